@@ -1,0 +1,94 @@
+#pragma once
+
+// The player's key-value preference store: string keys holding an int, a float or a string.
+//
+// Every value lives in memory; reads never touch the disk. Writes mark their key dirty and
+// commit() writes all dirty keys in one SQLite transaction (WAL journal, synchronous=NORMAL),
+// so a killed process loses at most the changes made since the last commit. The engine
+// commits at the end of every frame and at quit; a frame that changed nothing does no I/O.
+//
+// A file that cannot be read or is corrupt is moved aside and the store starts empty at the
+// original path; a file that cannot be created leaves the store in memory only. Both are
+// reported through eng::Log::error and never throw. Main thread only.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace eng {
+
+using PrefValue = std::variant<int, float, std::string>;
+
+class PrefStore {
+public:
+    // In memory only (no file).
+    PrefStore();
+    // Opens or creates the SQLite file (and its parent directories).
+    explicit PrefStore(std::filesystem::path file);
+    // Commits pending changes.
+    ~PrefStore();
+
+    PrefStore(const PrefStore&) = delete;
+    PrefStore& operator=(const PrefStore&) = delete;
+
+    // Reads of an absent key, or of a key holding another type, give the default.
+    int getInt(const std::string& key) const;
+    float getFloat(const std::string& key) const;
+    float getFloat(const std::string& key, float def) const;
+    std::string getString(const std::string& key) const;
+    std::string getString(const std::string& key, const std::string& def) const;
+
+    // A write of the type and value already held marks nothing dirty. A NaN float is
+    // refused with an error line (SQLite would store it as NULL).
+    void setInt(const std::string& key, int v);
+    void setFloat(const std::string& key, float v);
+    void setString(const std::string& key, const std::string& v);
+
+    std::optional<PrefValue> get(const std::string& key) const;
+    bool hasKey(const std::string& key) const;
+
+    // Writes every key changed since the last commit in ONE transaction; no I/O at all when
+    // nothing changed. On failure the keys stay dirty and the next commit retries; only the
+    // first failure of a run of failures is logged, so a full disk does not flood the log.
+    void commit();
+
+    // Removes every key (test and scenario setup only; the game never does). The rows are
+    // deleted by the next commit.
+    void clearAll();
+
+    // Commits that actually wrote.
+    std::uint64_t commitCount() const { return commitCount_; }
+    // Empty for an in-memory store.
+    const std::filesystem::path& file() const { return file_; }
+    // Where an unreadable or corrupt file was moved at open; empty otherwise.
+    const std::filesystem::path& quarantined() const { return quarantined_; }
+
+private:
+    bool open(std::string& problem);
+    bool load(std::string& problem);
+    bool prepareWriting(std::string& problem);
+    bool write(std::string& problem);
+    bool quarantine(std::string& problem);
+    void close();
+    void set(const std::string& key, PrefValue v);
+
+    std::filesystem::path file_;
+    std::filesystem::path quarantined_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* deleteAll_ = nullptr;
+    std::map<std::string, PrefValue> values_;
+    std::set<std::string> dirty_;
+    bool clearPending_ = false;
+    std::uint64_t commitCount_ = 0;
+    std::uint64_t failedCommits_ = 0;
+};
+
+} // namespace eng

@@ -1,0 +1,152 @@
+#include "engine/Log.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+class LogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() /
+               ("hauler-log-" + std::string(info->name()) + "-" + std::to_string(getpid()));
+        fs::remove_all(dir_);
+        eng::Log::setEnabled(true);
+        eng::Log::setStderr(false);
+        eng::Log::setFile({});
+        eng::Log::clearLines();
+    }
+    void TearDown() override {
+        eng::Log::setFile({});
+        eng::Log::setEnabled(true);
+        eng::Log::setStderr(true);
+        eng::Log::clearLines();
+        fs::remove_all(dir_);
+    }
+    fs::path dir_;
+};
+
+TEST_F(LogTest, CapturesRawTextWithLevelAndPrefixesSinks) {
+    eng::Log::setStderr(true);
+    eng::Log::setFile(dir_ / "game.log");
+    ::testing::internal::CaptureStderr();
+    eng::Log::info("menu started");
+    eng::Log::error("ad failed: no fill");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    eng::Log::setFile({});
+
+    const auto& lines = eng::Log::lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].level, eng::LogLevel::Info);
+    EXPECT_EQ(lines[0].text, "menu started");
+    EXPECT_EQ(lines[1].level, eng::LogLevel::Error);
+    EXPECT_EQ(lines[1].text, "ad failed: no fill");
+    const std::string expected = "[info] menu started\n[error] ad failed: no fill\n";
+    EXPECT_EQ(err, expected);
+    EXPECT_EQ(readFile(dir_ / "game.log"), expected);
+
+    eng::Log::clearLines();
+    EXPECT_TRUE(eng::Log::lines().empty());
+}
+
+TEST_F(LogTest, SwitchedOffWritesNothingAnywhere) {
+    eng::Log::setStderr(true);
+    eng::Log::setFile(dir_ / "game.log");
+    eng::Log::setEnabled(false);
+    EXPECT_FALSE(eng::Log::enabled());
+    ::testing::internal::CaptureStderr();
+    eng::Log::info("hidden info");
+    eng::Log::error("hidden error");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(eng::Log::lines().empty());
+
+    eng::Log::setEnabled(true);
+    eng::Log::setStderr(false);
+    ::testing::internal::CaptureStderr();
+    eng::Log::info("shown");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    eng::Log::setFile({});
+
+    ASSERT_EQ(eng::Log::lines().size(), 1u);
+    EXPECT_EQ(eng::Log::lines()[0].text, "shown");
+    EXPECT_EQ(readFile(dir_ / "game.log"), "[info] shown\n");
+}
+
+TEST_F(LogTest, FileSinkAppendsCreatesDirsAndFlushesErrors) {
+    const fs::path file = dir_ / "logs" / "deep" / "game.log";
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << "earlier run\n";
+
+    eng::Log::setFile(file);
+    eng::Log::info("buffered");
+    eng::Log::error("crash ahead");
+    // Read while the sink is still open: the error line must already be on disk.
+    EXPECT_EQ(readFile(file), "earlier run\n[info] buffered\n[error] crash ahead\n");
+
+    eng::Log::setFile(dir_ / "other" / "second.log");
+    eng::Log::info("to the second file");
+    eng::Log::setFile({});
+    eng::Log::info("no file now");
+    EXPECT_EQ(readFile(file), "earlier run\n[info] buffered\n[error] crash ahead\n");
+    EXPECT_EQ(readFile(dir_ / "other" / "second.log"), "[info] to the second file\n");
+}
+
+TEST_F(LogTest, UnopenableFileIsReportedOnStderrAndLoggingGoesOn) {
+    fs::create_directories(dir_ / "adir");
+    ::testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(eng::Log::setFile(dir_ / "adir"));
+    // The parent is a regular file, so the directories cannot be made.
+    std::ofstream(dir_ / "plain") << "x";
+    EXPECT_NO_THROW(eng::Log::setFile(dir_ / "plain" / "game.log"));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_NE(err.find("[error] cannot open log file '" + (dir_ / "adir").string() + "'"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find((dir_ / "plain" / "game.log").string()), std::string::npos) << err;
+    ASSERT_EQ(eng::Log::lines().size(), 2u);
+    EXPECT_EQ(eng::Log::lines()[0].level, eng::LogLevel::Error);
+
+    eng::Log::info("still logging");
+    EXPECT_EQ(eng::Log::lines().back().text, "still logging");
+}
+
+TEST_F(LogTest, WorkerThreadsMayLogAlongsideTheMainThread) {
+    eng::Log::setFile(dir_ / "threads.log");
+    constexpr int kPerThread = 500;
+    auto spam = [] {
+        for (int i = 0; i < kPerThread; ++i) {
+            eng::Log::info("worker line");
+        }
+    };
+    std::thread a(spam);
+    std::thread b(spam);
+    spam();
+    a.join();
+    b.join();
+    eng::Log::setFile({});
+
+    EXPECT_EQ(eng::Log::lines().size(), 3u * kPerThread);
+    std::istringstream file(readFile(dir_ / "threads.log"));
+    int count = 0;
+    for (std::string line; std::getline(file, line); ++count) {
+        ASSERT_EQ(line, "[info] worker line");
+    }
+    EXPECT_EQ(count, 3 * kPerThread);
+}
+
+} // namespace
