@@ -1,0 +1,116 @@
+// Application, screen, quality, device and clock services. Everything here has
+// a desktop default and can be overridden by scripts (and by tests).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+enum class NetworkReachability { NotReachable, CarrierData, LocalAreaNetwork };
+
+struct LocalDateTime {
+    int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+
+class DeviceServices {
+public:
+    DeviceServices();
+
+    // --- application ---
+    int targetFrameRate = -1;
+    bool isEditor = false;         // running on the development host rather than a device
+    bool handUrlsToSystem = false; // the window frontend sets this; headless only records
+    void openUrl(const std::string& url);
+    const std::vector<std::string>& openedUrls() const { return urls_; }
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // --- network: a default route counts as a local area network unless overridden ---
+    NetworkReachability reachability() const;
+    void overrideReachability(std::optional<NetworkReachability> r) { reachability_ = r; }
+
+    // --- screen ---
+    int screenWidth = 1920;
+    int screenHeight = 1080;
+    float dpi = 160;
+    bool fullScreen = true;
+    int sleepTimeout = -2; // system setting
+    void setResolution(int width, int height, bool full);
+    int resolutionChanges() const { return resolutionChanges_; }
+
+    // --- quality settings ---
+    float resolutionScalingFixedDpiFactor = 1.0f;
+    int pixelLightCount = 4;
+
+    // --- device ---
+    std::string deviceModel = "Linux Desktop";
+    int systemMemoryMb = 8192;
+
+    // --- local date and time: the system's, or a set one that runs on with real time ---
+    void setLocalTime(const LocalDateTime& t, double realNow);
+    void advanceLocalTime(double seconds) { localOffset_ += seconds; }
+    // Seconds since 1970 of the local wall clock (as if it were UTC).
+    double localEpochSeconds(double realNow) const;
+    LocalDateTime localNow(double realNow) const;
+
+    // --- screen capture: the window frontend installs one; headless has no frame ---
+    std::function<bool(const std::string& path, int superSize)> captureHook;
+
+private:
+    std::vector<std::string> urls_;
+    bool quitRequested_ = false;
+    std::optional<NetworkReachability> reachability_;
+    int resolutionChanges_ = 0;
+    std::optional<double> localBase_; // set local time, as epoch seconds
+    double localBaseReal_ = 0;
+    double localOffset_ = 0;
+};
+
+LocalDateTime toLocalDateTime(double epochSeconds);
+double fromLocalDateTime(const LocalDateTime& t);
+// Parses "YYYY-MM-DD HH:MM:SS"; nullopt when malformed.
+std::optional<LocalDateTime> parseLocalDateTime(const std::string& text);
+
+// --- facades for component code over the current engine ---
+namespace Application {
+int targetFrameRate();
+void setTargetFrameRate(int fps);
+void openUrl(const std::string& url);
+void quit();
+bool isEditor();
+NetworkReachability internetReachability();
+} // namespace Application
+
+namespace Screen {
+int width();
+int height();
+float dpi();
+void setResolution(int width, int height, bool fullScreen);
+int sleepTimeout();
+void setSleepTimeout(int timeout);
+constexpr int kNeverSleep = -1;
+// Writes a screenshot; false (with a logged reason) when there is no frame to capture.
+bool captureScreenshot(const std::string& path, int superSize = 1);
+} // namespace Screen
+
+namespace QualitySettings {
+float resolutionScalingFixedDpiFactor();
+void setResolutionScalingFixedDpiFactor(float f);
+int pixelLightCount();
+void setPixelLightCount(int n);
+} // namespace QualitySettings
+
+namespace SystemInfo {
+std::string deviceModel();
+int systemMemorySize();
+} // namespace SystemInfo
+
+namespace LocalClock {
+LocalDateTime now();
+double epochSeconds();
+} // namespace LocalClock
+
+} // namespace eng

@@ -1,0 +1,15 @@
+#include "engine/Gui.h"
+
+#include "engine/Engine.h"
+
+namespace eng::Gui {
+
+void drawRect(Rect rect, Color color) {
+    Engine::current().gui().add({GuiCommand::Kind::Rect, rect, color, {}, 0});
+}
+
+void label(Rect rect, const std::string& text, const GuiStyle& style) {
+    Engine::current().gui().add({GuiCommand::Kind::Label, rect, style.color, text, style.fontSize});
+}
+
+} // namespace eng::Gui

@@ -1,0 +1,28 @@
+// Scene and prefab files (content/scenes/NAME.json, content/resources/NAME.json).
+// Building is all or nothing: any error throws ContentError naming the file, the
+// JSON pointer of the offending value and what was expected, and leaves nothing behind.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Engine;
+class GameObject;
+
+namespace SceneFile {
+
+enum class Kind { Scene, Prefab };
+
+// Builds the file's objects with their lifecycle held back (Engine::activateBuilt
+// starts it) and outside every scene. Returns the roots in file order.
+std::vector<GameObject*> build(Engine& engine, const nlohmann::json& doc, const std::string& file,
+                               Kind kind);
+
+// One object (with children and components) in the file format.
+nlohmann::json serialize(const GameObject& object);
+
+} // namespace SceneFile
+} // namespace eng

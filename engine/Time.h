@@ -1,0 +1,18 @@
+// The game clock as component code sees it.
+#pragma once
+
+#include <cstdint>
+
+namespace eng::Time {
+
+float deltaTime();         // game seconds of this frame
+float unscaledDeltaTime(); // real seconds of this frame
+float time();              // game seconds since boot
+float unscaledTime();      // real seconds since boot
+float realtimeSinceStartup();
+float fixedDeltaTime();
+float timeScale();
+void setTimeScale(float scale);
+std::uint64_t frameCount();
+
+} // namespace eng::Time
