@@ -47,6 +47,7 @@ public:
 
     // --- device ---
     std::string deviceModel = "Linux Desktop";
+    int apiLevel = 30; // the platform API level the device reports
     int systemMemoryMb = 8192;
 
     // --- local date and time: the system's, or a set one that runs on with real time ---

@@ -1,0 +1,35 @@
+// A part of the game that the executable wires in: it registers its types,
+// takes part in the frame, and may add scenario commands. Each platform and
+// game library has one module in app/.
+#pragma once
+
+#include "app/Options.h"
+
+#include <memory>
+#include <vector>
+
+namespace eng {
+class Engine;
+}
+
+namespace app {
+
+class ScenarioInterpreter;
+
+class AppModule {
+public:
+    virtual ~AppModule() = default;
+    virtual const char* name() const = 0;
+    // Registers component and record types (once per process).
+    virtual void registerTypes() {}
+    // Called once the engine exists, before any frame.
+    virtual void attach(eng::Engine& /*engine*/, const Options& /*options*/) {}
+    // Called after the last frame, before the engine goes away.
+    virtual void detach(eng::Engine& /*engine*/) {}
+    virtual void addScenarioCommands(ScenarioInterpreter& /*interpreter*/) {}
+};
+
+// Every module of this build, in dependency order.
+std::vector<std::unique_ptr<AppModule>> makeModules();
+
+} // namespace app

@@ -1,0 +1,32 @@
+// The command line of the hauler executable.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    bool autoplay = false;
+    std::filesystem::path contentDir;
+    std::filesystem::path dataDir;
+    double dt = 1.0 / 60.0;
+    std::uint64_t seed = 0;
+    std::optional<std::filesystem::path> scenario;
+    std::optional<double> runSeconds;
+};
+
+// Parses argv; on a bad command line returns nullopt and sets `error`.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+std::string usage();
+// The per-user data directory: $XDG_DATA_HOME/hauler, or ~/.local/share/hauler.
+std::filesystem::path defaultDataDir();
+// The game's own content directory (next to the executable when installed, else the source tree).
+std::filesystem::path defaultContentDir();
+
+} // namespace app

@@ -1,0 +1,71 @@
+#include "app/Options.h"
+#include "app/Runtime.h"
+#include "app/Scenario.h"
+#include "engine/Device.h"
+#include "engine/Log.h"
+
+#include <fstream>
+#include <iostream>
+
+namespace {
+
+int runHeadless(const app::Options& options) {
+    app::Runtime runtime(options);
+    if (options.scenario) {
+        std::ifstream script(*options.scenario);
+        if (!script) {
+            std::cerr << options.scenario->string() << ":0: cannot read the scenario file\n";
+            return 2;
+        }
+        app::ScenarioInterpreter interpreter(runtime, options.scenario->string());
+        return interpreter.run(script, std::cerr);
+    }
+    if (options.autoplay) {
+        std::cerr << "hauler: --autoplay is not available yet in this build\n";
+        return 2;
+    }
+    try {
+        runtime.boot();
+    } catch (const eng::ContentError& e) {
+        std::cerr << "hauler: " << e.what() << "\n";
+        return 2;
+    }
+    double limit = options.runSeconds.value_or(-1);
+    for (long frame = 0; limit < 0 || frame * options.dt < limit; ++frame) {
+        runtime.frame();
+        if (auto error = runtime.engine().takeLoadError()) {
+            std::cerr << "hauler: " << *error << "\n";
+            return 2;
+        }
+        if (runtime.engine().device().quitRequested()) {
+            break;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto options = app::parseOptions(args, error);
+    if (!options) {
+        std::cerr << "hauler: " << error << "\n";
+        return 2;
+    }
+    if (options->help) {
+        std::cout << app::usage();
+        return 0;
+    }
+    if (!options->headless) {
+        std::cerr << "hauler: this build has no window frontend yet; run with --headless\n";
+        return 2;
+    }
+    try {
+        return runHeadless(*options);
+    } catch (const std::exception& e) {
+        std::cerr << "hauler: " << e.what() << "\n";
+        return 2;
+    }
+}

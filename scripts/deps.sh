@@ -1,0 +1,20 @@
+#!/bin/sh
+# Installs the Debian packages the build needs that are missing.
+# Usage: scripts/deps.sh  (runs apt-get as root, or through sudo)
+set -eu
+packages="cmake make g++ pkg-config libbullet-dev nlohmann-json3-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev"
+missing=""
+for p in $packages; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+[ -z "$missing" ] && exit 0
+echo "installing:$missing"
+if [ "$(id -u)" -eq 0 ]; then
+  apt_get="apt-get"
+else
+  apt_get="sudo apt-get"
+fi
+$apt_get update -q
+DEBIAN_FRONTEND=noninteractive $apt_get install -y -q --no-install-recommends $missing
