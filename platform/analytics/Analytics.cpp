@@ -1,0 +1,212 @@
+#include "platform/analytics/Analytics.h"
+
+#include "platform/analytics/CrashDirectory.h"
+#include "platform/analytics/CrashReporting.h"
+#include "platform/analytics/Host.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+namespace analytics {
+namespace {
+
+thread_local bool tOnWorker = false;
+
+struct Service {
+    std::mutex mutex;
+    DependencyStatus status = DependencyStatus::Available;
+    std::optional<DependencyStatus> lastCheck;
+    bool collecting = false;
+    bool sessionStarted = false;
+    std::filesystem::path dataDirectory;
+
+    std::mutex workersMutex;
+    std::vector<std::thread> workers;
+
+    ~Service() { joinWorkers(); }
+
+    void joinWorkers() {
+        // A worker joining the list it is on would wait for itself.
+        if (tOnWorker) {
+            throw std::logic_error(
+                "analytics: waiting for the dependency checks from inside a check's completion");
+        }
+        // A completion may start another check, so keep going until none is left.
+        for (;;) {
+            std::vector<std::thread> finishing;
+            {
+                std::lock_guard lock(workersMutex);
+                finishing.swap(workers);
+            }
+            if (finishing.empty()) {
+                return;
+            }
+            for (std::thread& worker : finishing) {
+                worker.join();
+            }
+        }
+    }
+};
+
+Service& service() {
+    static Service instance;
+    return instance;
+}
+
+std::string utcTimestamp() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+    char withMillis[40];
+    std::snprintf(withMillis, sizeof withMillis, "%s.%03dZ", text, static_cast<int>(millis));
+    return withMillis;
+}
+
+// Caller holds service().mutex.
+bool appendEventLocked(std::string_view name, const std::vector<Parameter>& parameters) {
+    Service& s = service();
+    if (!s.collecting || name.empty() || s.dataDirectory.empty()) {
+        return false;
+    }
+    nlohmann::ordered_json line;
+    line["time"] = utcTimestamp();
+    line["event"] = std::string(name);
+    nlohmann::ordered_json params = nlohmann::ordered_json::object();
+    for (const Parameter& parameter : parameters) {
+        std::visit([&](const auto& value) { params[parameter.name] = value; }, parameter.value);
+    }
+    line["params"] = std::move(params);
+
+    std::error_code error;
+    std::filesystem::create_directories(s.dataDirectory, error);
+    std::ofstream file(s.dataDirectory / kEventLogFile, std::ios::app);
+    if (!file) {
+        return false;
+    }
+    // Names are the game's text; a stray invalid UTF-8 byte must not lose the event.
+    file << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    file.flush();
+    return static_cast<bool>(file);
+}
+
+} // namespace
+
+std::string_view toString(DependencyStatus status) {
+    switch (status) {
+    case DependencyStatus::Available:
+        return "Available";
+    case DependencyStatus::Missing:
+        return "Missing";
+    case DependencyStatus::Disabled:
+        return "Disabled";
+    case DependencyStatus::UpdateRequired:
+        return "UpdateRequired";
+    }
+    return "Unknown";
+}
+
+void checkAndFixDependenciesAsync(std::function<void(DependencyStatus)> onComplete) {
+    Service& s = service();
+    std::lock_guard lock(s.workersMutex);
+    s.workers.emplace_back([complete = std::move(onComplete)] {
+        tOnWorker = true;
+        Service& svc = service();
+        DependencyStatus result;
+        {
+            std::lock_guard stateLock(svc.mutex);
+            result = svc.status;
+            svc.lastCheck = result;
+        }
+        if (complete) {
+            complete(result);
+        }
+    });
+}
+
+App defaultApp() {
+    Service& s = service();
+    std::lock_guard lock(s.mutex);
+    if (s.lastCheck != DependencyStatus::Available) {
+        throw ServiceError("analytics: the default app needs a dependency check that reported "
+                           "Available first");
+    }
+    return App{"default", s.dataDirectory};
+}
+
+void setAnalyticsCollectionEnabled(bool enabled) {
+    Service& s = service();
+    std::lock_guard lock(s.mutex);
+    s.collecting = enabled;
+    if (enabled && !s.sessionStarted) {
+        s.sessionStarted = true;
+        appendEventLocked(kSessionStartEvent, {});
+    }
+}
+
+bool analyticsCollectionEnabled() {
+    Service& s = service();
+    std::lock_guard lock(s.mutex);
+    return s.collecting;
+}
+
+bool logEvent(std::string_view name, const std::vector<Parameter>& parameters) {
+    Service& s = service();
+    std::lock_guard lock(s.mutex);
+    return appendEventLocked(name, parameters);
+}
+
+namespace host {
+
+void setDataDirectory(std::filesystem::path directory) {
+    Service& s = service();
+    std::lock_guard lock(s.mutex);
+    s.dataDirectory = std::move(directory);
+    detail::crashDataDirectoryChanged(s.dataDirectory);
+}
+
+std::filesystem::path dataDirectory() {
+    Service& s = service();
+    std::lock_guard lock(s.mutex);
+    return s.dataDirectory;
+}
+
+void setDependencyStatus(DependencyStatus status) {
+    Service& s = service();
+    std::lock_guard lock(s.mutex);
+    s.status = status;
+}
+
+void waitUntilIdle() {
+    service().joinWorkers();
+}
+
+void reset() {
+    Service& s = service();
+    s.joinWorkers();
+    crash::setReportUncaughtExceptionsAsFatal(false);
+    std::lock_guard lock(s.mutex);
+    s.status = DependencyStatus::Available;
+    s.lastCheck.reset();
+    s.collecting = false;
+    s.sessionStarted = false;
+    s.dataDirectory.clear();
+    detail::crashDataDirectoryChanged(s.dataDirectory);
+}
+
+} // namespace host
+} // namespace analytics
