@@ -168,9 +168,8 @@ void addIsoTime(Buffer& out, const CivilTime& t) {
 
 // Writes the report; async-signal-safe. `reason` is one line.
 void writeReport(const char* reason, std::size_t reasonLength) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    const CivilTime time = civilFromUnix(now.tv_sec);
+    const std::int64_t seconds = ::time(nullptr);
+    const CivilTime time = civilFromUnix(seconds);
     const auto pid = static_cast<std::uint64_t>(::getpid());
 
     int fd = STDERR_FILENO;
@@ -194,7 +193,7 @@ void writeReport(const char* reason, std::size_t reasonLength) {
     head.add("\ntime: ");
     addIsoTime(head, time);
     head.add("\nunix time: ");
-    head.addDecimal(static_cast<std::uint64_t>(now.tv_sec));
+    head.addDecimal(static_cast<std::uint64_t>(seconds));
     head.add("\npid: ");
     head.addDecimal(pid);
     head.add("\nbacktrace:\n");
