@@ -17,6 +17,8 @@ int runHeadless(const app::Options& options) {
             std::cerr << options.scenario->string() << ":0: cannot read the scenario file\n";
             return 2;
         }
+        // The script's own verdict goes to stderr; the log stays in the data directory.
+        eng::Log::setStderr(false);
         app::ScenarioInterpreter interpreter(runtime, options.scenario->string());
         return interpreter.run(script, std::cerr);
     }

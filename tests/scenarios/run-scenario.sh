@@ -25,5 +25,9 @@ sed -n 's/^#! output //p' "$script" | while IFS= read -r text; do
 done || status=1
 if [ "$status" -ne 0 ]; then
   printf '%s\n' "--- output ---" "$out"
+  if [ -f "$data/hauler.log" ]; then
+    echo "--- last lines of the game's log ---"
+    tail -n 40 "$data/hauler.log"
+  fi
 fi
 exit $status
