@@ -27,6 +27,7 @@ public:
     static bool isSpecialCaseAppOpendoesnotplay;
     // no value: not started (or failed); false: in progress; true: done.
     static std::optional<bool> _isInitialized;
+    // "SIMULATOR" and one test-device identifier of 32 upper-case hexadecimal digits.
     static std::vector<std::string> TestDeviceIds;
 
     // --- authored configuration, in declaration order ---
@@ -56,6 +57,11 @@ public:
     std::string _deviceModel;
     bool isDeviceExculde = true;
     bool isAdmobInitialized = false;
+    // The one wait that every step of the staggered loading yields (game seconds).
+    eng::WaitForSeconds adRequestDealy{0.2f};
+    // Authored second entry of TestDeviceIds (the registered instance writes it when it is
+    // created); empty keeps the built-in identifier.
+    std::string testDeviceId;
 
     // The read/write properties other components use for the in-use flags.
     bool IsOpenAppAdUsed() const { return isOpenAppAdUsed; }

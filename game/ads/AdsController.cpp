@@ -1,0 +1,389 @@
+#include "game/ads/AdsController.h"
+
+#include "engine/Device.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
+#include "game/ads/AppOpenAdController.h"
+#include "game/ads/BannerViewController.h"
+#include "game/ads/ConsentController.h"
+#include "game/ads/InterstitialAdController.h"
+#include "game/ads/NativeBannerViewController.h"
+#include "game/ads/RewardedAdController.h"
+#include "platform/adnet/AdNetwork.h"
+#include "platform/adnet/Types.h"
+#include "platform/android/Bridge.h"
+
+#include <string>
+
+namespace {
+
+// The network's published test identifiers.
+constexpr const char* kTestAppOpenId = "ca-app-pub-3940256099942544/9257395921";
+constexpr const char* kTestBannerId = "ca-app-pub-3940256099942544/6300978111";
+constexpr const char* kTestInterstitialId = "ca-app-pub-3940256099942544/1033173712";
+constexpr const char* kTestRewardedId = "ca-app-pub-3940256099942544/5224354917";
+
+void setPanel(const eng::Handle<eng::GameObject>& panel, bool on) {
+    if (panel) {
+        panel->setActive(on);
+    }
+}
+
+} // namespace
+
+eng::Handle<AdsController> AdsController::_instance;
+bool AdsController::isAnyAdShowing = false;
+bool AdsController::isSpecialCaseAppOpendoesnotplay = false;
+std::optional<bool> AdsController::_isInitialized;
+std::vector<std::string> AdsController::TestDeviceIds = {std::string(adnet::kSimulatedDeviceId),
+                                                         "6D2E0C4A9B1F47E38A5C0D9E2F71B46C"};
+
+// --- single instance ---------------------------------------------------------------------
+
+AdsController* AdsController::Instance() {
+    if (!eng::Engine::currentOrNull()) {
+        return _instance.get();
+    }
+    if (!_instance) {
+        if (AdsController* found = eng::findObjectOfType<AdsController>()) {
+            _instance = found;
+        }
+    }
+    if (!_instance) {
+        // Building the copy runs its awake, which registers it.
+        eng::instantiate("AdsController");
+    }
+    return _instance.get();
+}
+
+void AdsController::awake() {
+    if (_instance && _instance.get() != this) {
+        eng::destroyImmediate(gameObject());
+        return;
+    }
+    _instance = this;
+    eng::dontDestroyOnLoad(gameObject());
+    if (!testDeviceId.empty()) {
+        TestDeviceIds.resize(2);
+        TestDeviceIds[1] = testDeviceId;
+    }
+}
+
+void AdsController::onDestroy() {
+    if (_instance.get() == this) {
+        _instance.reset();
+    }
+}
+
+void AdsController::Initialize() {}
+
+// --- start-up ------------------------------------------------------------------------------
+
+void AdsController::start() {
+    if (_testAd) {
+        SetUpTestIDs();
+    } else {
+        // A bridge failure ends start-up here: the device stays excluded for the run.
+        _API_Level = std::to_string(getSDKInt());
+    }
+    _deviceModel = eng::SystemInfo::deviceModel();
+    isDeviceExculde = CheckExculdeDeviceModel();
+    if (adnet::AdNetwork* net = adnet::AdNetwork::current()) {
+        net->setRaiseEventsOnMainThread(true);
+    }
+    if (consentController->CanRequestAds()) {
+        InitializeGoogleMobileAds();
+    }
+    InitializeGoogleMobileAdsConsent();
+}
+
+int AdsController::getSDKInt() {
+    // The class handle is released when `version` goes out of scope, also on a failure.
+    android::JavaClass version("android.os.Build$VERSION");
+    return version.getStatic<int>("SDK_INT");
+}
+
+bool AdsController::CheckExculdeDeviceModel() {
+    for (const std::string& model : ExculdeDevicesList) {
+        if (_deviceModel == model && _API_Level == "27") {
+            return true;
+        }
+    }
+    return _API_Level == "27" && eng::SystemInfo::systemMemorySize() < 600;
+}
+
+bool AdsController::IsInternetAvailable() {
+    return eng::Application::internetReachability() != eng::NetworkReachability::NotReachable;
+}
+
+bool AdsController::AdAvailability() {
+    return !isDeviceExculde && isAdmobInitialized && IsInternetAvailable();
+}
+
+void AdsController::SetUpTestIDs() {
+    if (openAdController) {
+        openAdController->_adUnitId = kTestAppOpenId;
+    }
+    if (banner) {
+        banner->_adUnitId = kTestBannerId;
+    }
+    if (nativeBanner) {
+        nativeBanner->_adUnitId = kTestBannerId;
+    }
+    if (interstitial) {
+        interstitial->_adUnitId = kTestInterstitialId;
+    }
+    if (interstitialGP) {
+        interstitialGP->_adUnitId = kTestInterstitialId;
+    }
+    if (rewardedAd) {
+        rewardedAd->_adUnitId = kTestRewardedId;
+    }
+}
+
+void AdsController::InitializeGoogleMobileAdsConsent() {
+    eng::Log::info("Google Mobile Ads gathering consent.");
+    eng::Handle<AdsController> self(this);
+    eng::Handle<ConsentController> consent = consentController;
+    consentController->GatherConsent([self, consent](std::optional<std::string> error) {
+        if (error) {
+            eng::Log::error("Failed to gather consent with error: " + *error);
+        } else if (adnet::AdNetwork* net = adnet::AdNetwork::current()) {
+            eng::Log::info("Google Mobile Ads consent updated: " +
+                           std::string(adnet::name(net->consent().status())));
+        }
+        // The consent form stops the clock while it is up.
+        eng::Time::setTimeScale(1);
+        if (self && consent && consent->CanRequestAds()) {
+            self->InitializeGoogleMobileAds();
+        }
+    });
+}
+
+void AdsController::InitializeGoogleMobileAds() {
+    if (_isInitialized.has_value()) {
+        return;
+    }
+    adnet::AdNetwork* net = adnet::AdNetwork::current();
+    if (!net) {
+        return;
+    }
+    _isInitialized = false;
+    eng::Log::info("Google Mobile Ads Initializing.");
+    eng::Handle<AdsController> self(this);
+    net->initialize([self](std::optional<adnet::InitializationStatus> status) {
+        if (!status) {
+            eng::Log::error("Google Mobile Ads initialization failed.");
+            _isInitialized.reset();
+            return;
+        }
+        for (const auto& [adapter, adapterStatus] : status->adapters) {
+            eng::Log::info("Adapter " + adapter + " is " +
+                           std::string(adnet::name(adapterStatus.state)));
+        }
+        eng::Log::info("Google Mobile Ads initialization complete.");
+        _isInitialized = true;
+        if (AdsController* ads = self.get()) {
+            ads->isAdmobInitialized = true;
+            ads->startSequence(ads->InitializeFullScreenAds());
+        }
+    });
+}
+
+eng::Sequence AdsController::InitializeFullScreenAds() {
+    co_await adRequestDealy;
+    co_await adRequestDealy;
+    RequestOpenApp();
+    RequestBanner();
+    co_await adRequestDealy;
+    RequestInterstitial();
+    co_await adRequestDealy;
+    RequestRewardBasedVideo();
+    co_await adRequestDealy;
+    RequestInterstitialGP();
+    co_await adRequestDealy;
+    RequestBannerNative();
+    HideBannerNative();
+    HideBanner();
+}
+
+// --- requests ------------------------------------------------------------------------------
+
+void AdsController::RequestOpenApp() {
+    if (AdAvailability() && isOpenAppAdUsed && openAdController) {
+        openAdController->onregister();
+    }
+}
+
+void AdsController::RequestBanner() {
+    if (AdAvailability() && isBannerAdUsed && banner) {
+        banner->LoadAd();
+    }
+}
+
+void AdsController::RequestBannerNative() {
+    if (AdAvailability() && isNativeAdUsed && nativeBanner) {
+        nativeBanner->LoadAd();
+    }
+}
+
+void AdsController::RequestInterstitial() {
+    if (AdAvailability() && isInterstitialAdUsed_MM && interstitial) {
+        interstitial->LoadAd();
+    }
+}
+
+void AdsController::RequestInterstitialGP() {
+    if (AdAvailability() && isInterstitialAdUsed_GP && interstitialGP) {
+        interstitialGP->LoadAd();
+    }
+}
+
+void AdsController::RequestRewardBasedVideo() {
+    if (AdAvailability() && isRewardedAdUsed && rewardedAd) {
+        rewardedAd->LoadAd();
+    }
+}
+
+// --- shows, hides, positions -------------------------------------------------------------
+
+void AdsController::ShowOpenApp() {
+    if (AdAvailability() && isOpenAppAdUsed && openAdController) {
+        openAdController->ShowAd();
+    }
+}
+
+void AdsController::ShowBanner() {
+    if (AdAvailability() && isBannerAdUsed && banner) {
+        banner->ShowAd();
+    }
+}
+
+void AdsController::HideBanner() {
+    // No availability test: a showing banner must go also while offline.
+    if (isBannerAdUsed && banner) {
+        banner->HideAd();
+    }
+}
+
+void AdsController::ChangeBannerPosition(int adPosition) {
+    if (AdAvailability() && isBannerAdUsed && banner) {
+        banner->ChangeBannerPosition(adPosition);
+    }
+}
+
+void AdsController::ChangeNativeBannerPosition(int adPosition) {
+    if (AdAvailability() && isNativeAdUsed && nativeBanner) {
+        nativeBanner->ChangeBannerPosition(adPosition);
+    }
+}
+
+void AdsController::ShowBannerNative() {
+    if (AdAvailability() && isNativeAdUsed) {
+        if (nativeBanner) {
+            nativeBanner->ShowAd();
+        }
+        HideBanner();
+    } else {
+        ShowCPNative();
+    }
+}
+
+void AdsController::ShowCPNative() {
+    setPanel(_CPNativeAd, true);
+}
+
+void AdsController::ShowBannerCp() {
+    HideBanner();
+    setPanel(_CPBannerAd, true);
+    isCpBannerOpen = true;
+}
+
+void AdsController::HideBannerCp() {
+    setPanel(_CPBannerAd, false);
+    isCpBannerOpen = false;
+}
+
+void AdsController::HideBannerNative() {
+    if (isNativeAdUsed && nativeBanner) {
+        nativeBanner->HideAd();
+    }
+    setPanel(_CPNativeAd, false);
+    setPanel(_CPBannerAd, false);
+}
+
+void AdsController::ShowInterstitial() {
+    if (AdAvailability() && isInterstitialAdUsed_MM && interstitial) {
+        interstitial->ShowAd();
+    }
+}
+
+void AdsController::ShowInterstitialGP() {
+    if (AdAvailability() && isInterstitialAdUsed_GP && interstitialGP) {
+        interstitialGP->ShowAd();
+    }
+}
+
+void AdsController::ShowInterstitialWithLoading(int ads, bool isbannerHide) {
+    startSequence(ShowDelayAd(ads, isbannerHide));
+}
+
+eng::Sequence AdsController::ShowDelayAd(int ads, bool isbannerHide) {
+    // Real-time waits: the panel and the ad come also while the game clock is stopped.
+    if (isBannerAdUsed && isbannerHide) {
+        HideBanner();
+    }
+    if (!AdAvailability()) {
+        co_return;
+    }
+    if (ads == 1 && isInterstitialAdUsed_GP) {
+        setPanel(_LoadingScreen, true);
+        co_await eng::WaitForSecondsRealtime(3);
+        ShowInterstitialGP();
+    } else if (ads == 0 && isInterstitialAdUsed_MM) {
+        setPanel(_LoadingScreen, true);
+        co_await eng::WaitForSecondsRealtime(3);
+        ShowInterstitial();
+    }
+    co_await eng::WaitForSecondsRealtime(0.1f);
+    setPanel(_LoadingScreen, false);
+}
+
+void AdsController::ShowRewaredVideo() {
+    if (AdAvailability() && isRewardedAdUsed && rewardedAd) {
+        rewardedAd->ShowAd();
+    }
+}
+
+bool AdsController::IsRewaredVideo() {
+    if (AdAvailability() && rewardedAd && isRewardedAdUsed) {
+        return rewardedAd->IsAdLoaded();
+    }
+    return false;
+}
+
+void AdsController::AddRewardEvent(const eng::Event& rewardevent) {
+    if (rewardedAd) {
+        rewardedAd->OnUserEarnedRewardEvent = rewardevent;
+    }
+}
+
+void AdsController::ShowWatchVideoAD() {
+    startSequence(WatchVideo());
+}
+
+eng::Sequence AdsController::WatchVideo() {
+    // The rewarded unit takes the panel down; this sequence never does.
+    setPanel(_RewardedLoading, true);
+    co_await eng::WaitForSecondsRealtime(3);
+    ShowRewaredVideo();
+}
+
+bool AdsController::IsBannerAdOpen() {
+    return isBannerAdUsed && banner && banner->IsBannerAdOpen();
+}
+
+bool AdsController::IsNativeBannerOpen() {
+    return isNativeAdUsed && nativeBanner && nativeBanner->IsNativeBannerOpen();
+}

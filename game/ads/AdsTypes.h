@@ -1,0 +1,5 @@
+// Registers every component and record type of the advertising layer with the engine's
+// reflection registry (names, fields, class-wide fields, operations). Idempotent.
+#pragma once
+
+void registerAdsTypes();

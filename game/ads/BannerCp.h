@@ -1,0 +1,36 @@
+// Cross-promotion banner: a title image and three pictures of another game, rotated every 3
+// real seconds while active; hides the network banner whenever it comes up.
+#pragma once
+
+#include "engine/Asset.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Sequence.h"
+#include "engine/UI.h"
+
+#include <string>
+#include <vector>
+
+struct BannerData {
+    std::string gamelink; // package name
+    eng::TextureRef gamebg;
+    eng::TextureRef Image1;
+    eng::TextureRef Image2;
+    eng::TextureRef Image3;
+};
+
+class BannerCp : public eng::Component {
+public:
+    std::vector<BannerData> banner; // authored with at least one entry
+    eng::Handle<eng::Image> cptitle;
+    eng::Handle<eng::Image> Image1;
+    eng::Handle<eng::Image> Image2;
+    eng::Handle<eng::Image> Image3;
+    int cpcount = 0; // entry on screen
+
+    void GameOpenLink();
+    eng::Sequence CpBannerActive();
+
+    void onEnable() override;
+    void onDisable() override;
+};

@@ -1,0 +1,43 @@
+#include "game/ads/BannerRandom.h"
+
+#include "engine/Device.h"
+#include "engine/Engine.h"
+#include "engine/UI.h"
+#include "game/ads/StoreLink.h"
+
+#include <random>
+
+void BannerRandom::onEnable() {
+    if (Ads.empty()) {
+        return;
+    }
+    pick();
+    if (randFlag) {
+        startSequence(ChangeBanner());
+    }
+}
+
+void BannerRandom::pick() {
+    if (Ads.empty()) {
+        return;
+    }
+    std::uniform_int_distribution<int> draw(0, static_cast<int>(Ads.size()) - 1);
+    rand = draw(eng::Engine::current().random());
+    if (auto* image = getComponent<eng::Image>()) {
+        image->sprite = Ads[static_cast<std::size_t>(rand)].NativeAD;
+    }
+}
+
+eng::Sequence BannerRandom::ChangeBanner() {
+    for (;;) {
+        co_await eng::WaitForSecondsRealtime(3);
+        pick();
+    }
+}
+
+void BannerRandom::RateLinks() {
+    if (rand >= 0 && rand < static_cast<int>(Ads.size())) {
+        eng::Application::openUrl(
+            ads::storeLink(Ads[static_cast<std::size_t>(rand)].ADPackageName));
+    }
+}

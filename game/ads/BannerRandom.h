@@ -1,0 +1,31 @@
+// Cross-promotion image chosen at random on each activation and, unless `randFlag` is off,
+// every 3 real seconds after; a tap opens the store page of the game on screen.
+#pragma once
+
+#include "engine/Asset.h"
+#include "engine/Component.h"
+#include "engine/Sequence.h"
+
+#include <string>
+#include <vector>
+
+struct AdData {
+    eng::TextureRef NativeAD;
+    std::string ADPackageName;
+};
+
+class BannerRandom : public eng::Component {
+public:
+    std::vector<AdData> Ads; // authored with at least one entry
+    int rand = 0;            // entry on screen
+    bool randFlag = true;
+
+    void RateLinks();
+    eng::Sequence ChangeBanner();
+
+    void onEnable() override;
+
+private:
+    // Draws a new entry and puts its image on this object's Image.
+    void pick();
+};

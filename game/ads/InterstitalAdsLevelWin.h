@@ -1,0 +1,26 @@
+// On a level-win screen: keeps the screen's buttons off while the gameplay interstitial is
+// tried behind the loading panel, then runs `nativeadsload`. Waits count real time.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Handle.h"
+#include "engine/Sequence.h"
+#include "engine/UI.h"
+
+#include <vector>
+
+class InterstitalAdsLevelWin : public eng::Component {
+public:
+    float waittime = 3; // real seconds before the ad is tried
+    std::vector<eng::Handle<eng::Button>> btns;
+    eng::Event nativeadsload;
+    eng::Event disableadsevent;
+
+    void CompletAdsWin();
+    void ButtonsIntreactableFalseorTrue(bool isActive);
+    eng::Sequence ShowcompleteAdsAfterLevelWin();
+
+    void onEnable() override;
+    void onDisable() override;
+};

@@ -1,0 +1,21 @@
+// Native and/or cross-promotion banner after a real-time delay; the standard banner comes
+// back when the object goes off.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Sequence.h"
+
+class NativeAndCpBanner : public eng::Component {
+public:
+    bool IsNative = false;
+    bool IsCpBanner = false;
+    int _nativeBannerPostions = 0; // ad position code 0..6
+    float delaytime = 0;           // real seconds
+
+    void NativeAdsShow();
+    void HideNativeandCpAd();
+    eng::Sequence NativeandCpAdShow();
+
+    void onEnable() override;
+    void onDisable() override;
+};

@@ -1,0 +1,17 @@
+#include "game/ads/NativeBanner.h"
+
+#include "game/ads/AdsController.h"
+
+void NativeBanner::onEnable() {
+    if (AdsController* ads = AdsController::Instance()) {
+        ads->ChangeNativeBannerPosition(bottomright ? 5 : 4);
+        ads->ShowBannerNative();
+    }
+}
+
+void NativeBanner::onDisable() {
+    if (AdsController* ads = AdsController::Instance()) {
+        ads->HideBannerNative();
+        ads->ShowBanner();
+    }
+}

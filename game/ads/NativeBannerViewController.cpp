@@ -1,0 +1,54 @@
+#include "game/ads/NativeBannerViewController.h"
+
+#include "engine/Device.h"
+#include "engine/Gui.h"
+#include "engine/Log.h"
+
+std::optional<eng::Rect> NativeBannerViewController::backgroundRect() const {
+    const float sw = static_cast<float>(eng::Screen::width());
+    const float sh = static_cast<float>(eng::Screen::height());
+    // Halved in integer arithmetic first, as the placement is defined.
+    const float half = static_cast<float>(eng::Screen::width() / 2);
+    const float w = width + widthPadding;
+    const float h = height + heightPadding;
+    const float centred = half - width / 2 - widthPadding / 2;
+    const float right = sw - width - widthPadding;
+    const float bottom = sh - height - heightPadding;
+    switch (_BannerPostions) {
+    case 0:
+        return eng::Rect{centred, 0, w, h};
+    case 1:
+        return eng::Rect{centred, bottom, w, h};
+    case 2:
+        return eng::Rect{0, 0, w, h};
+    case 3:
+        return eng::Rect{right, 0, w, h};
+    case 4:
+        return eng::Rect{0, bottom, w, h};
+    case 5:
+        return eng::Rect{right, bottom, w, h};
+    default:
+        return std::nullopt;
+    }
+}
+
+void NativeBannerViewController::onGui() {
+    if (!isBannerBGShow) {
+        return;
+    }
+    if (auto rect = backgroundRect()) {
+        // The engine's GUI pass has filled rectangles only, so the background is one.
+        eng::Gui::drawRect(*rect, eng::Color{1, 1, 1, 1});
+    }
+}
+
+void NativeBannerViewController::onContentOpened() {
+    isNativeBannerOpen = true;
+    GetBannerHeightWidth();
+    eng::Log::info("Banner view full screen content opened.");
+}
+
+void NativeBannerViewController::onContentClosed() {
+    isNativeBannerOpen = false;
+    eng::Log::info("Banner view full screen content closed.");
+}

@@ -1,0 +1,30 @@
+// Second banner unit: a fixed 300 x 250 medium rectangle with a drawn background (`tex`
+// stretched behind it) in the GUI pass, at positions 0..5.
+#pragma once
+
+#include "engine/Math.h"
+#include "game/ads/BannerUnit.h"
+
+#include <optional>
+
+class NativeBannerViewController : public BannerUnit {
+public:
+    NativeBannerViewController() : BannerUnit(adnet::AdSize::MediumRectangle) {}
+
+    bool isNativeBannerOpen = false;
+
+    bool IsNativeBannerOpen() const { return isNativeBannerOpen; }
+    void IsNativeBannerOpen(bool v) { isNativeBannerOpen = v; }
+
+    // The background rectangle for the current fields and screen, in screen pixels (origin
+    // top-left), or nothing at position 6 and at codes outside 0..6.
+    std::optional<eng::Rect> backgroundRect() const;
+
+    void onGui() override;
+
+protected:
+    void setOpen(bool open) override { isNativeBannerOpen = open; }
+    void onLoadFailed() override { isNativeBannerOpen = false; }
+    void onContentOpened() override;
+    void onContentClosed() override;
+};

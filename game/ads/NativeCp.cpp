@@ -1,0 +1,34 @@
+#include "game/ads/NativeCp.h"
+
+#include "engine/Device.h"
+#include "game/ads/StoreLink.h"
+
+void NativeCp::onEnable() {
+    cpcount = 0;
+    startSequence(CpBannerActive());
+}
+
+void NativeCp::onDisable() {
+    stopAllSequences();
+}
+
+eng::Sequence NativeCp::CpBannerActive() {
+    // An empty list has nothing to rotate.
+    while (!native.empty()) {
+        if (ads) {
+            ads->sprite = native[static_cast<std::size_t>(cpcount)].ads_sprite;
+        }
+        co_await eng::WaitForSecondsRealtime(3);
+        ++cpcount;
+        if (cpcount > static_cast<int>(native.size()) - 1) {
+            cpcount = 0;
+        }
+    }
+}
+
+void NativeCp::GameOpenLink() {
+    if (cpcount >= 0 && cpcount < static_cast<int>(native.size())) {
+        eng::Application::openUrl(
+            ads::storeLink(native[static_cast<std::size_t>(cpcount)].gamelink));
+    }
+}

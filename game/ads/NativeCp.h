@@ -1,0 +1,30 @@
+// Cross-promotion: rotates single images of other games every 3 real seconds while active;
+// a tap opens the store page of the game on screen.
+#pragma once
+
+#include "engine/Asset.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Sequence.h"
+#include "engine/UI.h"
+
+#include <string>
+#include <vector>
+
+struct NativeData {
+    std::string gamelink; // package name
+    eng::TextureRef ads_sprite;
+};
+
+class NativeCp : public eng::Component {
+public:
+    std::vector<NativeData> native; // authored with at least one entry
+    eng::Handle<eng::Image> ads;
+    int cpcount = 0; // entry on screen
+
+    void GameOpenLink();
+    eng::Sequence CpBannerActive();
+
+    void onEnable() override;
+    void onDisable() override;
+};

@@ -1,0 +1,53 @@
+#include "game/ads/OpenAppChecker.h"
+
+#include "game/ads/AdsController.h"
+
+void OpenAppChecker::onEnable() {
+    LoadingEnablerMethod();
+}
+
+void OpenAppChecker::onDisable() {
+    LoadingDisablerMethod();
+}
+
+void OpenAppChecker::LoadingEnablerMethod() {
+    if (!isOpenAppLoading) {
+        AdsController::isAnyAdShowing = true;
+    }
+    AdsController* ads = AdsController::Instance();
+    isbanner = ads && ads->IsBannerAdOpen();
+    isNativebanner = ads && ads->IsNativeBannerOpen();
+    isCpbanner = ads && ads->IsCpBannerOpen();
+    if (!ads) {
+        return;
+    }
+    if (isNativebanner) {
+        ads->HideBannerNative();
+    }
+    if (isbanner) {
+        ads->HideBanner();
+    }
+    if (isCpbanner) {
+        ads->HideBannerCp();
+    }
+}
+
+void OpenAppChecker::LoadingDisablerMethod() {
+    if (!isOpenAppLoading) {
+        AdsController::isAnyAdShowing = false;
+    }
+    AdsController* ads = AdsController::Instance();
+    if (!ads) {
+        return;
+    }
+    if (isNativebanner) {
+        ads->ShowBannerNative();
+    }
+    if (isCpbanner) {
+        ads->ShowBannerCp();
+    }
+    // The standard banner does not come back over a native banner.
+    if (isbanner && !ads->IsNativeBannerOpen()) {
+        ads->ShowBanner();
+    }
+}

@@ -1,0 +1,71 @@
+#include "game/ads/RewardedAdController.h"
+
+#include "engine/Handle.h"
+#include "engine/Log.h"
+#include "game/ads/AdText.h"
+#include "game/ads/ServicePanels.h"
+
+namespace {
+const FullScreenAdUnit::Texts kTexts = {
+    "Loading rewarded ad.",
+    "Rewarded ad failed to load an ad with error : ",
+    "Unexpected error: Rewarded load event fired with null ad and null error.",
+    "Rewarded ad loaded with response : ",
+    "Destroying rewarded ad.",
+    "Rewarded ad paid {0} {1}.",
+    "Rewarded ad recorded an impression.",
+    "Rewarded ad was clicked.",
+};
+} // namespace
+
+RewardedAdController::RewardedAdController()
+    : FullScreenAdUnit(adnet::AdFormat::Rewarded, kTexts,
+                       "ca-app-pub-3940256099942544/5224354917") {}
+
+bool RewardedAdController::IsAdLoaded() {
+    return canShowHeldAd();
+}
+
+void RewardedAdController::ShowAd() {
+    if (canShowHeldAd()) {
+        eng::Log::info("Showing rewarded ad.");
+        eng::Handle<RewardedAdController> self(this);
+        _rewardedAd->show([self](const adnet::Reward& reward) {
+            if (RewardedAdController* unit = self.get()) {
+                unit->onReward(reward);
+            }
+        });
+        return;
+    }
+    ads::setServicePanel(ads::Panel::RewardedLoading, false);
+    LoadAd();
+    eng::Log::error("Rewarded ad is not ready yet.");
+}
+
+void RewardedAdController::onReward(const adnet::Reward& reward) {
+    rewardisOpen = true;
+    // A copy: an action may replace the event while it runs.
+    eng::Event event = OnUserEarnedRewardEvent;
+    event.invoke();
+    eng::Log::info(ads::format("Rewarded ad granted a reward: {0} {1}",
+                               ads::numberText(reward.amount), reward.type));
+}
+
+void RewardedAdController::onAdOpened() {
+    eng::Log::info("Rewarded ad full screen content opened.");
+    rewardisOpen = true;
+}
+
+void RewardedAdController::onAdClosed() {
+    rewardisOpen = false;
+    LoadAd();
+    ads::setServicePanel(ads::Panel::RewardedLoading, false);
+    eng::Log::info("Rewarded ad full screen content closed.");
+}
+
+void RewardedAdController::onAdFailedToOpen(const adnet::AdError& error) {
+    rewardisOpen = false;
+    ads::setServicePanel(ads::Panel::RewardedLoading, false);
+    eng::Log::error("Rewarded ad failed to open full screen content with error : " +
+                    error.toString());
+}

@@ -1,0 +1,21 @@
+#include "game/ads/ServicePanels.h"
+
+#include "game/ads/AdsController.h"
+
+namespace ads {
+
+void setServicePanel(Panel panel, bool on) {
+    AdsController* service = AdsController::Instance();
+    if (!service) {
+        return;
+    }
+    const eng::Handle<eng::GameObject>& target = panel == Panel::Loading ? service->_LoadingScreen
+                                                 : panel == Panel::RewardedLoading
+                                                     ? service->_RewardedLoading
+                                                     : service->_AppOpenLoading;
+    if (target) {
+        target->setActive(on);
+    }
+}
+
+} // namespace ads

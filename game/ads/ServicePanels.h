@@ -1,0 +1,16 @@
+// What the units do to the service's loading panels: obtain the service through Instance and
+// switch the panel, when both exist.
+#pragma once
+
+#include "engine/GameObject.h"
+#include "engine/Handle.h"
+
+class AdsController;
+
+namespace ads {
+
+enum class Panel { Loading, RewardedLoading, AppOpenLoading };
+
+void setServicePanel(Panel panel, bool on);
+
+} // namespace ads

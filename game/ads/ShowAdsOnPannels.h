@@ -1,0 +1,24 @@
+// On a panel: the gameplay interstitial behind the loading panel, then the native and/or
+// cross-promotion banner; on closing the panel the standard banner comes back.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Sequence.h"
+#include "engine/UI.h"
+
+#include <vector>
+
+class ShowAdsOnPannels : public eng::Component {
+public:
+    float _waitPlayAds = 2; // real seconds
+    std::vector<eng::Handle<eng::Button>> _buttons;
+    bool IsNative = false;
+    bool IsCpBanner = true;
+
+    void IsInteractableButton(bool status);
+    eng::Sequence ShowAd();
+
+    void onEnable() override;
+    void onDisable() override;
+};
