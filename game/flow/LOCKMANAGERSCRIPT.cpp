@@ -1,0 +1,103 @@
+#include "game/flow/LOCKMANAGERSCRIPT.h"
+
+#include "engine/Prefs.h"
+#include "game/flow/Panels.h"
+
+namespace {
+
+void open(const eng::Handle<eng::GameObject>& button, const eng::Handle<eng::GameObject>& lock) {
+    flow::setShown(button, true);
+    flow::setShown(lock, false);
+}
+
+} // namespace
+
+void LOCKMANAGERSCRIPT::start() {
+    int c = eng::Prefs::getInt("unlock");
+    if (c >= 15) {
+        unlocklevel15();
+        return;
+    }
+    using Op = void (LOCKMANAGERSCRIPT::*)();
+    static constexpr Op kOps[] = {
+        &LOCKMANAGERSCRIPT::unlocklevel2,  &LOCKMANAGERSCRIPT::unlocklevel3,
+        &LOCKMANAGERSCRIPT::unlocklevel4,  &LOCKMANAGERSCRIPT::unlocklevel5,
+        &LOCKMANAGERSCRIPT::unlocklevel6,  &LOCKMANAGERSCRIPT::unlocklevel7,
+        &LOCKMANAGERSCRIPT::unlocklevel8,  &LOCKMANAGERSCRIPT::unlocklevel9,
+        &LOCKMANAGERSCRIPT::unlocklevel10, &LOCKMANAGERSCRIPT::unlocklevel11,
+        &LOCKMANAGERSCRIPT::unlocklevel12, &LOCKMANAGERSCRIPT::unlocklevel13,
+        &LOCKMANAGERSCRIPT::unlocklevel14,
+    };
+    if (c >= 2) {
+        (this->*kOps[c - 2])();
+    }
+}
+
+void LOCKMANAGERSCRIPT::unlocklevel2() {
+    open(b2, lock2);
+}
+
+void LOCKMANAGERSCRIPT::unlocklevel3() {
+    unlocklevel2();
+    open(b3, lock3);
+}
+
+void LOCKMANAGERSCRIPT::unlocklevel4() {
+    unlocklevel3();
+    open(b4, lock4);
+}
+
+void LOCKMANAGERSCRIPT::unlocklevel5() {
+    unlocklevel4();
+    open(b5, lock5);
+}
+
+void LOCKMANAGERSCRIPT::unlocklevel6() {
+    unlocklevel5();
+    open(b6, lock6);
+}
+
+void LOCKMANAGERSCRIPT::unlocklevel7() {
+    unlocklevel6();
+    open(b7, lock7);
+}
+
+void LOCKMANAGERSCRIPT::unlocklevel8() {
+    unlocklevel7();
+    open(b8, lock8);
+}
+
+void LOCKMANAGERSCRIPT::unlocklevel9() {
+    unlocklevel8();
+    open(b9, lock9);
+}
+
+void LOCKMANAGERSCRIPT::unlocklevel10() {
+    unlocklevel9();
+    open(b10, lock10);
+}
+
+void LOCKMANAGERSCRIPT::unlocklevel11() {
+    unlocklevel10();
+    open(b11, lock11);
+}
+
+void LOCKMANAGERSCRIPT::unlocklevel12() {
+    unlocklevel11();
+    open(b12, lock12);
+}
+
+void LOCKMANAGERSCRIPT::unlocklevel13() {
+    unlocklevel12();
+    open(b13, lock13);
+}
+
+void LOCKMANAGERSCRIPT::unlocklevel14() {
+    unlocklevel13();
+    open(b14, lock14);
+}
+
+void LOCKMANAGERSCRIPT::unlocklevel15() {
+    unlocklevel14();
+    open(b15, lock15);
+}

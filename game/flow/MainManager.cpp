@@ -1,0 +1,129 @@
+#include "game/flow/MainManager.h"
+
+#include "engine/Device.h"
+#include "engine/Engine.h"
+#include "engine/Math.h"
+#include "engine/Prefs.h"
+#include "engine/Time.h"
+#include "game/ads/AdsController.h"
+#include "game/flow/AdSteps.h"
+#include "game/flow/GameState.h"
+#include "game/flow/Panels.h"
+#include "game/flow/sceneManager.h"
+
+void MainManager::start() {
+    flow::hideBannerNative();
+    eng::AudioListener::setVolume(1);
+    eng::Time::setTimeScale(1);
+    if (sceneManager::NextLevelHandle) {
+        sceneManager::NextLevelHandle = false;
+        GenericFun("LevelSelection");
+    }
+    if (sceneManager::InventoryHandle) {
+        sceneManager::InventoryHandle = false;
+        GenericFun("VehicleSelection");
+    }
+    if (SliderHandler) {
+        SliderHandler->setValueWithoutNotify(eng::Prefs::getFloat("vol", 1.0f));
+    }
+    VolumeSet();
+    if (AdsController* ads = AdsController::Instance()) {
+        ads->ChangeBannerPosition(kBannerTopLeft);
+    }
+    if (AdsController* ads = AdsController::Instance()) {
+        ads->ShowBanner();
+    }
+    GameState::isInternetChackingStart = true;
+}
+
+void MainManager::click() {
+    if (VolumeHandler) {
+        VolumeHandler->playOneShot(ButtonSound);
+    }
+}
+
+void MainManager::showcaseRotation(bool on) {
+    // Found by its registered name: the showcase camera belongs to the mission
+    // library, which builds on this one.
+    eng::Component* rotation = nullptr;
+    eng::Engine::current().forEachActive([&](eng::GameObject& go) {
+        rotation = go.getComponentByTypeName("RotateCamers");
+        return rotation != nullptr;
+    });
+    if (rotation) {
+        rotation->setEnabled(on);
+    }
+}
+
+void MainManager::GenericFun(const std::string& act) {
+    click();
+    if (act == "VehicleSelection") {
+        startSequence(adscall());
+    } else if (act == "BackVehicleSelection") {
+        flow::setShown(MainMenuPannel, false);
+        flow::setShown(VehicleSelectionPannel, true);
+        flow::setShown(LevelSelectionPannel, false);
+        showcaseRotation(true);
+        flow::setShown(Canvas_Coliders, false);
+    } else if (act == "LevelSelection") {
+        flow::setShown(MainMenuPannel, false);
+        flow::setShown(VehicleSelectionPannel, false);
+        flow::setShown(LevelSelectionPannel, true);
+        showcaseRotation(false);
+        flow::setShown(Canvas_Coliders, true);
+    } else if (act == "BackMainMenu") {
+        flow::setShown(MainMenuPannel, true);
+        flow::setShown(VehicleSelectionPannel, false);
+        flow::setShown(LevelSelectionPannel, false);
+    } else if (act == "More") {
+        eng::Application::openUrl(kDeveloperPagePrefix + developerId);
+    } else if (act == "Rate") {
+        eng::Application::openUrl(kDetailsPagePrefix + packageName);
+    } else if (act == "Exit") {
+        flow::setShown(ExitPannel, true);
+    } else if (act == "ExitYes") {
+        eng::Application::quit();
+    } else if (act == "ExitNo") {
+        flow::setShown(ExitPannel, false);
+    } else if (act == "Setting") {
+        flow::setShown(SettingPannel, true);
+    } else if (act == "Privcy") {
+        flow::setShown(PPannel, true);
+    } else if (act == "CrossSetting") {
+        flow::setShown(SettingPannel, false);
+    }
+}
+
+void MainManager::VolumeSet() {
+    if (!VolumeHandler || !SliderHandler) {
+        return;
+    }
+    // An audio source's volume lies in 0..1 whatever the slider's range is.
+    VolumeHandler->volume = eng::clamp01(SliderHandler->value);
+    eng::Prefs::setFloat("vol", VolumeHandler->volume);
+}
+
+void MainManager::controlhandle(const std::string& contrl) {
+    eng::Prefs::setString("Control", contrl);
+    click();
+}
+
+eng::Sequence MainManager::adscall() {
+    AdsController* ads = AdsController::Instance();
+    if (ads && ads->AdAvailability() && ads->IsInterstitialAdUsed_MM()) {
+        eng::Handle<AdsController> service(ads);
+        flow::showInterstitialScreen(ads, true);
+        co_await eng::WaitForSecondsRealtime(2);
+        if (service) {
+            service->ShowInterstitial();
+        }
+        co_await eng::WaitForSecondsRealtime(0.1f);
+        if (service) {
+            flow::showInterstitialScreen(service.get(), false);
+        }
+    }
+    flow::setShown(MainMenuPannel, false);
+    flow::setShown(VehicleSelectionPannel, true);
+    flow::setShown(LevelSelectionPannel, false);
+    flow::setShown(loading, false);
+}

@@ -1,0 +1,31 @@
+#include "game/flow/SplashScene.h"
+
+#include "engine/Scenes.h"
+#include "game/ads/AdsController.h"
+#include "game/flow/Panels.h"
+
+void SplashScene::start() {
+    startSequence(WaitLoading());
+}
+
+eng::Sequence SplashScene::WaitLoading() {
+    if (!isdelays) {
+        eng::Scenes::load(_sceneName);
+        co_return;
+    }
+    flow::setShown(_SplashScreen, true);
+    flow::setShown(_Loading, false);
+    co_await eng::WaitForSeconds(10);
+    if (AdsController* ads = AdsController::Instance()) {
+        ads->ShowOpenApp();
+    }
+    flow::setShown(_SplashScreen, false);
+    flow::setShown(_Loading, true);
+    for (const char* message : kMessages) {
+        if (_LoadingText) {
+            _LoadingText->text = message;
+        }
+        co_await eng::WaitForSeconds(1);
+    }
+    eng::Scenes::load(_sceneName);
+}

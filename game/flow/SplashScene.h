@@ -1,0 +1,32 @@
+// The opening scene: ten seconds of splash picture, the app-open ad request,
+// six loading messages one second apart, then the next scene. All waits are
+// game seconds, so a stopped clock (the consent form) holds the splash.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Handle.h"
+#include "engine/Sequence.h"
+#include "engine/UI.h"
+
+#include <array>
+#include <string>
+
+class SplashScene : public eng::Component {
+public:
+    // The loading view's messages, in the order shown, one per second.
+    static constexpr std::array<const char*, 6> kMessages = {
+        "Initialize Game.... ",       "Loading Shaders.... ",       "Update Materials.... ",
+        "Loading Scene Setting.... ", "Update Player Setting.... ", "Scene Ready.... "};
+
+    // --- authored, in declaration order ---
+    eng::Handle<eng::GameObject> _Loading;
+    eng::Handle<eng::GameObject> _SplashScreen;
+    eng::Handle<eng::Text> _LoadingText;
+    std::string _sceneName;
+    bool isdelays = true; // false loads `_sceneName` at once
+
+    eng::Sequence WaitLoading();
+
+    void start() override;
+};

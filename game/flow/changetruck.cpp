@@ -1,0 +1,27 @@
+#include "game/flow/changetruck.h"
+
+#include "game/flow/Panels.h"
+
+void changetruck::update() {
+    if (trucknum == 1) {
+        flow::setShown(Orange, true);
+        flow::setShown(Red, false);
+    } else if (trucknum == 2) {
+        flow::setShown(Orange, false);
+        flow::setShown(Red, true);
+    }
+}
+
+void changetruck::changetruck1() {
+    ++trucknum;
+    if (trucknum == 3) {
+        trucknum = 1;
+    }
+}
+
+void changetruck::changetruck2() {
+    --trucknum;
+    if (trucknum == 0) {
+        trucknum = 2;
+    }
+}

@@ -1,0 +1,23 @@
+// The showcase's vehicle choice: shows the orange (trucknum 1) or the red
+// (trucknum 2) truck, and steps between them.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Handle.h"
+
+class changetruck : public eng::Component {
+public:
+    // The showcase truck; 0 until the play scene's redtruck sets it to 1.
+    static inline int trucknum = 0;
+
+    // --- authored, in declaration order ---
+    eng::Handle<eng::GameObject> Orange;
+    eng::Handle<eng::GameObject> blue; // not switched by the code
+    eng::Handle<eng::GameObject> Red;
+
+    void changetruck1(); // next truck
+    void changetruck2(); // previous truck
+
+    void update() override;
+};

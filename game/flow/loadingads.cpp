@@ -1,0 +1,19 @@
+#include "game/flow/loadingads.h"
+
+#include "engine/Audio.h"
+#include "engine/Time.h"
+#include "game/flow/Panels.h"
+
+void loadingads::start() {
+    eng::Time::setTimeScale(1);
+    startSequence(gotogame());
+}
+
+eng::Sequence loadingads::gotogame() {
+    co_await eng::WaitForSeconds(5);
+    eng::AudioListener::setVolume(1);
+    co_await eng::WaitForSeconds(1);
+    // Switching our own object off ends this sequence after the step.
+    gameObject().setActive(false);
+    flow::setShown(sound, true);
+}

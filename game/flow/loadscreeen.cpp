@@ -1,0 +1,7 @@
+#include "game/flow/loadscreeen.h"
+
+#include "engine/Scenes.h"
+
+void loadscreeen::start() {
+    eng::Scenes::load("playarea 2");
+}

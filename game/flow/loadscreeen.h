@@ -1,0 +1,9 @@
+// Loads the extra scene "playarea 2" as soon as it starts.
+#pragma once
+
+#include "engine/Component.h"
+
+class loadscreeen : public eng::Component {
+public:
+    void start() override;
+};

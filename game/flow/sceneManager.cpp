@@ -1,0 +1,127 @@
+#include "game/flow/sceneManager.h"
+
+#include "engine/Audio.h"
+#include "engine/Prefs.h"
+#include "engine/Scenes.h"
+#include "engine/Time.h"
+#include "game/ads/AdsController.h"
+#include "game/flow/AdSteps.h"
+#include "game/flow/GameState.h"
+#include "game/flow/Panels.h"
+
+using flow::hideBannerNative;
+using flow::showInterstitialScreen;
+
+eng::GameObject* sceneManager::lockMark(int val) const {
+    if (!Levels || val < 1) {
+        return nullptr;
+    }
+    eng::Transform& list = Levels->transform();
+    auto index = static_cast<std::size_t>(val - 1);
+    if (index >= list.childCount() || list.child(index).childCount() < 3) {
+        return nullptr;
+    }
+    return &list.child(index).child(2).gameObject();
+}
+
+void sceneManager::start() {
+    if (eng::Scenes::activeBuildIndex() != 0 || !Levels) {
+        return;
+    }
+    int open = eng::Prefs::getInt("unlock");
+    eng::Transform& list = Levels->transform();
+    for (int i = 0; i < open && static_cast<std::size_t>(i) < list.childCount(); ++i) {
+        if (eng::GameObject* mark = lockMark(i + 1)) {
+            mark->setActive(false);
+        }
+    }
+}
+
+void sceneManager::SelectedMission(int val) {
+    // A level that is out of the list cannot be tested for its lock, so it is
+    // treated like a locked one.
+    eng::GameObject* mark = lockMark(val);
+    if (!mark || mark->activeSelf()) {
+        return;
+    }
+    GameState::totalenemy = 0;
+    flow::setShown(loading, true);
+    scenename = "GamePlay";
+    startSequence(adscall(false));
+    level = val;
+}
+
+void sceneManager::sceneselection() {
+    GameState::totalenemy = 0;
+    hideBannerNative();
+    flow::setShown(loading, true);
+    if (level < 15) {
+        scenename = "GamePlay";
+        ++level;
+    } else {
+        scenename = "MainMenu";
+        NextLevelHandle = true;
+    }
+    startSequence(adscall(false));
+}
+
+void sceneManager::MainMEnuComplete() {
+    hideBannerNative();
+    flow::setShown(loading, true);
+    scenename = "MainMenu";
+    startSequence(adscall(true));
+    eng::Prefs::setString("Step", "GamePlay");
+    eng::Prefs::setInt("unlock", eng::Prefs::getInt("unlock") + 1);
+}
+
+void sceneManager::Gotomainmenu() {
+    hideBannerNative();
+    flow::setShown(loading, true);
+    scenename = "MainMenu";
+    startSequence(adscall(true));
+}
+
+void sceneManager::Inevtory() {
+    hideBannerNative();
+    InventoryHandle = true;
+    flow::setShown(loading, true);
+    scenename = "MainMenu";
+    startSequence(adscall(false));
+}
+
+void sceneManager::playagain() {
+    hideBannerNative();
+    GameState::totalenemy = 0;
+    flow::setShown(loading, true);
+    scenename = "GamePlay";
+    startSequence(adscall(false));
+}
+
+void sceneManager::soundon() {
+    eng::AudioListener::setVolume(1);
+    mute = false;
+}
+
+void sceneManager::soundoff() {
+    eng::AudioListener::setVolume(0);
+    mute = true;
+}
+
+eng::Sequence sceneManager::adscall(bool ad) {
+    eng::Time::setTimeScale(1);
+    AdsController* ads = AdsController::Instance();
+    if (ads && ad && ads->AdAvailability() && ads->IsInterstitialAdUsed_MM()) {
+        // The service survives scene loads, but hold it by handle across the waits.
+        eng::Handle<AdsController> service(ads);
+        showInterstitialScreen(ads, true);
+        co_await eng::WaitForSecondsRealtime(2);
+        if (service) {
+            service->ShowInterstitial();
+        }
+        co_await eng::WaitForSecondsRealtime(0.1f);
+        if (service) {
+            showInterstitialScreen(service.get(), false);
+        }
+    }
+    eng::Scenes::load(scenename);
+}

@@ -1,0 +1,46 @@
+// Moves the player between the main menu and the play scene. Every transition
+// shows the scene's loading panel and then runs `adscall`, which may put the
+// menu interstitial up before the target scene is loaded.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Handle.h"
+#include "engine/Sequence.h"
+
+#include <string>
+
+class sceneManager : public eng::Component {
+public:
+    // --- class-wide state, kept across scene loads for the whole run ---
+    static inline int level = 0;                // the chosen level, 1 to 15; 0 until one is chosen
+    static inline bool NextLevelHandle = false; // the menu opens on the level selection
+    static inline bool InventoryHandle = false; // the menu opens on the vehicle selection
+    static inline bool mute = false;
+
+    // --- authored, in declaration order ---
+    eng::Handle<eng::GameObject> loading;
+    eng::Handle<eng::GameObject> setting;      // not used by the code
+    eng::Handle<eng::GameObject> Levels;       // child i is the entry of level i + 1
+    std::string scenename;                     // the scene the transition under way loads
+    eng::Handle<eng::GameObject> CompleteTemp; // not used by the code
+
+    void SelectedMission(int val);
+    void sceneselection();
+    void MainMEnuComplete();
+    void Gotomainmenu();
+    void Inevtory();
+    void playagain();
+    void soundon();
+    void soundoff();
+
+    // Restores the clock, optionally shows the menu interstitial (real-time
+    // waits), then loads `scenename`.
+    eng::Sequence adscall(bool ad);
+
+    void start() override;
+
+private:
+    // The lock mark (child 2) of the entry of level `val`, or nullptr.
+    eng::GameObject* lockMark(int val) const;
+};

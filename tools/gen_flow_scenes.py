@@ -1,0 +1,203 @@
+#!/usr/bin/env python3
+"""Writes the scenes of the start-up and menu flow: content/scenes/Splash.json,
+MainMenu.json and "playarea 2".json. The menu's fifteen level entries share
+their lock marks between the level list (sceneManager.Levels: child 2 of each
+entry) and the lock display (LOCKMANAGERSCRIPT b1..b15 / lock1..lock15), so a
+level that the display opens can also be chosen."""
+
+import json
+import sys
+from pathlib import Path
+
+CONTENT = Path(__file__).resolve().parent.parent / "content"
+LEVELS = 15
+CLICK = "audio/click.wav"
+
+
+def obj(name, components=(), children=(), active=True, **extra):
+    o = {"name": name}
+    if not active:
+        o["active"] = False
+    o.update(extra)
+    if components:
+        o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def text(value):
+    return {"type": "Text", "text": value}
+
+
+def button(*actions):
+    return {"type": "Button", "onClick": list(actions)}
+
+
+def call(target, op, arg=None):
+    action = {"target": target, "call": op}
+    if arg is not None:
+        action["arg"] = arg
+    return action
+
+
+def menu_button(name, label, action):
+    return obj(name, [button(call("Managers", "MainManager.GenericFun", action))],
+               [obj("Label", [text(label)])])
+
+
+def splash():
+    return {"objects": [
+        obj("SceneLoader", [{
+            "type": "SplashScene",
+            "_Loading": "Canvas/Loading",
+            "_SplashScreen": "Canvas/Splash",
+            "_LoadingText": "Canvas/Loading/Text",
+            "_sceneName": "MainMenu",
+            "isdelays": True,
+        }]),
+        obj("Canvas", children=[
+            obj("Splash", [{"type": "Image", "sprite": "textures/splash.png"}],
+                [obj("Title", [text("Hauler")])]),
+            obj("Loading", active=False, children=[
+                obj("Background", [{"type": "Image"}]),
+                obj("Text", [text("")]),
+            ]),
+        ]),
+        obj("Main Camera", [{"type": "Camera"}], tag="MainCamera"),
+    ]}
+
+
+def level_entry(n):
+    # Child 2 is the lock mark. Level 1 is always open; the others start with
+    # their entry hidden and their lock shown until the lock display opens them.
+    return obj(f"Level{n}",
+               [button(call("Managers", "sceneManager.SelectedMission", n))],
+               [obj("Number", [text(str(n))]),
+                obj("Frame", [{"type": "Image"}]),
+                obj("Lock", [{"type": "Image"}], active=n > 1)],
+               active=n == 1)
+
+
+def main_menu():
+    lock_display = {"type": "LOCKMANAGERSCRIPT"}
+    for n in range(1, LEVELS + 1):
+        lock_display[f"b{n}"] = f"Canvas/LevelSelection/Levels/Level{n}"
+    for n in range(1, LEVELS + 1):
+        lock_display[f"lock{n}"] = f"Canvas/LevelSelection/Levels/Level{n}/Lock"
+    return {"objects": [
+        obj("Managers", [
+            {
+                "type": "MainManager",
+                "MainMenuPannel": "Canvas/MainMenu",
+                "loading": "Canvas/Loading",
+                "VehicleSelectionPannel": "Canvas/VehicleSelection",
+                "LevelSelectionPannel": "Canvas/LevelSelection",
+                "ExitPannel": "Canvas/Exit",
+                "SettingPannel": "Canvas/Settings",
+                "PPannel": "Canvas/Privacy",
+                "SliderHandler": "Canvas/Settings/Volume",
+                "Canvas_Coliders": "Canvas_Coliders",
+                "VolumeHandler": "MenuAudio",
+                "ButtonSound": CLICK,
+                "developerId": "Hauler+Games",
+                "packageName": "com.haulergames.hauler",
+            },
+            {
+                "type": "sceneManager",
+                "loading": "Canvas/Loading",
+                "Levels": "Canvas/LevelSelection/Levels",
+            },
+            {"type": "quitscript"},
+        ]),
+        obj("MenuAudio", [{"type": "AudioSource", "clip": "audio/menu_music.wav", "volume": 1}]),
+        obj("Main Camera", [{"type": "Camera", "fieldOfView": 60}], tag="MainCamera",
+            position=[0, 2, -6], rotation=[10, 0, 0]),
+        obj("Showcase", [{"type": "changetruck", "Orange": "Showcase/Orange",
+                          "blue": "Showcase/blue", "Red": "Showcase/Red"}],
+            [obj("Orange"), obj("blue", active=False), obj("Red", active=False)]),
+        obj("Canvas_Coliders", active=False, children=[
+            obj("Left", position=[-3, 0, 0]),
+            obj("Right", position=[3, 0, 0]),
+        ]),
+        obj("Canvas", children=[
+            obj("MainMenu", children=[
+                menu_button("Play", "Play", "VehicleSelection"),
+                menu_button("Setting", "Settings", "Setting"),
+                menu_button("Privacy", "Privacy", "Privcy"),
+                menu_button("More", "More Games", "More"),
+                menu_button("Rate", "Rate Us", "Rate"),
+                menu_button("Exit", "Exit", "Exit"),
+            ]),
+            obj("VehicleSelection", active=False, children=[
+                obj("Next", [button(call("Showcase", "changetruck.changetruck1"))],
+                    [obj("Label", [text(">")])]),
+                obj("Previous", [button(call("Showcase", "changetruck.changetruck2"))],
+                    [obj("Label", [text("<")])]),
+                menu_button("Select", "Select", "LevelSelection"),
+                menu_button("Back", "Back", "BackMainMenu"),
+            ]),
+            obj("LevelSelection", [lock_display], active=False, children=[
+                obj("Levels", children=[level_entry(n) for n in range(1, LEVELS + 1)]),
+                menu_button("Back", "Back", "BackVehicleSelection"),
+            ]),
+            obj("Settings", active=False, children=[
+                obj("Volume", [{"type": "Slider", "minValue": 0, "maxValue": 1, "value": 1,
+                                "onValueChanged": [call("Managers", "MainManager.VolumeSet")]}]),
+                obj("SoundOn", [button(call("Managers", "sceneManager.soundon"))],
+                    [obj("Label", [text("Sound On")])]),
+                obj("SoundOff", [button(call("Managers", "sceneManager.soundoff"))],
+                    [obj("Label", [text("Sound Off")])]),
+                obj("Controls", children=[
+                    obj(name, [button(call("Managers", "MainManager.controlhandle", scheme))],
+                        [obj("Label", [text(label)])])
+                    for name, scheme, label in [("Wheel", "Steering", "Steering Wheel"),
+                                                ("Arrows", "Buttons", "Buttons"),
+                                                ("Tilt", "Tilt", "Tilt")]
+                ]),
+                menu_button("Close", "Close", "CrossSetting"),
+            ]),
+            obj("Privacy", active=False, children=[
+                obj("Text", [text("Privacy Policy")]),
+                obj("Close", [button(call("Canvas/Privacy", "Object.setActive", False))],
+                    [obj("Label", [text("Close")])]),
+            ]),
+            obj("Exit", active=False, children=[
+                obj("Question", [text("Do you want to exit?")]),
+                menu_button("Yes", "Yes", "ExitYes"),
+                menu_button("No", "No", "ExitNo"),
+            ]),
+            obj("Loading", active=False, children=[obj("Text", [text("Loading...")])]),
+        ]),
+    ]}
+
+
+def playarea2():
+    return {"objects": [
+        obj("Main Camera", [{"type": "Camera"}], tag="MainCamera", position=[0, 5, -10]),
+        obj("Ground", position=[0, -0.5, 0]),
+        obj("Ambience", [{"type": "AudioSource", "clip": "audio/ambience.wav"}], active=False),
+        obj("Canvas", children=[
+            obj("Cover", [{"type": "loadingads", "sound": "Ambience"}],
+                [obj("Text", [text("Loading...")])]),
+        ]),
+    ]}
+
+
+def write(name, scene):
+    path = CONTENT / "scenes" / f"{name}.json"
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_text(json.dumps(scene, indent=1) + "\n")
+
+
+def main():
+    write("Splash", splash())
+    write("MainMenu", main_menu())
+    write("playarea 2", playarea2())
+    build = CONTENT / "build.json"
+    build.write_text(json.dumps({"scenes": ["Splash", "MainMenu", "GamePlay", "playarea 2"]}) + "\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
