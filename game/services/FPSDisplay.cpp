@@ -1,0 +1,33 @@
+#include "game/services/FPSDisplay.h"
+
+#include "engine/Device.h"
+#include "engine/Gui.h"
+#include "engine/Time.h"
+
+#include <cstdio>
+
+void FPSDisplay::awake() {
+    eng::Application::setTargetFrameRate(60);
+    eng::Screen::setSleepTimeout(eng::Screen::kNeverSleep);
+}
+
+void FPSDisplay::update() {
+    // Real time: the readout keeps measuring while the game clock is stopped.
+    deltaTime += (eng::Time::unscaledDeltaTime() - deltaTime) * 0.1f;
+}
+
+void FPSDisplay::onGui() {
+    w = eng::Screen::width();
+    h = eng::Screen::height();
+    const eng::Rect rect{0, 0, static_cast<float>(w), static_cast<float>(h * 2 / 100)};
+    eng::GuiStyle style;
+    style.align = eng::GuiStyle::Align::UpperLeft;
+    style.fontSize = h * 5 / 100;
+    style.color = {1, 1, 1, 1};
+    fps = 1.0f / deltaTime;
+    const float msec = deltaTime * 1000.0f;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f ms (%.0f fps)", static_cast<double>(msec),
+                  static_cast<double>(fps));
+    eng::Gui::label(rect, text, style);
+}

@@ -1,0 +1,20 @@
+// The frame-rate readout: fixes the frame-rate target at 60, keeps the screen awake and draws a
+// smoothed frame time and frame rate in the top-left corner.
+#pragma once
+
+#include "engine/Component.h"
+
+class FPSDisplay : public eng::Component {
+public:
+    // Smoothed real frame time, seconds: an exponential average, weight 0.1 on the newest frame.
+    float deltaTime = 0;
+    // Frames per second from deltaTime at the last drawing pass; read by ResolutionScaler.
+    float fps = 0;
+    // Screen size in pixels at the last drawing pass.
+    int w = 0;
+    int h = 0;
+
+    void awake() override;
+    void update() override;
+    void onGui() override;
+};

@@ -1,0 +1,85 @@
+#include "game/services/InternetManagerController.h"
+
+#include "engine/Audio.h"
+#include "engine/Device.h"
+#include "engine/Engine.h"
+#include "engine/Time.h"
+#include "platform/android/Bridge.h"
+
+namespace {
+constexpr float kCheckInterval = 10.0f; // game seconds
+constexpr int kToastShort = 0;          // Android's Toast.LENGTH_SHORT
+} // namespace
+
+eng::Handle<InternetManagerController> InternetManagerController::Instance;
+
+void InternetManagerController::awake() {
+    if (Instance) {
+        eng::destroyImmediate(Instance->gameObject());
+        return;
+    }
+    Instance = this;
+    eng::dontDestroyOnLoad(gameObject());
+}
+
+void InternetManagerController::update() {
+    if (isInternetChackingStart) {
+        InternetConnection();
+    }
+}
+
+bool InternetManagerController::IsInternetAvailable() const {
+    const eng::NetworkReachability r = eng::Application::internetReachability();
+    return r == eng::NetworkReachability::CarrierData ||
+           r == eng::NetworkReachability::LocalAreaNetwork;
+}
+
+void InternetManagerController::InternetConnection() {
+    // Scaled game time: the timer stands still while the game is paused or halted.
+    time += eng::Time::deltaTime();
+    if (time > kCheckInterval) {
+        time = 0;
+        InternetWorkingStatus();
+    }
+}
+
+void InternetManagerController::InternetWorkingStatus() {
+    if (IsInternetAvailable()) {
+        return;
+    }
+    eng::Time::setTimeScale(0);
+    eng::AudioListener::setVolume(0);
+    if (_internetPanel) {
+        _internetPanel->setActive(true);
+    }
+}
+
+void InternetManagerController::CheckInternetConnection() {
+    if (!IsInternetAvailable()) {
+        _ShowAndroidToastMessage("Internet not Working ...");
+        return;
+    }
+    eng::Time::setTimeScale(1);
+    eng::AudioListener::setVolume(1);
+    if (_internetPanel) {
+        _internetPanel->setActive(false);
+    }
+}
+
+void InternetManagerController::_ShowAndroidToastMessage(const std::string& message) {
+    if (eng::Application::isEditor()) {
+        return;
+    }
+    const android::JavaClass player(android::kPlayerClass);
+    const auto activity = player.getStatic<android::JavaObject>("currentActivity");
+    if (!activity) {
+        return;
+    }
+    const android::JavaClass toastClass("android.widget.Toast");
+    // The runnable gets everything it needs now and touches no game state on the UI thread.
+    activity.call(
+        "runOnUiThread", android::Runnable([activity, toastClass, message] {
+            toastClass.callStatic<android::JavaObject>("makeText", activity, message, kToastShort)
+                .call("show");
+        }));
+}

@@ -1,0 +1,43 @@
+// The connectivity monitor: once the main menu has started, checks the device's network route
+// every 10 seconds of game time and halts the game (time scale 0, listener volume 0, offline
+// panel) while there is none. Only the retry, CheckInternetConnection(), lifts the halt.
+//
+// Registration, when a monitor is created: with no registered monitor it registers and survives
+// scene loads; with one registered, that one is removed together with its object (its panel
+// lives under it) and the new monitor stays unregistered, working only while its scene is loaded.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Handle.h"
+#include "game/flow/GameState.h"
+
+#include <string>
+
+class InternetManagerController : public eng::Component {
+public:
+    // The registered monitor, or none.
+    static eng::Handle<InternetManagerController> Instance;
+    // False until the main menu first starts; while false no monitor checks anything. The
+    // storage is the flow's cross-scene state, which the menu writes.
+    static inline bool& isInternetChackingStart = GameState::isInternetChackingStart;
+
+    // The offline panel; optional, every use tests it first.
+    eng::Handle<eng::GameObject> _internetPanel;
+    // Game seconds accumulated since the last check.
+    float time = 0;
+
+    // True while the device has a route: carrier data or a local area network.
+    bool IsInternetAvailable() const;
+    // The per-frame timer step: a check once more than 10 game seconds have gathered.
+    void InternetConnection();
+    // One check: halts the game when the device is offline.
+    void InternetWorkingStatus();
+    // The offline panel's retry: resumes the game when the route is back, else shows a toast.
+    void CheckInternetConnection();
+    // Shows `message` as a short Android toast, posted to the Android UI thread.
+    void _ShowAndroidToastMessage(const std::string& message);
+
+    void awake() override;
+    void update() override;
+};

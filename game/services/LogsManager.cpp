@@ -1,0 +1,7 @@
+#include "game/services/LogsManager.h"
+
+#include "engine/Log.h"
+
+void LogsManager::awake() {
+    eng::Log::setEnabled(enableLogs);
+}

@@ -1,0 +1,5 @@
+// Registers the device and display services' component and record types with the engine's
+// reflection registry, under the names scene files use.
+#pragma once
+
+void registerServicesTypes();

@@ -1,0 +1,18 @@
+#include "game/services/SocialMedia_Sharing.h"
+
+#include "platform/android/Bridge.h"
+
+void SocialMedia_Sharing::ShareOnAllAppsInstalled() {
+    const android::JavaClass intentClass("android.content.Intent");
+    const android::JavaObject intent = intentClass.newObject();
+    intent.call<android::JavaObject>("setAction",
+                                     intentClass.getStatic<std::string>("ACTION_SEND"));
+    intent.call<android::JavaObject>("setType", std::string("text/plain"));
+    intent.call<android::JavaObject>("putExtra",
+                                     intentClass.getStatic<std::string>("EXTRA_SUBJECT"), name);
+    intent.call<android::JavaObject>("putExtra", intentClass.getStatic<std::string>("EXTRA_TEXT"),
+                                     AppstoreLink);
+    const android::JavaClass player(android::kPlayerClass);
+    const auto activity = player.getStatic<android::JavaObject>("currentActivity");
+    activity.call("startActivity", intent);
+}

@@ -1,0 +1,18 @@
+// Hands a short text, normally this game's store address, to Android's share mechanism so the
+// player can send it with any installed app. Android picks the receiving app; no chooser.
+#pragma once
+
+#include "engine/Component.h"
+
+#include <string>
+
+class SocialMedia_Sharing : public eng::Component {
+public:
+    // The shared text.
+    std::string AppstoreLink;
+    // The subject line that goes with it.
+    std::string name;
+
+    // Errors of the platform (no current activity, no app that takes the share) propagate.
+    void ShareOnAllAppsInstalled();
+};

@@ -1,0 +1,7 @@
+#include "game/services/sctscreenresolution.h"
+
+#include "engine/Device.h"
+
+void sctscreenresolution::update() {
+    eng::Screen::setResolution(witdth, height1, true);
+}

@@ -1,0 +1,86 @@
+// A fresh engine per test with the services' types registered, a clean emulated Android
+// device and analytics service, and the cross-scene switch of the monitor off.
+#pragma once
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Reflect.h"
+#include "game/flow/GameState.h"
+#include "game/services/ServicesTypes.h"
+#include "platform/analytics/Host.h"
+#include "platform/android/Host.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+class ServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::registerEngineTypes();
+        registerServicesTypes();
+        android::host::reset();
+        analytics::host::reset();
+        GameState::isInternetChackingStart = false;
+        eng::Log::setEnabled(true);
+        eng::Log::setStderr(false);
+        eng::Log::clearLines();
+        startEngine(1.0 / 60.0);
+    }
+
+    void TearDown() override {
+        // Queued toasts and pending checks may still refer to the engine's objects.
+        android::host::stopUiThread();
+        analytics::host::waitUntilIdle();
+        engine_.reset();
+        android::host::reset();
+        analytics::host::reset();
+        GameState::isInternetChackingStart = false;
+        eng::Log::setEnabled(true);
+        eng::Log::setStderr(true);
+    }
+
+    // Replaces the engine by one that runs frames of `dt` real seconds.
+    void startEngine(double dt) {
+        engine_.reset();
+        eng::EngineConfig config;
+        config.dt = dt;
+        engine_ = std::make_unique<eng::Engine>(config);
+    }
+
+    eng::Engine& engine() { return *engine_; }
+
+    // A root object carrying a T whose fields `setup` sets before the component wakes,
+    // as a scene file would.
+    template <class T> T& make(const std::string& name, const std::function<void(T&)>& setup = {}) {
+        eng::GameObject& go = engine_->createObject(name);
+        go.setActive(false);
+        T& c = go.addComponent<T>();
+        if (setup) {
+            setup(c);
+        }
+        go.setActive(true);
+        return c;
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            engine_->runFrame();
+        }
+    }
+
+    // Whether a line containing `text` was logged at `level` since the test began.
+    static bool logged(eng::LogLevel level, const std::string& text) {
+        for (const auto& line : eng::Log::lines()) {
+            if (line.level == level && line.text.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::unique_ptr<eng::Engine> engine_;
+};
