@@ -11,6 +11,7 @@
 #include "engine/SceneFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -20,6 +21,15 @@ namespace {
 Engine* gCurrent = nullptr;
 constexpr double kTimeEpsilon = 1e-9;
 constexpr int kMaxFixedStepsPerFrame = 50;
+// Float's relative rounding step (2^-23). Waits and delays mostly come in float seconds, and
+// 0.3f is 0.30000001...: without this slack a wait meant to end on a frame boundary would
+// end one frame late.
+constexpr double kFloatStep = 1.0 / 8388608.0;
+
+// When a wait of `seconds` from `now` is over.
+double endOfWait(double now, double seconds) {
+    return now + seconds - std::fabs(seconds) * kFloatStep;
+}
 
 enum ListId { kListUpdate = 0, kListLate = 1, kListFixed = 2, kListGui = 3 };
 constexpr std::uint32_t kListMasks[4] = {kCbUpdate, kCbLateUpdate, kCbFixedUpdate, kCbOnGui};
@@ -248,7 +258,8 @@ void Engine::destroy(GameObject& object, double delaySeconds) {
         return;
     }
     if (delaySeconds > 0) {
-        delayedDestroy_.push_back({Handle<GameObject>(object), clock_.time + delaySeconds});
+        delayedDestroy_.push_back(
+            {Handle<GameObject>(object), endOfWait(clock_.time, delaySeconds)});
         return;
     }
     if (!object.destroyQueued_) {
@@ -892,10 +903,10 @@ void Engine::suspendSequence(std::uint32_t id, WaitKind kind, double seconds) {
     r.suspendFrame = clock_.frameCount;
     switch (kind) {
     case WaitKind::GameTime:
-        r.wakeAt = clock_.time + seconds;
+        r.wakeAt = endOfWait(clock_.time, seconds);
         break;
     case WaitKind::RealTime:
-        r.wakeAt = clock_.realTime + seconds;
+        r.wakeAt = endOfWait(clock_.realTime, seconds);
         break;
     default:
         r.wakeAt = 0;

@@ -1,7 +1,5 @@
 #include "engine/Math.h"
 
-#include <algorithm>
-
 namespace eng {
 
 namespace {
@@ -35,8 +33,11 @@ Vec3 Quat::eulerAngles() const {
 }
 
 float Quat::angle(Quat a, Quat b) {
-    float d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
-    return 2.0f * std::acos(std::min(d, 1.0f)) * kRad2Deg;
+    // From the relative rotation's axis part and real part: atan2 stays exact for tiny
+    // angles, where acos of a dot product that rounds to just below 1 reads 0.04 degrees.
+    Quat r = a.inverse() * b;
+    float s = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+    return 2.0f * std::atan2(s, std::fabs(r.w)) * kRad2Deg;
 }
 
 } // namespace eng

@@ -13,6 +13,9 @@ const char* const kObjectKeys[] = {"name",     "tag",   "layer",      "active", 
 struct Builder {
     Engine& engine;
     LoadContext& ctx;
+    // Every root as soon as it exists, so that a failure half-way through an object
+    // still discards what was built of it.
+    std::vector<GameObject*>& roots;
 
     GameObject& object(const Json& j, GameObject* parent, const std::string& ptr) {
         if (!j.is_object()) {
@@ -35,6 +38,9 @@ struct Builder {
                      j.contains("name") ? j["name"] : Json(nullptr));
         }
         GameObject& go = engine.createBuilding(j["name"].get<std::string>(), parent);
+        if (!parent) {
+            roots.push_back(&go);
+        }
         if (j.contains("tag")) {
             std::string tag;
             Codec<std::string>::read(tag, j["tag"], ctx, ptr + "/tag");
@@ -145,7 +151,7 @@ std::vector<GameObject*> build(Engine& engine, const nlohmann::json& doc, const 
         // A prefab may refer to objects of the scene it is placed in.
         return kind == Kind::Prefab ? engine.findByPath(path) : nullptr;
     };
-    Builder b{engine, ctx};
+    Builder b{engine, ctx, roots};
     try {
         if (!doc.is_object()) {
             ctx.fail("",
@@ -170,10 +176,10 @@ std::vector<GameObject*> build(Engine& engine, const nlohmann::json& doc, const 
                 ctx.fail("/objects", "a list of objects", objs);
             }
             for (std::size_t i = 0; i < objs.size(); ++i) {
-                roots.push_back(&b.object(objs[i], nullptr, "/objects/" + std::to_string(i)));
+                b.object(objs[i], nullptr, "/objects/" + std::to_string(i));
             }
         } else {
-            roots.push_back(&b.object(doc["object"], nullptr, "/object"));
+            b.object(doc["object"], nullptr, "/object");
         }
         for (std::size_t i = 0; i < ctx.deferred.size(); ++i) {
             ctx.deferred[i]();
