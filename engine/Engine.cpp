@@ -34,6 +34,23 @@ double endOfWait(double now, double seconds) {
 enum ListId { kListUpdate = 0, kListLate = 1, kListFixed = 2, kListGui = 3 };
 constexpr std::uint32_t kListMasks[4] = {kCbUpdate, kCbLateUpdate, kCbFixedUpdate, kCbOnGui};
 
+// A copy stands at a scene root, so paths into the original's subtree, which serialize wrote
+// from the original's own scene root, must start at the copy's name instead.
+void rebasePaths(nlohmann::json& j, const std::string& from, const std::string& to) {
+    if (j.is_string()) {
+        const std::string& s = j.get_ref<const std::string&>();
+        if (s.compare(0, from.size(), from) == 0 &&
+            (s.size() == from.size() || s[from.size()] == '/')) {
+            std::string rebased = to + s.substr(from.size());
+            j = std::move(rebased);
+        }
+    } else if (j.is_structured()) {
+        for (auto& e : j) {
+            rebasePaths(e, from, to);
+        }
+    }
+}
+
 template <class F> void guardedCall(Component& c, const char* what, F&& f) {
     try {
         f();
@@ -166,7 +183,13 @@ void Engine::applySceneLoad() {
         return;
     }
     unloadScene(*active_);
+    // Objects made by the old scene's disable/destroy callbacks belong to the new scene.
+    std::vector<GameObject*> madeDuringUnload = std::move(active_->roots_);
     active_ = std::move(scene);
+    for (GameObject* go : madeDuringUnload) {
+        go->scene_ = active_.get();
+        active_->roots_.push_back(go);
+    }
     for (GameObject* root : built) {
         root->scene_ = active_.get();
         active_->roots_.push_back(root);
@@ -376,6 +399,9 @@ GameObject* Engine::instantiate(const std::string& prefabName) {
 
 GameObject* Engine::instantiate(const GameObject& original, Vec3 position, Quat rotation) {
     nlohmann::json doc = {{"object", SceneFile::serialize(original)}};
+    if (original.parent()) {
+        rebasePaths(doc, original.path(), original.name());
+    }
     std::vector<GameObject*> built;
     try {
         built = SceneFile::build(*this, doc, "copy of " + original.path(), SceneFile::Kind::Prefab);
@@ -549,16 +575,30 @@ void Engine::disableComponent(Component& c) {
 
 void Engine::addToLists(Component& c) {
     for (int l = 0; l < 4; ++l) {
-        if ((c.callbacks_ & kListMasks[l]) && c.listIndex_[l] < 0) {
-            c.listIndex_[l] = static_cast<std::int32_t>(lists_[l].size());
-            lists_[l].push_back(&c);
+        if (!(c.callbacks_ & kListMasks[l]) || c.listIndex_[l] >= 0) {
+            continue;
         }
+        if (l == dispatching_) {
+            auto it = std::find_if(passRemovals_.begin(), passRemovals_.end(),
+                                   [&](const auto& r) { return r.first == &c; });
+            if (it != passRemovals_.end()) {
+                c.listIndex_[l] = it->second;
+                lists_[l][static_cast<std::size_t>(it->second)] = &c;
+                passRemovals_.erase(it);
+                continue;
+            }
+        }
+        c.listIndex_[l] = static_cast<std::int32_t>(lists_[l].size());
+        lists_[l].push_back(&c);
     }
 }
 
 void Engine::removeFromLists(Component& c) {
     for (int l = 0; l < 4; ++l) {
         if (c.listIndex_[l] >= 0) {
+            if (l == dispatching_) {
+                passRemovals_.emplace_back(&c, c.listIndex_[l]);
+            }
             lists_[l][static_cast<std::size_t>(c.listIndex_[l])] = nullptr;
             c.listIndex_[l] = -1;
             listsDirty_ = true;
@@ -701,6 +741,7 @@ void Engine::runStarts() {
 
 void Engine::dispatch(int list, void (Component::*fn)(), const char* what) {
     auto& l = lists_[list];
+    dispatching_ = list;
     for (std::size_t i = 0; i < l.size(); ++i) {
         if (Component* c = l[i]) {
             try {
@@ -710,6 +751,8 @@ void Engine::dispatch(int list, void (Component::*fn)(), const char* what) {
             }
         }
     }
+    dispatching_ = -1;
+    passRemovals_.clear();
 }
 
 void Engine::runFrame(double realDelta) {

@@ -205,6 +205,11 @@ private:
 
     std::vector<Component*> lists_[4];
     bool listsDirty_ = false;
+    // The list being dispatched (-1: none), and the components taken out of it during that
+    // pass with their places: one put back within the pass gets its place back, so it is
+    // called at most once per pass.
+    int dispatching_ = -1;
+    std::vector<std::pair<Component*, std::int32_t>> passRemovals_;
     std::vector<Handle<Component>> startQueue_;
 
     std::vector<SeqRecord> records_;

@@ -29,8 +29,13 @@ constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
 
 using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
 
+// Strings here are built by appending: g++ 12 at -O2 reports a false -Wrestrict for
+// "literal" + std::string, which breaks Release builds.
 std::string quoted(const fs::path& p) {
-    return "'" + p.string() + "'";
+    std::string out = "'";
+    out += p.string();
+    out += '\'';
+    return out;
 }
 
 std::string errorOf(sqlite3* db) {
@@ -111,7 +116,8 @@ fs::path quarantineTarget(const fs::path& file) {
     std::error_code ec;
     for (int n = 1; fs::exists(fs::symlink_status(target, ec)); ++n) {
         target = base;
-        target += "-" + std::to_string(n);
+        target += "-";
+        target += std::to_string(n);
     }
     return target;
 }

@@ -291,3 +291,38 @@ TEST_F(LifecycleTest, AFailingCallbackIsLoggedAndTheFrameGoesOn) {
 }
 
 } // namespace
+
+namespace {
+
+// Switches another object off and on again from its update (a common way to restart it).
+class Toggler : public eng::Component {
+public:
+    eng::GameObject* other = nullptr;
+    void update() override {
+        note(*this, "update");
+        other->setActive(false);
+        other->setActive(true);
+    }
+};
+
+TEST_F(LifecycleTest, ObjectSwitchedOffAndOnDuringUpdateIsUpdatedOnceInThatFrame) {
+    for (bool otherFirst : {true, false}) {
+        SCOPED_TRACE(otherFirst ? "already updated this frame" : "not yet updated this frame");
+        calls().clear();
+        eng::GameObject* first = &engine().createObject(otherFirst ? "Other" : "Switch");
+        eng::GameObject* second = &engine().createObject(otherFirst ? "Switch" : "Other");
+        eng::GameObject* other = otherFirst ? first : second;
+        eng::GameObject* toggler = otherFirst ? second : first;
+        other->addComponent<UpdateCounter>();
+        toggler->addComponent<Toggler>().other = other;
+        auto* counter = other->getComponent<UpdateCounter>();
+        for (int frame = 1; frame <= 3; ++frame) {
+            engine().runFrame();
+            EXPECT_EQ(counter->updates, frame);
+        }
+        engine().destroyImmediate(*first);
+        engine().destroyImmediate(*second);
+    }
+}
+
+} // namespace

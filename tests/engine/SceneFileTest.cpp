@@ -676,3 +676,26 @@ TEST_F(SceneFileTest, SerializedObjectReadsBackTheSame) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SceneFileTest, CopyOfAChildObjectRefersIntoItselfNotIntoTheOriginal) {
+    eng::GameObject& trailer = engine().createObject("Trailer");
+    eng::GameObject& crate = engine().createObject("Crate", &trailer);
+    eng::GameObject& lid = engine().createObject("Lid", &crate);
+    Gear& g = crate.addComponent<Gear>();
+    g.target = &lid;
+    g.stops = {&crate, &trailer};
+    eng::GameObject* copy = eng::instantiate(crate, {0, 0, 5}, eng::Quat::identity());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->parent(), nullptr);
+    Gear* cg = copy->getComponent<Gear>();
+    ASSERT_NE(cg, nullptr);
+    ASSERT_TRUE(cg->target);
+    EXPECT_EQ(cg->target->parent(), copy);
+    ASSERT_EQ(cg->stops.size(), 2u);
+    EXPECT_EQ(cg->stops[0].get(), copy);
+    EXPECT_EQ(cg->stops[1].get(), &trailer) << "references outside the copy stay as they were";
+}
+
+} // namespace

@@ -327,3 +327,29 @@ TEST_F(HandleTest, HandleCastChecksTheType) {
 }
 
 } // namespace
+
+namespace {
+
+// Leaves debris behind when it goes, as effects often do.
+class Debris : public eng::Component {
+public:
+    void onDestroy() override { eng::Engine::current().createObject("Debris"); }
+};
+
+TEST_F(SceneTest, ObjectMadeWhileTheOldSceneUnloadsLandsInTheNewScene) {
+    eng::TypeRegistry::global().component<Debris>("TestDebris");
+    writeBuild(
+        {{"Yard", R"({"objects": [{"name": "Wreck", "components": [{"type": "TestDebris"}]}]})"},
+         {"Road", R"({"objects": [{"name": "Sign"}]})"}});
+    loadNow("Yard");
+    loadNow("Road");
+    eng::GameObject* debris = engine().find("Debris");
+    ASSERT_NE(debris, nullptr);
+    EXPECT_EQ(debris->scene(), &engine().activeScene());
+    EXPECT_EQ(debris->scene()->name(), "Road");
+    EXPECT_FALSE(debris->isPersistent());
+    loadNow("Yard");
+    EXPECT_EQ(engine().find("Debris"), nullptr) << "it goes with the scene it landed in";
+}
+
+} // namespace

@@ -1,0 +1,183 @@
+// Engine benchmarks: the cost of the per-frame update dispatch, and of loading
+// a large scene file.
+//
+//   BM_ComponentUpdate   10,000 objects, each with a component whose update is trivial;
+//                        "per_update" is the frame time divided by the number of updates
+//                        (dispatch + trivial body + the frame's fixed overhead spread out).
+//                        Goal: under 20 ns.
+//   BM_IdleComponents    the same objects with components that do not override update:
+//                        the frame should cost next to nothing.
+//   BM_SceneLoad         a 10,000-object scene: build + activate (awake, enable, start) +
+//                        unload, with the parsed file cached as in a running game. Goal: 50 ms.
+//   BM_SceneLoadCold     the same with the JSON read and parsed from disk each time.
+#include "engine/Engine.h"
+#include "engine/Reflect.h"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kObjects = 10000;
+
+class Spinner : public eng::Component {
+public:
+    float angle = 0;
+    void update() override { angle += 1.0f; }
+};
+
+class Idle : public eng::Component {
+public:
+    int started = 0;
+    void start() override { ++started; }
+};
+
+// A typical scene component: a few fields, one of them a reference, and a start.
+class Prop : public eng::Component {
+public:
+    float speed = 0;
+    std::string label;
+    eng::Vec3 offset;
+    eng::Handle<eng::GameObject> anchor;
+    bool ready = false;
+    void start() override { ready = true; }
+};
+
+template <class C> void runFrames(benchmark::State& state) {
+    eng::EngineConfig config;
+    eng::Engine engine(config);
+    for (int i = 0; i < kObjects; ++i) {
+        engine.createObject("Object").addComponent<C>();
+    }
+    engine.runFrame(); // the starts
+    for (auto _ : state) {
+        engine.runFrame();
+    }
+    const double updates = static_cast<double>(state.iterations()) * kObjects;
+    state.SetItemsProcessed(static_cast<std::int64_t>(updates));
+    state.counters["per_update"] =
+        benchmark::Counter(updates, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_ComponentUpdate(benchmark::State& state) {
+    runFrames<Spinner>(state);
+}
+BENCHMARK(BM_ComponentUpdate)->Unit(benchmark::kMicrosecond);
+
+void BM_IdleComponents(benchmark::State& state) {
+    runFrames<Idle>(state);
+}
+BENCHMARK(BM_IdleComponents)->Unit(benchmark::kMicrosecond);
+
+// A content directory with an empty scene and a 10,000-object one: 2,500 roots, each
+// with three children, every object carrying a Prop that refers to its root.
+class BigContent {
+public:
+    BigContent() {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("hauler-bench-engine-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir_ / "scenes");
+        std::ofstream(dir_ / "build.json") << R"({"scenes": ["Empty", "Big"]})";
+        std::ofstream(dir_ / "scenes" / "Empty.json") << R"({"objects": []})";
+        eng::Json objects = eng::Json::array();
+        constexpr int kChildren = 3;
+        for (int r = 0; r < kObjects / (kChildren + 1); ++r) {
+            const std::string name = "Stack " + std::to_string(r);
+            auto prop = [&](int i) {
+                return eng::Json{{"type", "BenchProp"},
+                                 {"speed", 1.5 * i},
+                                 {"label", "crate"},
+                                 {"offset", {i, 0, 1}},
+                                 {"anchor", name}};
+            };
+            eng::Json children = eng::Json::array();
+            for (int c = 0; c < kChildren; ++c) {
+                children.push_back({{"name", "Crate " + std::to_string(c)},
+                                    {"position", {0, c, 0}},
+                                    {"components", eng::Json::array({prop(c)})}});
+            }
+            objects.push_back({{"name", name},
+                               {"tag", "Cargo"},
+                               {"position", {r, 0, 0}},
+                               {"rotation", {0, r % 360, 0}},
+                               {"components", eng::Json::array({prop(r)})},
+                               {"children", children}});
+        }
+        std::ofstream(dir_ / "scenes" / "Big.json") << eng::Json{{"objects", objects}}.dump();
+    }
+    ~BigContent() { std::filesystem::remove_all(dir_); }
+    const std::filesystem::path& dir() const { return dir_; }
+
+private:
+    std::filesystem::path dir_;
+};
+
+const BigContent& content() {
+    static BigContent c;
+    return c;
+}
+
+void registerTypes() {
+    eng::registerEngineTypes();
+    eng::TypeRegistry::global()
+        .component<Prop>("BenchProp")
+        .field("speed", &Prop::speed)
+        .field("label", &Prop::label)
+        .field("offset", &Prop::offset)
+        .field("anchor", &Prop::anchor);
+}
+
+std::unique_ptr<eng::Engine> bigEngine() {
+    eng::EngineConfig config;
+    config.contentDir = content().dir();
+    auto engine = std::make_unique<eng::Engine>(config);
+    engine->loadBuildList();
+    return engine;
+}
+
+// Loads the big scene and then the empty one; fails the benchmark when a load fails.
+bool loadAndUnload(benchmark::State& state, eng::Engine& engine) {
+    engine.loadScene("Big");
+    engine.runFrame();
+    if (auto error = engine.takeLoadError()) {
+        state.SkipWithError(error->c_str());
+        return false;
+    }
+    benchmark::DoNotOptimize(engine.activeScene().roots().data());
+    engine.loadScene("Empty");
+    engine.runFrame();
+    return true;
+}
+
+void BM_SceneLoad(benchmark::State& state) {
+    registerTypes();
+    auto engine = bigEngine();
+    if (!loadAndUnload(state, *engine)) { // parses and caches the file
+        return;
+    }
+    for (auto _ : state) {
+        if (!loadAndUnload(state, *engine)) {
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond);
+
+void BM_SceneLoadCold(benchmark::State& state) {
+    registerTypes();
+    for (auto _ : state) {
+        auto engine = bigEngine();
+        if (!loadAndUnload(state, *engine)) {
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(BM_SceneLoadCold)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
