@@ -6,6 +6,7 @@
 #include "engine/Gui.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/PhysicsWorld.h"
 #include "engine/PrefStore.h"
 #include "engine/Reflect.h"
 #include "engine/SceneFile.h"
@@ -85,6 +86,8 @@ Engine::Engine(EngineConfig config)
     }
     records_.emplace_back(); // record 0 means "not started"
     gCurrent = this;
+    physics_ = std::make_unique<PhysicsWorld>(*this);
+    addHook(physics_.get());
 }
 
 Engine::~Engine() {

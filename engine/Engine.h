@@ -25,6 +25,7 @@ class InputState;
 class AudioSystem;
 class DeviceServices;
 class GuiRecorder;
+class PhysicsWorld;
 
 struct EngineConfig {
     std::filesystem::path contentDir;
@@ -68,6 +69,7 @@ public:
     AudioSystem& audio() { return *audio_; }
     DeviceServices& device() { return *device_; }
     GuiRecorder& gui() { return *gui_; }
+    PhysicsWorld& physics() { return *physics_; }
     std::mt19937_64& random() { return random_; }
 
     // --- build list and scenes -------------------------------------------------
@@ -184,6 +186,7 @@ private:
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<DeviceServices> device_;
     std::unique_ptr<GuiRecorder> gui_;
+    std::unique_ptr<PhysicsWorld> physics_; // outlives the objects, whose bodies it holds
     std::mt19937_64 random_;
 
     std::vector<std::string> buildList_;

@@ -1,4 +1,5 @@
 #include "engine/Audio.h"
+#include "engine/Physics.h"
 #include "engine/Reflect.h"
 #include "engine/Render.h"
 #include "engine/UI.h"
@@ -42,6 +43,7 @@ void registerEngineTypes() {
         .field("mesh", &MeshRenderer::mesh)
         .field("materials", &MeshRenderer::materials);
     r.component<AnimationPlayer>("AnimationPlayer").field("clips", &AnimationPlayer::clips);
+    registerPhysicsTypes();
 }
 
 } // namespace eng
