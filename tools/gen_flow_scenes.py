@@ -65,6 +65,7 @@ def splash():
             ]),
         ]),
         obj("Main Camera", [{"type": "Camera"}], tag="MainCamera"),
+        obj("Ads", [{"type": "InitializeAds"}]),
     ]}
 
 
@@ -109,6 +110,7 @@ def main_menu():
                 "Levels": "Canvas/LevelSelection/Levels",
             },
             {"type": "quitscript"},
+            {"type": "mainmenuads"},
         ]),
         obj("MenuAudio", [{"type": "AudioSource", "clip": "audio/menu_music.wav", "volume": 1}]),
         obj("Main Camera", [{"type": "Camera", "fieldOfView": 60}], tag="MainCamera",

@@ -18,18 +18,48 @@ void LOCKMANAGERSCRIPT::start() {
         unlocklevel15();
         return;
     }
-    using Op = void (LOCKMANAGERSCRIPT::*)();
-    static constexpr Op kOps[] = {
-        &LOCKMANAGERSCRIPT::unlocklevel2,  &LOCKMANAGERSCRIPT::unlocklevel3,
-        &LOCKMANAGERSCRIPT::unlocklevel4,  &LOCKMANAGERSCRIPT::unlocklevel5,
-        &LOCKMANAGERSCRIPT::unlocklevel6,  &LOCKMANAGERSCRIPT::unlocklevel7,
-        &LOCKMANAGERSCRIPT::unlocklevel8,  &LOCKMANAGERSCRIPT::unlocklevel9,
-        &LOCKMANAGERSCRIPT::unlocklevel10, &LOCKMANAGERSCRIPT::unlocklevel11,
-        &LOCKMANAGERSCRIPT::unlocklevel12, &LOCKMANAGERSCRIPT::unlocklevel13,
-        &LOCKMANAGERSCRIPT::unlocklevel14,
-    };
-    if (c >= 2) {
-        (this->*kOps[c - 2])();
+    switch (c) {
+    case 2:
+        unlocklevel2();
+        break;
+    case 3:
+        unlocklevel3();
+        break;
+    case 4:
+        unlocklevel4();
+        break;
+    case 5:
+        unlocklevel5();
+        break;
+    case 6:
+        unlocklevel6();
+        break;
+    case 7:
+        unlocklevel7();
+        break;
+    case 8:
+        unlocklevel8();
+        break;
+    case 9:
+        unlocklevel9();
+        break;
+    case 10:
+        unlocklevel10();
+        break;
+    case 11:
+        unlocklevel11();
+        break;
+    case 12:
+        unlocklevel12();
+        break;
+    case 13:
+        unlocklevel13();
+        break;
+    case 14:
+        unlocklevel14();
+        break;
+    default: // 1, 0 or negative: only level 1, which is always open
+        break;
     }
 }
 
