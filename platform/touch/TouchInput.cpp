@@ -1,0 +1,15 @@
+#include "platform/touch/TouchInput.h"
+
+#include "engine/Input.h"
+
+namespace touch {
+
+bool getKeyDown(const std::string& name) {
+    return eng::Input::getKeyDown(name);
+}
+
+bool getMouseButtonDown(int button) {
+    return button == 0 && eng::Input::getPointerDown();
+}
+
+} // namespace touch
