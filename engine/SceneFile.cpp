@@ -3,6 +3,8 @@
 #include "engine/Engine.h"
 #include "engine/Reflect.h"
 
+#include <unordered_map>
+
 namespace eng::SceneFile {
 
 namespace {
@@ -119,13 +121,18 @@ struct Builder {
     }
 };
 
-GameObject* resolveAmong(const std::vector<GameObject*>& roots, const std::string& path) {
+// The file's roots by name, each name's in file order. Built once the whole file is, so
+// that resolving a reference does not scan every root.
+using RootIndex = std::unordered_map<std::string, std::vector<GameObject*>>;
+
+GameObject* resolveAmong(const RootIndex& roots, const std::string& path) {
     std::string rootName = path.substr(0, path.find('/'));
     std::string rest = path.size() > rootName.size() ? path.substr(rootName.size() + 1) : "";
-    for (GameObject* root : roots) {
-        if (root->name() != rootName) {
-            continue;
-        }
+    auto named = roots.find(rootName);
+    if (named == roots.end()) {
+        return nullptr;
+    }
+    for (GameObject* root : named->second) {
         if (rest.empty()) {
             return root;
         }
@@ -144,8 +151,9 @@ std::vector<GameObject*> build(Engine& engine, const nlohmann::json& doc, const 
     ctx.file = file;
     ctx.contentDir = engine.config().contentDir;
     std::vector<GameObject*> roots;
+    RootIndex index;
     ctx.resolvePath = [&](const std::string& path) -> GameObject* {
-        if (GameObject* go = resolveAmong(roots, path)) {
+        if (GameObject* go = resolveAmong(index, path)) {
             return go;
         }
         // A prefab may refer to objects of the scene it is placed in.
@@ -180,6 +188,9 @@ std::vector<GameObject*> build(Engine& engine, const nlohmann::json& doc, const 
             }
         } else {
             b.object(doc["object"], nullptr, "/object");
+        }
+        for (GameObject* root : roots) {
+            index[root->name()].push_back(root);
         }
         for (std::size_t i = 0; i < ctx.deferred.size(); ++i) {
             ctx.deferred[i]();
