@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 
 #include <cmath>
+#include <limits>
 
 namespace eng {
 
@@ -127,6 +128,14 @@ void Codec<bool>::read(bool& out, const Json& v, LoadContext& ctx, const std::st
 
 void Codec<int>::read(int& out, const Json& v, LoadContext& ctx, const std::string& ptr) {
     if (v.is_number_integer()) {
+        // get<int>() would wrap a value outside int's range without a word.
+        const bool fits = v.is_number_unsigned()
+                              ? v.get<std::uint64_t>() <= std::numeric_limits<int>::max()
+                              : v.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                    v.get<std::int64_t>() <= std::numeric_limits<int>::max();
+        if (!fits) {
+            ctx.fail(ptr, expected(), v);
+        }
         out = v.get<int>();
         return;
     }

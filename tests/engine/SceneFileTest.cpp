@@ -36,6 +36,12 @@ public:
     void setLabel(std::string text) { calls().push_back("label " + text); }
 };
 
+// A game-side subclass: takes over the fields and operations of its registered base.
+class BigGear : public Gear {
+public:
+    float torque = 0;
+};
+
 // Every instance keeps a handle to itself, so a test can tell whether any survived.
 class Tracer : public eng::Component {
 public:
@@ -79,6 +85,7 @@ void registerTypes() {
         .op("setLocked", &Gear::setLocked)
         .op("setLabel", &Gear::setLabel);
     r.component<Tracer>("TestTracer");
+    r.component<BigGear>("TestBigGear").base<Gear>().field("torque", &BigGear::torque);
 }
 
 class SceneFileTest : public enginetest::EngineTest {
@@ -473,6 +480,10 @@ const BadCase kBadCases[] = {
      R"({"objects": [{"name": "A", "components": [TRACER, {"type": "TestGear", "teath": 3}]}]})",
      "/objects/0/components/1/teath",
      {"a field of TestGear (unknown field \"teath\")"}},
+    {"IntegerOutOfRange",
+     R"({"objects": [{"name": "A", "components": [{"type": "TestGear", "teeth": 3000000000}]}]})",
+     "/objects/0/components/0/teeth",
+     {"an integer, got number 3000000000"}},
     {"BoolForNumber",
      R"({"objects": [{"name": "A", "components": [{"type": "TestGear", "ratio": true}]}]})",
      "/objects/0/components/0/ratio",
@@ -696,6 +707,30 @@ TEST_F(SceneFileTest, CopyOfAChildObjectRefersIntoItselfNotIntoTheOriginal) {
     ASSERT_EQ(cg->stops.size(), 2u);
     EXPECT_EQ(cg->stops[0].get(), copy);
     EXPECT_EQ(cg->stops[1].get(), &trailer) << "references outside the copy stay as they were";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SceneFileTest, SubclassTakesOverTheFieldsAndOperationsOfItsBase) {
+    writeBuild({{"Shop", R"({"objects": [
+        {"name": "Big", "components": [{"type": "TestBigGear", "teeth": 40, "torque": 2.5,
+            "onShift": [{"target": "Big", "call": "TestBigGear.shift", "arg": 5},
+                        {"target": "Big", "call": "TestGear.reset"}]}]},
+        {"name": "User", "components": [{"type": "TestGear", "target": "Big"}]}]})"}});
+    loadNow("Shop");
+    ASSERT_FALSE(engine().takeLoadError());
+    auto* big = engine().findByPath("Big")->getComponent<BigGear>();
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->teeth, 40);
+    EXPECT_FLOAT_EQ(big->torque, 2.5f);
+    EXPECT_EQ(big->typeName(), "TestBigGear");
+    big->onShift.invoke();
+    EXPECT_EQ(calls(), (Calls{"shift 5", "reset"}))
+        << "an event naming the base type reaches the subclass too";
+    const eng::TypeInfo* info = big->typeInfo();
+    EXPECT_EQ(info->field("teeth")->write(info->self(*big)), eng::Json(40));
 }
 
 } // namespace

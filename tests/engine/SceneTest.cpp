@@ -353,3 +353,24 @@ TEST_F(SceneTest, ObjectMadeWhileTheOldSceneUnloadsLandsInTheNewScene) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SceneTest, ReloadingTheActiveSceneBuildsItAfresh) {
+    loadNow("Yard");
+    eng::Handle<eng::GameObject> oldCrate(engine().find("Crate"));
+    ASSERT_TRUE(oldCrate);
+    const std::size_t before = calls().size();
+    loadNow("Yard");
+    EXPECT_FALSE(oldCrate);
+    eng::GameObject* crate = engine().find("Crate");
+    ASSERT_NE(crate, nullptr);
+    EXPECT_NE(crate, oldCrate.get());
+    EXPECT_EQ(eng::Scenes::activeName(), "Yard");
+    EXPECT_EQ(eng::Scenes::activeBuildIndex(), 0);
+    const Calls after = callsSince(before);
+    EXPECT_EQ(std::count(after.begin(), after.end(), "Crate.start"), 1);
+    EXPECT_EQ(std::count(after.begin(), after.end(), "Crate.onDestroy"), 1);
+}
+
+} // namespace
