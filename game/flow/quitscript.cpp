@@ -1,10 +1,10 @@
 #include "game/flow/quitscript.h"
 
 #include "engine/Device.h"
-#include "engine/Input.h"
+#include "platform/touch/TouchInput.h"
 
 void quitscript::update() {
-    if (eng::Input::getKeyDown("Escape")) {
+    if (touch::getKeyDown("Escape")) {
         eng::Application::quit();
     }
 }
