@@ -7,9 +7,11 @@
 //                        Goal: under 20 ns.
 //   BM_IdleComponents    the same objects with components that do not override update:
 //                        the frame should cost next to nothing.
+//   Both also report "allocs_per_frame": an idle frame should allocate nothing.
 //   BM_SceneLoad         a 10,000-object scene: build + activate (awake, enable, start) +
 //                        unload, with the parsed file cached as in a running game. Goal: 50 ms.
 //   BM_SceneLoadCold     the same with the JSON read and parsed from disk each time.
+#include "bench/AllocationCount.h"
 #include "engine/Engine.h"
 #include "engine/Reflect.h"
 
@@ -52,9 +54,13 @@ template <class C> void runFrames(benchmark::State& state) {
         engine.createObject("Object").addComponent<C>();
     }
     engine.runFrame(); // the starts
+    const std::uint64_t allocationsBefore = bench::allocationCount();
     for (auto _ : state) {
         engine.runFrame();
     }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(bench::allocationCount() - allocationsBefore) /
+        static_cast<double>(state.iterations());
     const double updates = static_cast<double>(state.iterations()) * kObjects;
     state.SetItemsProcessed(static_cast<std::int64_t>(updates));
     state.counters["per_update"] =
