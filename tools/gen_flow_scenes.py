@@ -46,8 +46,27 @@ def menu_button(name, label, action):
                [obj("Label", [text(label)])])
 
 
+STORE_PAGE = "https://play.google.com/store/apps/details?id=com.haulergames.hauler"
+
+
+def offline_monitor():
+    # The connectivity monitor with its offline panel below it; the retry button is the only
+    # way out of the halt.
+    return obj("InternetManager", [{"type": "InternetManagerController",
+                                    "_internetPanel": "InternetManager/OfflinePanel"}],
+               [obj("OfflinePanel", active=False, children=[
+                   obj("Background", [{"type": "Image"}]),
+                   obj("Message", [text("No Internet Connection")]),
+                   obj("Retry", [button(call("InternetManager",
+                                             "InternetManagerController.CheckInternetConnection"))],
+                       [obj("Label", [text("Retry")])]),
+               ])])
+
+
 def splash():
     return {"objects": [
+        # First, so that its log switch holds for everything the run logs.
+        obj("Logs", [{"type": "LogsManager", "enableLogs": True}]),
         obj("SceneLoader", [{
             "type": "SplashScene",
             "_Loading": "Canvas/Loading",
@@ -66,6 +85,14 @@ def splash():
         ]),
         obj("Main Camera", [{"type": "Camera"}], tag="MainCamera"),
         obj("Ads", [{"type": "InitializeAds"}]),
+        # The run-long services; the scaler keeps the readout's object across loads.
+        obj("Firebase", [{"type": "FirebaseHandler"}]),
+        obj("Quality", [
+            {"type": "FPSDisplay"},
+            {"type": "ResolutionScaler", "defaultResolutionWidth": 1920,
+             "defaultResolutionHeight": 1080, "minAllowedFps": 30, "maxAllowedFps": 60,
+             "fpsDisplay": "Quality"},
+        ]),
     ]}
 
 
@@ -130,6 +157,11 @@ def main_menu():
                 menu_button("More", "More Games", "More"),
                 menu_button("Rate", "Rate Us", "Rate"),
                 menu_button("Exit", "Exit", "Exit"),
+                obj("Share", [
+                    {"type": "SocialMedia_Sharing", "name": "Hauler", "AppstoreLink": STORE_PAGE},
+                    button(call("Canvas/MainMenu/Share",
+                                "SocialMedia_Sharing.ShareOnAllAppsInstalled")),
+                ], [obj("Label", [text("Share")])]),
             ]),
             obj("VehicleSelection", active=False, children=[
                 obj("Next", [button(call("Showcase", "changetruck.changetruck1"))],
@@ -171,6 +203,7 @@ def main_menu():
             ]),
             obj("Loading", active=False, children=[obj("Text", [text("Loading...")])]),
         ]),
+        offline_monitor(),
     ]}
 
 
