@@ -127,6 +127,14 @@ bool jsonMatches(const Json& actual, const Json& expected, double tol) {
     return actual == expected;
 }
 
+// A text field compares with the script's word as written ("27" stays text).
+bool scriptValueMatches(const Json& actual, const std::string& word, double tol) {
+    if (actual.is_string()) {
+        return actual.get<std::string>() == word;
+    }
+    return jsonMatches(actual, parseScriptValue(word), tol);
+}
+
 // Splits a trailing "within TOL" off the arguments.
 double takeTolerance(Args& a, double fallback) {
     if (a.size() >= 2 && a[a.size() - 2] == "within") {
@@ -501,37 +509,51 @@ void ScenarioInterpreter::registerBuiltins() {
     });
     addCommand("set", [](SI& si, const Args& a) {
         needArgs(a, 4, 4, "set PATH Type.field VALUE | set static Type.field VALUE");
-        eng::LoadContext ctx;
-        ctx.file = "set " + a[2];
-        ctx.contentDir = si.engine().config().contentDir;
-        ctx.resolvePath = [&si](const std::string& p) { return si.findObject(p); };
         TypeMember tm = splitTypeMember(a[2]);
-        Json value = parseScriptValue(a[3]);
-        try {
-            if (a[1] == "static") {
-                const eng::StaticInfo* s = tm.type->staticField(tm.member);
-                if (!s) {
-                    error(tm.type->name + " has no class-wide field \"" + tm.member + "\"");
-                }
-                s->read(value, ctx, "");
-            } else {
-                eng::GameObject& go = si.requireObject(a[1]);
-                const eng::FieldInfo* f = tm.type->field(tm.member);
-                if (!f) {
-                    error(tm.type->name + " has no field \"" + tm.member + "\"");
-                }
-                eng::Component* c = componentOf(go, *tm.type);
-                if (!c) {
-                    throw ExpectationFailed("expected a " + tm.type->name + " on \"" + a[1] +
-                                            "\", got none");
-                }
-                f->read(tm.type->self(*c), value, ctx, "");
+        std::function<void(const Json&, eng::LoadContext&)> assign;
+        if (a[1] == "static") {
+            const eng::StaticInfo* s = tm.type->staticField(tm.member);
+            if (!s) {
+                error(tm.type->name + " has no class-wide field \"" + tm.member + "\"");
             }
+            assign = [s](const Json& v, eng::LoadContext& ctx) { s->read(v, ctx, ""); };
+        } else {
+            eng::GameObject& go = si.requireObject(a[1]);
+            const eng::FieldInfo* f = tm.type->field(tm.member);
+            if (!f) {
+                error(tm.type->name + " has no field \"" + tm.member + "\"");
+            }
+            eng::Component* c = componentOf(go, *tm.type);
+            if (!c) {
+                throw ExpectationFailed("expected a " + tm.type->name + " on \"" + a[1] +
+                                        "\", got none");
+            }
+            void* self = tm.type->self(*c);
+            assign = [f, self](const Json& v, eng::LoadContext& ctx) { f->read(self, v, ctx, ""); };
+        }
+        auto attempt = [&](const Json& value) {
+            eng::LoadContext ctx;
+            ctx.file = "set " + a[2];
+            ctx.contentDir = si.engine().config().contentDir;
+            ctx.resolvePath = [&si](const std::string& p) { return si.findObject(p); };
+            assign(value, ctx);
             for (auto& d : ctx.deferred) {
                 d();
             }
+        };
+        Json value = parseScriptValue(a[3]);
+        try {
+            attempt(value);
         } catch (const eng::ContentError& e) {
-            error(e.what());
+            // A word that reads as a number or boolean may be meant as text.
+            if (value.is_string()) {
+                error(e.what());
+            }
+            try {
+                attempt(Json(a[3]));
+            } catch (const eng::ContentError&) {
+                error(e.what());
+            }
         }
     });
     addCommand("activate", [](SI& si, const Args& a) {
@@ -716,8 +738,9 @@ void ScenarioInterpreter::registerBuiltins() {
         }
         Json actual = f->write(tm.type->self(*c));
         Json want = parseScriptValue(a[3]);
-        return jsonMatches(actual, want, tol) ? Check::pass()
-                                              : Check::fail(a[2] + " " + show(want), show(actual));
+        return scriptValueMatches(actual, a[3], tol)
+                   ? Check::pass()
+                   : Check::fail(a[2] + " " + show(want), show(actual));
     });
     addExpectation("static", [](SI&, const Args& args) {
         Args a = args;
@@ -730,8 +753,9 @@ void ScenarioInterpreter::registerBuiltins() {
         }
         Json actual = s->write();
         Json want = parseScriptValue(a[2]);
-        return jsonMatches(actual, want, tol) ? Check::pass()
-                                              : Check::fail(a[1] + " " + show(want), show(actual));
+        return scriptValueMatches(actual, a[2], tol)
+                   ? Check::pass()
+                   : Check::fail(a[1] + " " + show(want), show(actual));
     });
     auto vectorCheck = [](const char* what) {
         return [what](SI& si, const Args& args) {
