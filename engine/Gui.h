@@ -3,6 +3,7 @@
 // and the window frontend draws them.
 #pragma once
 
+#include "engine/Asset.h"
 #include "engine/Math.h"
 
 #include <string>
@@ -17,11 +18,12 @@ struct GuiStyle {
 };
 
 struct GuiCommand {
-    enum class Kind { Rect, Label } kind = Kind::Rect;
+    enum class Kind { Rect, Label, Texture } kind = Kind::Rect;
     Rect rect;
     Color color;
     std::string text;
     int fontSize = 0;
+    TextureRef texture;
 };
 
 class GuiRecorder {
@@ -38,6 +40,8 @@ namespace Gui {
 // A filled rectangle in screen pixels (origin top-left).
 void drawRect(Rect rect, Color color);
 void label(Rect rect, const std::string& text, const GuiStyle& style);
+// A texture stretched over a rectangle in screen pixels.
+void drawTexture(Rect rect, TextureRef texture);
 } // namespace Gui
 
 } // namespace eng

@@ -37,8 +37,7 @@ void NativeBannerViewController::onGui() {
         return;
     }
     if (auto rect = backgroundRect()) {
-        // The engine's GUI pass has filled rectangles only, so the background is one.
-        eng::Gui::drawRect(*rect, eng::Color{1, 1, 1, 1});
+        eng::Gui::drawTexture(*rect, tex);
     }
 }
 

@@ -30,6 +30,9 @@ TEST_F(AdsTest, NativeBackgroundSitsBehindTheBannerAtPositionsZeroToFive) {
     };
     auto& native = make<NativeBannerViewController>("Native");
     native.isBannerBGShow = true;
+    auto background = std::make_shared<eng::Texture>();
+    background->path = "textures/ads/native_bg.png";
+    native.tex = background;
     for (const auto& c : cases) {
         SCOPED_TRACE("position " + std::to_string(c.position));
         engine().device().screenWidth = c.sw;
@@ -40,7 +43,8 @@ TEST_F(AdsTest, NativeBackgroundSitsBehindTheBannerAtPositionsZeroToFive) {
         frames(1);
         const auto& commands = engine().gui().commands();
         ASSERT_EQ(commands.size(), 1u);
-        EXPECT_EQ(commands[0].kind, eng::GuiCommand::Kind::Rect);
+        EXPECT_EQ(commands[0].kind, eng::GuiCommand::Kind::Texture);
+        EXPECT_EQ(commands[0].texture, background);
         EXPECT_EQ(commands[0].rect, c.want);
     }
 }
