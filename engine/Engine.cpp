@@ -767,7 +767,8 @@ void Engine::runFrame(double realDelta) {
     clock_.time += clock_.deltaTime;
     input_->beginFrame();
 
-    for (FrameHook* h : std::vector<FrameHook*>(hooks_)) {
+    hookPass_ = hooks_;
+    for (FrameHook* h : hookPass_) {
         h->beforeFrame();
     }
     if (pendingScene_) {
@@ -783,7 +784,8 @@ void Engine::runFrame(double realDelta) {
             clock_.fixedAccumulator -= clock_.fixedDelta;
             ++steps;
             dispatch(kListFixed, &Component::fixedUpdate, "fixedUpdate");
-            for (FrameHook* h : std::vector<FrameHook*>(hooks_)) {
+            hookPass_ = hooks_;
+            for (FrameHook* h : hookPass_) {
                 h->fixedStep(clock_.fixedDelta);
             }
         }
@@ -803,7 +805,8 @@ void Engine::runFrame(double realDelta) {
     compactLists();
     input_->endFrame();
     prefs_->commit();
-    for (FrameHook* h : std::vector<FrameHook*>(hooks_)) {
+    hookPass_ = hooks_;
+    for (FrameHook* h : hookPass_) {
         h->afterFrame();
     }
 }

@@ -224,6 +224,9 @@ private:
     std::size_t liveSequences_ = 0;
 
     std::vector<FrameHook*> hooks_;
+    // The hooks of the pass being run: a hook may add or remove hooks while it is called.
+    // Kept as a member so that copying it does not allocate every frame.
+    std::vector<FrameHook*> hookPass_;
     std::map<std::filesystem::path, std::unique_ptr<nlohmann::json>> jsonCache_;
 };
 
