@@ -326,3 +326,56 @@ TEST_F(LifecycleTest, ObjectSwitchedOffAndOnDuringUpdateIsUpdatedOnceInThatFrame
 }
 
 } // namespace
+
+namespace {
+
+class PhaseHook : public eng::FrameHook {
+public:
+    void beforeFrame() override { calls().push_back("hook.beforeFrame"); }
+    void fixedStep(double dt) override {
+        calls().push_back("hook.fixedStep " + std::to_string(dt));
+    }
+    void afterFrame() override { calls().push_back("hook.afterFrame"); }
+};
+
+// Marks every phase of the frame it takes part in.
+class Phases : public Recorder {
+public:
+    void fixedUpdate() override { note(*this, "fixedUpdate"); }
+    void update() override {
+        Recorder::update();
+        if (!started) {
+            started = true;
+            startSequence(afterUpdate());
+            startSequence(endOfFrame());
+            eng::destroy(gameObject());
+        }
+    }
+    // Due at once: resumes in this frame's sequence pass.
+    eng::Sequence afterUpdate() {
+        co_await eng::WaitForSeconds(0);
+        note(*this, "sequence");
+    }
+    eng::Sequence endOfFrame() {
+        co_await eng::WaitForEndOfFrame();
+        note(*this, "endOfFrame");
+    }
+    bool started = false;
+};
+
+TEST_F(LifecycleTest, AFrameRunsItsPhasesInTheDocumentedOrder) {
+    PhaseHook hook;
+    engine().addHook(&hook);
+    engine().createObject("P").addComponent<Phases>();
+    calls().clear();
+    engine().runFrame(0.02); // exactly one fixed step
+    EXPECT_EQ(calls(),
+              (Calls{"hook.beforeFrame", "P.start", "P.fixedUpdate", "hook.fixedStep 0.020000",
+                     "P.update", "P.sequence", "P.lateUpdate", "P.onGui", "P.endOfFrame",
+                     "P.onDisable", "P.onDestroy", "hook.afterFrame"}));
+    engine().removeHook(&hook);
+    engine().runFrame(0.02);
+    EXPECT_EQ(calls().back(), "hook.afterFrame") << "a removed hook is not called";
+}
+
+} // namespace
