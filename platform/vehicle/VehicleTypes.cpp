@@ -1,0 +1,46 @@
+#include "platform/vehicle/VehicleTypes.h"
+
+#include "engine/Reflect.h"
+#include "platform/vehicle/Autopilot.h"
+#include "platform/vehicle/TruckController.h"
+
+namespace vehicle {
+
+void registerVehicleTypes() {
+    auto& r = eng::TypeRegistry::global();
+    if (r.find(typeid(TruckController))) {
+        return;
+    }
+    r.component<TruckController>("TruckController")
+        .field("useSteeringWheel", &TruckController::useSteeringWheel)
+        .field("useTiltSteering", &TruckController::useTiltSteering)
+        .field("maxSpeed", &TruckController::maxSpeed)
+        .field("maxReverseSpeed", &TruckController::maxReverseSpeed)
+        .field("acceleration", &TruckController::acceleration)
+        .field("brakeDeceleration", &TruckController::brakeDeceleration)
+        .field("maxSteerAngle", &TruckController::maxSteerAngle)
+        .field("highSpeedSteerAngle", &TruckController::highSpeedSteerAngle)
+        .field("steerSpeed", &TruckController::steerSpeed)
+        .field("tiltDeadZone", &TruckController::tiltDeadZone)
+        .field("tiltFullLock", &TruckController::tiltFullLock)
+        .field("axles", &TruckController::axles)
+        .field("halfTrack", &TruckController::halfTrack)
+        .field("axleHeight", &TruckController::axleHeight)
+        .field("wheelRadius", &TruckController::wheelRadius)
+        .field("suspensionRestLength", &TruckController::suspensionRestLength)
+        .field("suspensionStiffness", &TruckController::suspensionStiffness)
+        .field("suspensionDamping", &TruckController::suspensionDamping)
+        .field("frictionSlip", &TruckController::frictionSlip)
+        .field("rollInfluence", &TruckController::rollInfluence);
+    r.component<Autopilot>("Autopilot")
+        .field("truck", &Autopilot::truck)
+        .field("waypoints", &Autopilot::waypoints)
+        .field("targetSpeed", &Autopilot::targetSpeed)
+        .field("lateralAcceleration", &Autopilot::lateralAcceleration)
+        .field("deceleration", &Autopilot::deceleration)
+        .field("arriveRadius", &Autopilot::arriveRadius)
+        .field("arrived", &Autopilot::arrived)
+        .field("onArrived", &Autopilot::onArrived);
+}
+
+} // namespace vehicle

@@ -1,0 +1,237 @@
+// The truck controller: it rests without jitter, drives, brakes and reverses,
+// steers from the source of its input mode, stops driving while disabled, and
+// stays on its wheels in curves.
+#include "VehicleTestSupport.h"
+#include "engine/Reflect.h"
+
+namespace {
+
+using vehicletest::makeGround;
+using vehicletest::makeTruck;
+
+class TruckControllerTest : public vehicletest::VehicleTest {
+protected:
+    void SetUp() override {
+        VehicleTest::SetUp();
+        makeGround(engine());
+        truck = &makeTruck(engine(), {0, 0.3f, 0});
+        controller = truck->getComponent<vehicle::TruckController>();
+        body = truck->getComponent<eng::PhysicsBody>();
+        run(3); // settle on the springs
+    }
+    vehicle::DriveInput& input() { return vehicle::playerInput()->state; }
+    float yaw() const { return truck->transform().eulerAngles().y; }
+
+    eng::GameObject* truck = nullptr;
+    vehicle::TruckController* controller = nullptr;
+    eng::PhysicsBody* body = nullptr;
+};
+
+TEST_F(TruckControllerTest, RestsOnItsWheelsWithoutJitter) {
+    ASSERT_EQ(controller->wheelCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_TRUE(controller->wheelOnGround(i)) << "wheel " << i;
+    }
+    eng::Vec3 before = truck->transform().position();
+    eng::Quat turn = truck->transform().rotation();
+    // Springs carry the chassis: its underside (0.9 m up) stays clear of the ground.
+    EXPECT_GT(before.y, -0.2f);
+    EXPECT_LT(before.y, 0.3f);
+    run(5);
+    EXPECT_LT(eng::Vec3::distance(truck->transform().position(), before), 1e-3f);
+    EXPECT_LT(eng::Quat::angle(truck->transform().rotation(), turn), 0.05f);
+    EXPECT_LT(tilt(*truck), 0.5f);
+    EXPECT_NEAR(controller->speed(), 0, 0.01f);
+}
+
+TEST_F(TruckControllerTest, ThrottleDrivesForwardBrakeStopsAndThenReverses) {
+    input().throttle = 1;
+    run(4);
+    float v = controller->speed();
+    EXPECT_GT(v, 7);                                // about 2.5 m/s^2
+    EXPECT_GT(truck->transform().position().z, 15); // forward is +z
+    EXPECT_NEAR(truck->transform().position().x, 0, 0.2f);
+
+    input().throttle = 0;
+    input().brake = 1;
+    run(0.5);
+    EXPECT_LT(controller->speed(), v - 2);
+    run(3);
+    // Stopped, then backing up with the brake pedal held.
+    EXPECT_LT(controller->speed(), -0.5f);
+    EXPECT_GE(controller->speed(), -5.1f);
+
+    // Backing up, the gas pedal brakes first, then drives forward again.
+    input().brake = 0;
+    input().throttle = 1;
+    run(1);
+    EXPECT_GT(controller->speed(), -2);
+    run(3);
+    EXPECT_GT(controller->speed(), 2);
+
+    // Both pedals released at low speed: held by the brakes.
+    input().throttle = 0;
+    input().brake = 1;
+    while (controller->speed() > 0.3f) {
+        engine().runFrame();
+    }
+    input().brake = 0;
+    run(3);
+    EXPECT_NEAR(controller->speed(), 0, 0.05f);
+}
+
+TEST_F(TruckControllerTest, TopSpeedIsHeld) {
+    input().throttle = 1;
+    run(12); // 20 m/s after 8 s; the ground ends at 200 m
+    EXPECT_NEAR(controller->speed(), controller->maxSpeed, 0.5f);
+}
+
+TEST_F(TruckControllerTest, TheThreeInputModesSteerFromTheirOwnSources) {
+    struct Case {
+        const char* what;
+        bool wheel, tiltMode;
+        vehicle::DriveInput in;
+    };
+    // In each case only the channel of the mode says "right"; the others say "left".
+    std::vector<Case> cases = {
+        {"buttons", false, false, {0.6f, 0, 1, -1, -0.5f, false}},
+        {"steering wheel", true, false, {0.6f, 0, -1, 1, -0.5f, false}},
+        {"tilt", false, true, {0.6f, 0, -1, -1, 0.5f, false}},
+        {"wheel wins over tilt", true, true, {0.6f, 0, -1, 1, -0.5f, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        truck->transform().setPositionAndRotation({0, 0.2f, 0}, eng::Quat::identity());
+        body->setVelocity({});
+        body->setAngularVelocity({});
+        input() = {};
+        run(2);
+        controller->useSteeringWheel = c.wheel;
+        controller->useTiltSteering = c.tiltMode;
+        input() = c.in;
+        run(4);
+        EXPECT_GT(controller->steering(), 0.9f);
+        EXPECT_GT(controller->steerAngle(), 5);
+        float turned = yaw();
+        EXPECT_GT(turned, 20);
+        EXPECT_LT(turned, 180);
+        EXPECT_GT(truck->transform().position().x, 1); // went right
+    }
+}
+
+TEST_F(TruckControllerTest, TiltSteeringHasADeadZoneAndFullLock) {
+    controller->useTiltSteering = true;
+    struct Case {
+        float g;
+        float steer;
+    };
+    for (Case c : {Case{0.03f, 0}, Case{-0.03f, 0}, Case{0.2f, 0.5f}, Case{-0.2f, -0.5f},
+                   Case{0.35f, 1}, Case{0.9f, 1}, Case{-0.9f, -1}}) {
+        SCOPED_TRACE(c.g);
+        input().tilt = c.g;
+        run(1);
+        EXPECT_NEAR(controller->steering(), c.steer, 1e-3f);
+        EXPECT_NEAR(controller->tiltFor(c.steer),
+                    c.steer == 0 ? 0 : (std::fabs(c.g) > 0.35f ? (c.g < 0 ? -0.35f : 0.35f) : c.g),
+                    1e-4f);
+    }
+}
+
+TEST_F(TruckControllerTest, ADisabledControllerStopsDrivingAndDrivesAgainWhenEnabled) {
+    input().throttle = 1;
+    input().steer = 1;
+    run(3);
+    float v = controller->speed();
+    ASSERT_GT(v, 5);
+
+    controller->setEnabled(false);
+    EXPECT_EQ(controller->steering(), 0);
+    run(3);
+    // Rolling on its wheels, slower, no steering: the throttle held does nothing.
+    EXPECT_LT(controller->speed(), v);
+    EXPECT_GT(controller->speed(), 1);
+    EXPECT_EQ(controller->steerAngle(), 0);
+    EXPECT_TRUE(controller->wheelOnGround(0));
+    EXPECT_LT(tilt(*truck), 3);
+
+    controller->setEnabled(true);
+    float slow = controller->speed();
+    run(2);
+    EXPECT_GT(controller->speed(), slow + 2);
+    EXPECT_GT(controller->steering(), 0.9f);
+}
+
+TEST_F(TruckControllerTest, HeldKinematicAndDisabledItStaysPutThenDrivesOn) {
+    // The loading zone's hold: kinematic body, controller off, then both back.
+    input().throttle = 1;
+    run(2);
+    body->setKinematic(true);
+    controller->setEnabled(false);
+    eng::Vec3 held = truck->transform().position();
+    run(3);
+    EXPECT_LT(eng::Vec3::distance(truck->transform().position(), held), 1e-4f);
+    controller->setEnabled(true);
+    body->setKinematic(false);
+    run(2);
+    EXPECT_GT(truck->transform().position().z, held.z + 3);
+    EXPECT_LT(tilt(*truck), 3);
+}
+
+TEST_F(TruckControllerTest, StaysOnItsWheelsInCurves) {
+    struct Case {
+        const char* what;
+        float throttle, steer;
+        double seconds;
+    };
+    for (Case c : {Case{"gentle curve", 0.5f, 0.4f, 12}, Case{"full lock", 0.8f, 1, 12},
+                   Case{"full lock at top speed", 1, 1, 20}}) {
+        SCOPED_TRACE(c.what);
+        truck->transform().setPositionAndRotation({0, 0.2f, 0}, eng::Quat::identity());
+        body->setVelocity({});
+        body->setAngularVelocity({});
+        input() = {};
+        run(2);
+        input().throttle = c.throttle;
+        input().steer = c.steer;
+        float worst = 0;
+        int frames = static_cast<int>(c.seconds / 0.02);
+        for (int i = 0; i < frames; ++i) {
+            engine().runFrame();
+            worst = std::max(worst, tilt(*truck));
+        }
+        EXPECT_LT(worst, 10) << "rolled " << worst << " degrees";
+        EXPECT_GT(std::fabs(controller->speed()), 2);
+    }
+}
+
+TEST_F(TruckControllerTest, AnInputSourceOfItsOwnReplacesThePlayersControls) {
+    auto own = std::make_shared<vehicle::ScriptedDriveInput>();
+    controller->setInputSource(own);
+    input().throttle = 1; // the player's controls: ignored now
+    run(2);
+    EXPECT_NEAR(controller->speed(), 0, 0.05f);
+    own->state.throttle = 1;
+    run(2);
+    EXPECT_GT(controller->speed(), 3);
+    controller->setInputSource(nullptr);
+    own->state = {};
+    run(1);
+    EXPECT_GT(controller->speed(), 5);
+}
+
+TEST_F(TruckControllerTest, SceneFilesSetItsInputSwitchesAndTuning) {
+    const eng::TypeInfo* info = eng::TypeRegistry::global().find("TruckController");
+    ASSERT_NE(info, nullptr);
+    for (const char* field :
+         {"useSteeringWheel", "useTiltSteering", "maxSpeed", "axles", "suspensionStiffness"}) {
+        EXPECT_NE(info->field(field), nullptr) << field;
+    }
+    eng::LoadContext ctx;
+    info->field("useSteeringWheel")->read(controller, true, ctx, "/useSteeringWheel");
+    info->field("maxSpeed")->read(controller, 12.5, ctx, "/maxSpeed");
+    EXPECT_TRUE(controller->useSteeringWheel);
+    EXPECT_EQ(controller->maxSpeed, 12.5f);
+    EXPECT_EQ(info->field("useTiltSteering")->write(controller), false);
+}
+
+} // namespace
