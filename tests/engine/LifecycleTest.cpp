@@ -374,8 +374,9 @@ TEST_F(LifecycleTest, AFrameRunsItsPhasesInTheDocumentedOrder) {
                      "P.update", "P.sequence", "P.lateUpdate", "P.onGui", "P.endOfFrame",
                      "P.onDisable", "P.onDestroy", "hook.afterFrame"}));
     engine().removeHook(&hook);
+    const std::size_t before = calls().size();
     engine().runFrame(0.02);
-    EXPECT_EQ(calls().back(), "hook.afterFrame") << "a removed hook is not called";
+    EXPECT_EQ(calls().size(), before) << "a removed hook is not called";
 }
 
 } // namespace
