@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Reflect.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -72,9 +73,12 @@ protected:
         eng::Log::setStderr(false);
         eng::Log::clearLines();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        // Parameterized suites are named "Prefix/Suite": keep the directory one level deep.
+        std::string suite = info->test_suite_name();
+        std::replace(suite.begin(), suite.end(), '/', '-');
         dir_ = std::filesystem::temp_directory_path() /
-               ("hauler-enginetest-" + std::string(info->test_suite_name()) + "-" +
-                std::to_string(getpid()) + "-" + std::to_string(++counter_));
+               ("hauler-enginetest-" + suite + "-" + std::to_string(getpid()) + "-" +
+                std::to_string(++counter_));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_ / "scenes");
         std::filesystem::create_directories(dir_ / "resources");
