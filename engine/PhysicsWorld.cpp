@@ -129,10 +129,34 @@ struct MeshData {
     std::unique_ptr<btBvhTriangleMeshShape> shape;
 };
 
+// Bullet integrates a predicted pose for every body each step, asleep or not;
+// a sleeping body does not move, so that work is skipped.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (!body->isStaticOrKinematicObject() && body->isActive()) {
+                body->applyDamping(timeStep);
+                body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+            }
+        }
+    }
+};
+
+// Two colliders in contact (lo < hi by key). The records stay valid while the
+// pair is kept: a record leaving the world takes its pairs with it.
 struct Pair {
     std::uint64_t lo, hi;
     ColliderRec* a;
     ColliderRec* b;
+    friend bool operator<(const Pair& x, const Pair& y) {
+        return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi;
+    }
+    friend bool operator==(const Pair& x, const Pair& y) { return x.lo == y.lo && x.hi == y.hi; }
 };
 
 struct ContactEvent {
@@ -148,7 +172,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     SameBodyFilter filter;
 
     std::map<const Mesh*, MeshData> meshes;          // before the colliders whose shapes use them
@@ -157,8 +181,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<ColliderRec>> colliders;
     std::vector<ColliderRec*> pending;
 
-    std::vector<Pair> current;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> previous; // sorted
+    std::vector<Pair> scanned, previous, next; // previous and next sorted
     std::vector<ContactEvent> events;
     std::vector<BodyRec*> written, nestedOrder;
     Vec3 gravity;
@@ -271,7 +294,17 @@ struct PhysicsWorld::Impl {
     }
 
     void forgetPairs(std::uint64_t key) {
-        std::erase_if(previous, [&](const auto& p) { return p.first == key || p.second == key; });
+        std::erase_if(previous, [&](const Pair& p) { return p.lo == key || p.hi == key; });
+    }
+
+    static const btCollisionObject* objectOf(const ColliderRec& c) {
+        return c.object ? c.object.get() : c.body ? c.body->rb.get() : nullptr;
+    }
+    // Neither side can have moved: static or asleep.
+    static bool resting(const Pair& p) {
+        const btCollisionObject* a = objectOf(*p.a);
+        const btCollisionObject* b = objectOf(*p.b);
+        return a && b && !a->isActive() && !b->isActive();
     }
 
     ColliderRec* colliderOf(const btCollisionObject* obj, int index) {
@@ -875,47 +908,50 @@ void PhysicsWorld::fixedStep(double dt) {
         }
     }
 
-    // Contacts of this step, compared with the last step's.
-    w.current.clear();
+    // Contacts of this step, compared with the last step's. Pairs at rest on
+    // both sides are carried over as they were; only manifolds with a side
+    // that is awake are looked at.
+    w.scanned.clear();
     for (int i = 0; i < w.dispatcher.getNumManifolds(); ++i) {
         btPersistentManifold* m = w.dispatcher.getManifoldByIndexInternal(i);
         int n = m->getNumContacts();
-        if (n == 0) {
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        if (n == 0 || (!o0->isActive() && !o1->isActive())) {
             continue;
         }
-        bool triggerPair =
-            !m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse();
+        bool triggerPair = !o0->hasContactResponse() || !o1->hasContactResponse();
         btScalar limit = triggerPair ? btScalar(0) : kTouchDistance;
+        // Only a compound body tells its colliders apart point by point.
+        auto compound = [](const btCollisionObject* o) {
+            const auto* owner = static_cast<const Owner*>(o->getUserPointer());
+            return owner->kind == Owner::Kind::Body &&
+                   static_cast<const BodyRec*>(owner)->compound != nullptr;
+        };
+        bool perPoint = compound(o0) || compound(o1);
         for (int p = 0; p < n; ++p) {
             const btManifoldPoint& pt = m->getContactPoint(p);
             if (pt.getDistance() > limit) {
                 continue;
             }
-            ColliderRec* a = w.colliderOf(m->getBody0(), pt.m_index0);
-            ColliderRec* b = w.colliderOf(m->getBody1(), pt.m_index1);
+            ColliderRec* a = w.colliderOf(o0, pt.m_index0);
+            ColliderRec* b = w.colliderOf(o1, pt.m_index1);
             if (a && b && a != b) {
                 if (a->key > b->key) {
                     std::swap(a, b);
                 }
-                w.current.push_back(Pair{a->key, b->key, a, b});
+                w.scanned.push_back(Pair{a->key, b->key, a, b});
+                if (!perPoint) {
+                    break;
+                }
             }
         }
     }
-    std::sort(w.current.begin(), w.current.end(), [](const Pair& x, const Pair& y) {
-        return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi;
-    });
-    w.current.erase(
-        std::unique(w.current.begin(), w.current.end(),
-                    [](const Pair& x, const Pair& y) { return x.lo == y.lo && x.hi == y.hi; }),
-        w.current.end());
+    std::sort(w.scanned.begin(), w.scanned.end());
+    w.scanned.erase(std::unique(w.scanned.begin(), w.scanned.end()), w.scanned.end());
     w.events.clear();
-    std::size_t j = 0;
-    for (const Pair& p : w.current) {
-        auto key = std::make_pair(p.lo, p.hi);
-        while (j < w.previous.size() && w.previous[j] < key) {
-            ++j;
-        }
-        if (j < w.previous.size() && w.previous[j] == key) {
+    for (const Pair& p : w.scanned) {
+        if (std::binary_search(w.previous.begin(), w.previous.end(), p)) {
             continue;
         }
         Collider& a = *p.a->collider;
@@ -928,10 +964,17 @@ void PhysicsWorld::fixedStep(double dt) {
             Handle<GameObject>(b.gameObject()), bodyObject(p.a), bodyObject(p.b),
             a.gameObject().name(), b.gameObject().name(), p.a->trigger, p.b->trigger});
     }
-    w.previous.clear();
-    for (const Pair& p : w.current) {
-        w.previous.emplace_back(p.lo, p.hi);
+    w.next.clear();
+    for (const Pair& p : w.previous) {
+        if (Impl::resting(p) && !std::binary_search(w.scanned.begin(), w.scanned.end(), p)) {
+            w.next.push_back(p);
+        }
     }
+    std::size_t carried = w.next.size();
+    w.next.insert(w.next.end(), w.scanned.begin(), w.scanned.end());
+    std::inplace_merge(w.next.begin(), w.next.begin() + static_cast<std::ptrdiff_t>(carried),
+                       w.next.end());
+    std::swap(w.previous, w.next);
 
     // Handlers may switch anything off or destroy it: every target is re-checked.
     for (const ContactEvent& e : w.events) {
