@@ -1,3 +1,4 @@
+#include "app/Autoplay.h"
 #include "app/Options.h"
 #include "app/Runtime.h"
 #include "app/Scenario.h"
@@ -23,8 +24,7 @@ int runHeadless(const app::Options& options) {
         return interpreter.run(script, std::cerr);
     }
     if (options.autoplay) {
-        std::cerr << "hauler: --autoplay is not available yet in this build\n";
-        return 2;
+        return app::runAutoplay(runtime, std::cout);
     }
     try {
         runtime.boot();

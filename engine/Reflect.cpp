@@ -90,7 +90,9 @@ TypeInfo& TypeRegistry::add(const std::string& name, std::type_index type) {
     auto& slot = byName_[name];
     if (slot) {
         // Re-registration under the same name (a game-side subclass taking over a role).
-        byType_.erase(slot->type);
+        // The old type keeps its description, found by type, so that the new one can
+        // take its fields over with base<>(); only the name moves on.
+        retired_.push_back(std::move(slot));
     }
     slot = std::make_unique<TypeInfo>();
     slot->name = name;

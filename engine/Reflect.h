@@ -169,6 +169,7 @@ private:
     TypeInfo& add(const std::string& name, std::type_index type);
     std::map<std::string, std::unique_ptr<TypeInfo>> byName_;
     std::map<std::type_index, TypeInfo*> byType_;
+    std::vector<std::unique_ptr<TypeInfo>> retired_; // replaced under their name, kept by type
 };
 
 // --- value codecs ------------------------------------------------------------------------

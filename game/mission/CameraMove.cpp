@@ -1,0 +1,69 @@
+#include "game/mission/CameraMove.h"
+
+#include "engine/Engine.h"
+#include "engine/Math.h"
+#include "engine/Physics.h"
+#include "engine/Render.h"
+
+void CameraMove::start() {
+    startSequence(startup());
+}
+
+eng::Sequence CameraMove::startup() {
+    eng::Vec3 angles = transform().eulerAngles();
+    x = angles.y;
+    y = angles.x;
+    if (auto* body = getComponent<eng::PhysicsBody>()) {
+        body->freezeRotation = true;
+    }
+    co_await eng::WaitForSeconds(0.3f);
+    if (!isGarage) {
+        target = eng::findWithTag("Player");
+    }
+    x = newXValue;
+}
+
+void CameraMove::update() {
+    if (!canDrag || !target || !getComponent<eng::Camera>()) {
+        return;
+    }
+    distance += eng::Input::getAxis("Mouse ScrollWheel") * distance;
+    distance = eng::clamp(distance, minDistance, maxDistance);
+
+    int touches = eng::Input::touchCount();
+    if (touches == 1 && eng::Input::getTouch(0).phase == eng::TouchPhase::Moved) {
+        touch = eng::Input::getTouch(0);
+        x += touch.deltaPosition.x * xSpeed * 0.02f;
+        y -= touch.deltaPosition.y * ySpeed * 0.02f;
+    }
+    if (touches >= 2) {
+        eng::Touch a = eng::Input::getTouch(0);
+        eng::Touch b = eng::Input::getTouch(1);
+        if (a.phase == eng::TouchPhase::Moved || b.phase == eng::TouchPhase::Moved) {
+            curDist = eng::Vec2::distance(a.position, b.position);
+            float step = eng::Vec2::distance(a.deltaPosition, b.deltaPosition) * pinchSpeed / 10;
+            // Fingers moving apart move the camera away.
+            distance += curDist > lastDist ? step : -step;
+            lastDist = curDist;
+        }
+    }
+    if (touches == 2) {
+        x += eng::Input::getAxis("Mouse X") * xSpeed * 0.02f;
+        y -= eng::Input::getAxis("Mouse Y") * ySpeed * 0.02f;
+    }
+
+    if (y < -360) {
+        y += 360;
+    }
+    if (y > 360) {
+        y -= 360;
+    }
+    y = eng::clamp(y, static_cast<float>(yMinLimit), static_cast<float>(yMaxLimit));
+
+    eng::Quat rotation = eng::Quat::euler(y, x, 0);
+    eng::Vec3 desired = target->transform().position() + eng::Vec3{0, yOffset, 0} +
+                        rotation * eng::Vec3{0, 0, -distance};
+    eng::Transform& self = transform();
+    self.setPosition(eng::Vec3::lerp(self.position(), desired, static_cast<float>(cameraSpeed)));
+    self.setRotation(rotation);
+}

@@ -1,0 +1,40 @@
+// The orbit camera: turns, tilts and zooms around its target under one- and
+// two-finger touch and the wheel, only while canDrag is set. After a 0.3 s
+// start sequence the truck (tag "Player") becomes the target unless isGarage.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Handle.h"
+#include "engine/Input.h"
+#include "engine/Sequence.h"
+
+class CameraMove : public eng::Component {
+public:
+    // --- authored, in declaration order ---
+    eng::Handle<eng::GameObject> target; // the orbit centre
+    float distance = 1.5f;
+    int cameraSpeed = 5; // used as clamp01(cameraSpeed): 1 snaps onto the orbit, 0 stays put
+    float xSpeed = 175;
+    float ySpeed = 75;
+    float pinchSpeed = 0;
+    float lastDist = 0;
+    float curDist = 0;
+    int yMinLimit = 10;
+    int yMaxLimit = 80;
+    float minDistance = 0.5f;
+    float maxDistance = 1.5f;
+    float x = 0; // yaw, degrees
+    float y = 0; // pitch, degrees
+    eng::Touch touch;
+    bool canDrag = false;
+    bool isGarage = false;
+    float newXValue = -15;
+    float yOffset = 0;
+
+    void start() override;
+    void update() override;
+
+private:
+    eng::Sequence startup();
+};

@@ -1,0 +1,16 @@
+// A scrolling texture: moves the main texture offset of its own renderer's
+// material by scrollSpeed per game second.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Render.h"
+
+class ChangeOffsetSideArrows : public eng::Component {
+public:
+    eng::Handle<eng::MeshRenderer> rend; // taken from the own object at start
+    float scrollSpeed = 2;
+
+    void start() override;
+    void update() override;
+};

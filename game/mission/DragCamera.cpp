@@ -1,0 +1,23 @@
+#include "game/mission/DragCamera.h"
+
+#include "engine/Engine.h"
+
+void DragCamera::start() {
+    startSequence(startup());
+}
+
+eng::Sequence DragCamera::startup() {
+    co_await eng::WaitForEndOfFrame();
+    if (!cm) {
+        if (eng::GameObject* orbit = eng::find("Camera-4-Orbit")) {
+            cm = orbit->getComponent<CameraMove>();
+        }
+    }
+    if (!cm) {
+        setEnabled(false);
+    }
+}
+
+void DragCamera::EnableDrag(bool state) {
+    cm->canDrag = state;
+}

@@ -1,0 +1,19 @@
+// Lets interface events switch the orbit camera's dragging on and off.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Sequence.h"
+#include "game/mission/CameraMove.h"
+
+class DragCamera : public eng::Component {
+public:
+    eng::Handle<CameraMove> cm;
+
+    void EnableDrag(bool state);
+
+    void start() override;
+
+private:
+    eng::Sequence startup();
+};

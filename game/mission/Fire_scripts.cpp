@@ -1,0 +1,17 @@
+#include "game/mission/Fire_scripts.h"
+
+#include "engine/Engine.h"
+#include "engine/Physics.h"
+#include "platform/touch/TouchInput.h"
+
+void Fire_scripts::update() {
+    if (!touch::getMouseButtonDown(0)) {
+        return;
+    }
+    const eng::Transform& spawn = bulletSpawn->transform();
+    eng::GameObject* copy = eng::instantiate(*bullet, spawn.position(), spawn.rotation());
+    if (auto* body = copy->getComponent<eng::PhysicsBody>()) {
+        body->setVelocity(copy->transform().forward() * 60);
+    }
+    eng::destroy(*copy, 2);
+}

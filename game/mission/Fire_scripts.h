@@ -1,0 +1,15 @@
+// Fires a copy of the projectile template from bulletSpawn at 60 units per
+// second whenever the primary pointer button goes down; each copy lives 2 s.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Handle.h"
+
+class Fire_scripts : public eng::Component {
+public:
+    eng::Handle<eng::GameObject> bullet; // the projectile template
+    eng::Handle<eng::GameObject> bulletSpawn;
+
+    void update() override;
+};

@@ -1,0 +1,69 @@
+#include "game/mission/PauseScript.h"
+
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "engine/Time.h"
+#include "game/ads/AdsController.h"
+#include "platform/vehicle/TruckController.h"
+
+namespace {
+void hideBannerNative() {
+    if (AdsController* ads = AdsController::Instance()) {
+        ads->HideBannerNative();
+    }
+}
+} // namespace
+
+void PauseScript::start() {
+    hideBannerNative();
+    eng::Time::setTimeScale(1);
+    paused = false;
+}
+
+void PauseScript::pause() {
+    bool wasPaused = paused;
+    paused = !paused;
+    if (wasPaused) {
+        if (temp) {
+            if (auto* truck = eng::findObjectOfType<vehicle::TruckController>()) {
+                truck->useSteeringWheel = true;
+            }
+            temp = false;
+        }
+        eng::Time::setTimeScale(1);
+        eng::AudioListener::setVolume(1);
+        pausemenu->setActive(false);
+        hideBannerNative();
+        return;
+    }
+    eng::AudioListener::setVolume(0);
+    eng::Time::setTimeScale(0);
+    auto* truck = eng::findObjectOfType<vehicle::TruckController>();
+    if (truck && truck->useSteeringWheel) {
+        truck->useSteeringWheel = false;
+        temp = true;
+    }
+    startSequence(adscall(pausemenu));
+}
+
+eng::Sequence PauseScript::adscall(eng::Handle<eng::GameObject> panel) {
+    AdsController* ads = AdsController::Instance();
+    if (ads && ads->AdAvailability() && ads->isInterstitialAdUsed_GP) {
+        // The service outlives scenes, but it is held by handle across the waits.
+        eng::Handle<AdsController> service(ads);
+        if (service->_LoadingScreen) {
+            service->_LoadingScreen->setActive(true);
+        }
+        co_await eng::WaitForSecondsRealtime(2);
+        if (service) {
+            service->ShowInterstitialGP();
+        }
+        co_await eng::WaitForSecondsRealtime(0.1f);
+        if (service && service->_LoadingScreen) {
+            service->_LoadingScreen->setActive(false);
+        }
+    }
+    if (panel) {
+        panel->setActive(true);
+    }
+}

@@ -1,0 +1,25 @@
+// Pause and resume: pausing silences the sound, stops the clock and takes the
+// steering wheel away, and may show the gameplay interstitial (real-time
+// waits) before the pause panel; resuming undoes all of it.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Handle.h"
+#include "engine/Sequence.h"
+
+class PauseScript : public eng::Component {
+public:
+    // --- authored, in declaration order ---
+    eng::Handle<eng::GameObject> pausemenu;
+    bool paused = false;
+    bool temp = false; // pausing took the steering wheel away: resuming gives it back
+
+    // Toggles between running and paused.
+    void pause();
+
+    void start() override;
+
+private:
+    eng::Sequence adscall(eng::Handle<eng::GameObject> panel);
+};

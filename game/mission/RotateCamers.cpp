@@ -1,0 +1,27 @@
+#include "game/mission/RotateCamers.h"
+
+#include "engine/Input.h"
+#include "engine/Math.h"
+#include "engine/Render.h"
+#include "engine/Time.h"
+
+void RotateCamers::update() {
+    float dt = eng::Time::deltaTime();
+    eng::Camera* camera = eng::Camera::main();
+    if (eng::Input::touchCount() == 1) {
+        eng::Touch t = eng::Input::getTouch(0);
+        if (t.phase == eng::TouchPhase::Moved) {
+            x = eng::lerp(x, eng::clamp(t.deltaPosition.x, -2, 2) * cameraRotateSpeed, dt * 3);
+            if (camera) {
+                camera->fieldOfView = eng::clamp(camera->fieldOfView, 50, 60);
+                camera->fieldOfView = eng::lerp(camera->fieldOfView, 50, dt);
+            }
+        }
+    } else {
+        x = eng::lerp(x, cameraRotateSpeed * 0.02f, dt * 3);
+        if (camera) {
+            camera->fieldOfView = eng::lerp(camera->fieldOfView, 60, dt);
+        }
+    }
+    transform().rotateAround(VehicleModels->transform().position(), eng::Vec3::up(), x);
+}

@@ -1,0 +1,16 @@
+// The showcase camera: circles the vehicle models slowly by itself, faster
+// under a one-finger swipe, narrowing its view while the finger moves.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Handle.h"
+
+class RotateCamers : public eng::Component {
+public:
+    float x = 0; // this frame's orbit step, degrees
+    float cameraRotateSpeed = 5;
+    eng::Handle<eng::GameObject> VehicleModels; // the orbit centre
+
+    void update() override;
+};

@@ -1,0 +1,7 @@
+#include "game/mission/RotateScript.h"
+
+#include "engine/GameObject.h"
+
+void RotateScript::update() {
+    transform().rotate(eng::Vec3::forward(), -5, eng::Space::Self);
+}

@@ -1,0 +1,20 @@
+// The play scene's truck controller: the vehicle package's controller plus the
+// in-level control-scheme chooser. Scene files name it "TruckController".
+#pragma once
+
+#include "engine/GameObject.h"
+#include "engine/Handle.h"
+#include "platform/vehicle/TruckController.h"
+
+class TruckController : public vehicle::TruckController {
+public:
+    eng::Handle<eng::GameObject> panelseting; // the chooser "conrolchose", found on each choice
+
+    // Each hides the chooser and sets the steering input mode.
+    void enablesteering();
+    void enablesbutton();
+    void enabletilt();
+
+private:
+    void hideChooser();
+};

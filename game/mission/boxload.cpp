@@ -1,0 +1,5 @@
+#include "game/mission/boxload.h"
+
+void boxload::start() {
+    loadtodisable->setActive(true);
+}

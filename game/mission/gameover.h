@@ -1,0 +1,20 @@
+// A failure watcher on a physical object of the level (the cargo): touching an
+// object named exactly "road" or "Terrain" while failure is armed takes the
+// steering wheel away, mutes the sound and shows the failure panel "over".
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Handle.h"
+
+class gameover : public eng::Component {
+public:
+    // Failure is armed; every watcher that starts re-arms it, the first failure
+    // and completion disarm it.
+    static inline bool flag = true;
+
+    eng::Handle<eng::GameObject> over; // looked up by name when the watcher starts
+
+    void start() override;
+    void onCollisionEnter(const eng::Collision& collision) override;
+};

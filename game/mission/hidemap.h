@@ -1,0 +1,21 @@
+// The minimap toggle: hides the minimap 1.5 game seconds after the level
+// starts; each press of the minimap button then shows or hides it.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Handle.h"
+#include "engine/Sequence.h"
+
+class hidemap : public eng::Component {
+public:
+    eng::Handle<eng::GameObject> map; // replaced by the object tagged "map" at 1.5 s
+    bool mapstate = false;            // the last press showed the minimap
+
+    void hidemap1();
+
+    void start() override;
+
+private:
+    eng::Sequence hideminimap();
+};

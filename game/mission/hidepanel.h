@@ -1,0 +1,20 @@
+// Takes a panel off the screen at the end of the first frame, after every
+// component of the scene has started. The failure panel "over" needs this: the
+// failure watchers find it by name when they start, which only works while it
+// is active.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Handle.h"
+#include "engine/Sequence.h"
+
+class hidepanel : public eng::Component {
+public:
+    eng::Handle<eng::GameObject> panel;
+
+    void start() override;
+
+private:
+    eng::Sequence hideafterstart();
+};

@@ -1,0 +1,34 @@
+#include "game/mission/levelcomplete.h"
+
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "game/mission/gameover.h"
+#include "game/mission/levelndscript.h"
+#include "platform/vehicle/TruckController.h"
+
+void levelcomplete::start() {
+    // Whatever the player's mute choice says.
+    eng::AudioListener::setVolume(1);
+}
+
+void levelcomplete::onTriggerEnter(eng::Collider& other) {
+    if (!other.gameObject().compareTag("Player") || !flag) {
+        return;
+    }
+    flag = false;
+    levelndscript::totalenemy = 0;
+    eng::AudioListener::setVolume(0);
+    if (auto* truck = eng::findObjectOfType<vehicle::TruckController>()) {
+        truck->useSteeringWheel = false;
+    }
+    Temp = other.gameObject().getComponent<eng::PhysicsBody>();
+    gameover::flag = false;
+    startSequence(enablecomplete());
+}
+
+eng::Sequence levelcomplete::enablecomplete() {
+    co_await eng::WaitForSeconds(1);
+    Temp->setKinematic(true);
+    co_await eng::WaitForSeconds(2);
+    complete->setActive(true);
+}

@@ -1,0 +1,26 @@
+// The completion zone: the first entry of the truck (tag "Player") ends the
+// level. It disarms itself and failure, mutes the sound, takes the steering
+// wheel away and sets the target counter to 0; the truck is frozen 1 s and the
+// completion panel shown 3 s (game time) after the entry.
+#pragma once
+
+#include "engine/Collider.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Handle.h"
+#include "engine/Physics.h"
+#include "engine/Sequence.h"
+
+class levelcomplete : public eng::Component {
+public:
+    // --- authored, in declaration order ---
+    eng::Handle<eng::GameObject> complete;
+    eng::Handle<eng::PhysicsBody> Temp; // the body of the object that entered
+    bool flag = true;                   // armed until the first valid entry
+
+    void start() override;
+    void onTriggerEnter(eng::Collider& other) override;
+
+private:
+    eng::Sequence enablecomplete();
+};

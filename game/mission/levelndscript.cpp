@@ -1,0 +1,35 @@
+#include "game/mission/levelndscript.h"
+
+#include "engine/Time.h"
+
+#include <string>
+
+void levelndscript::start() {
+    eng::Time::setTimeScale(1);
+    startSequence(endcheck());
+}
+
+eng::Sequence levelndscript::endcheck() {
+    co_await eng::WaitForSeconds(5);
+    time1 = 5;
+}
+
+void levelndscript::update() {
+    enemyleft->text = "Enemy " + std::to_string(totalenemy);
+    if (totalenemy <= 0 && time1 == 5) {
+        CANVASmaterial->setActive(false);
+        MINIMAP->setActive(false);
+        if (!end) {
+            audioS->playOneShot(message, 1.0f);
+            end = true;
+            startSequence(missionend());
+        }
+    }
+}
+
+eng::Sequence levelndscript::missionend() {
+    co_await eng::WaitForSeconds(5);
+    levelcomplete->setActive(true);
+    ROOTUI->setActive(false);
+    eng::Time::setTimeScale(0);
+}

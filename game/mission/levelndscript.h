@@ -1,0 +1,40 @@
+// The level's objective display and mission end: shows "Enemy N" every frame
+// and, once the target counter is 0 after a 5 s grace period, hides parts of
+// the interface, plays the end message and 5 game seconds later shows the
+// completion panel and stops the clock.
+#pragma once
+
+#include "engine/Asset.h"
+#include "engine/Audio.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Handle.h"
+#include "engine/Sequence.h"
+#include "engine/UI.h"
+#include "game/flow/GameState.h"
+
+class levelndscript : public eng::Component {
+public:
+    // --- class-wide: the target counter, stored with the flow's cross-scene state
+    // because the flow's transitions reset it ---
+    static inline int& totalenemy = GameState::totalenemy;
+    static inline int killedenemy = 0; // declared by the game, never used
+
+    // --- authored, in declaration order ---
+    eng::AudioClipRef message;
+    eng::Handle<eng::AudioSource> audioS;
+    bool end = false;
+    int time1 = 0; // 5 once the grace period is over
+    eng::Handle<eng::Text> enemyleft;
+    eng::Handle<eng::GameObject> levelcomplete;
+    eng::Handle<eng::GameObject> ROOTUI;
+    eng::Handle<eng::GameObject> MINIMAP;
+    eng::Handle<eng::GameObject> CANVASmaterial;
+
+    void start() override;
+    void update() override;
+
+private:
+    eng::Sequence endcheck();
+    eng::Sequence missionend();
+};

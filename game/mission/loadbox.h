@@ -1,0 +1,23 @@
+// A loading zone: when the truck (tag "Player") drives in, the screen fades,
+// the truck is held still and the cargo is shown on it; 4.5 game seconds after
+// the entry the truck is released and the zone switches itself off.
+#pragma once
+
+#include "engine/Collider.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Handle.h"
+#include "engine/Sequence.h"
+
+class loadbox : public eng::Component {
+public:
+    // --- authored, in declaration order ---
+    eng::Handle<eng::GameObject> load; // the cargo switched on during loading
+    eng::Handle<eng::GameObject> fade; // the overlay shown while loading
+    eng::Handle<eng::GameObject> car;  // the truck, looked up on entry
+
+    void onTriggerEnter(eng::Collider& other) override;
+
+private:
+    eng::Sequence loadluggage();
+};

@@ -1,0 +1,37 @@
+#include "game/mission/musicmanager.h"
+
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "engine/Prefs.h"
+
+#include <random>
+#include <stdexcept>
+
+void musicmanager::start() {
+    if (musics.empty()) {
+        throw std::runtime_error("musicmanager needs at least one track");
+    }
+    std::uniform_int_distribution<int> draw(0, static_cast<int>(musics.size()) - 1);
+    trackNo = draw(eng::Engine::current().random());
+    changeTrack();
+    float volume = eng::Prefs::getFloat("vol");
+    for (const auto& track : musics) {
+        auto* source = track->getComponent<eng::AudioSource>();
+        if (!source) {
+            throw std::runtime_error("musicmanager: track " + track->path() +
+                                     " has no sound source");
+        }
+        source->volume = volume;
+    }
+}
+
+void musicmanager::changeTrack() {
+    musics[static_cast<std::size_t>(trackNo)]->setActive(false);
+    trackNo = trackNo + 1 == static_cast<int>(musics.size()) ? 0 : trackNo + 1;
+    auto& next = musics[static_cast<std::size_t>(trackNo)];
+    next->setActive(true);
+    // Switching a track on starts it, as an audio source that plays when woken.
+    if (auto* source = next->getComponent<eng::AudioSource>()) {
+        source->play();
+    }
+}

@@ -1,0 +1,14 @@
+#include "game/mission/playanimation.h"
+
+#include "engine/GameObject.h"
+#include "engine/Render.h"
+
+#include <stdexcept>
+
+void playanimation::update() {
+    auto* player = getComponent<eng::AnimationPlayer>();
+    if (!player) {
+        throw std::runtime_error("playanimation needs an animation player on its own object");
+    }
+    player->play("maleWalk");
+}

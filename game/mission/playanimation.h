@@ -1,0 +1,9 @@
+// Keeps the walk clip "maleWalk" playing on its own object's animation player.
+#pragma once
+
+#include "engine/Component.h"
+
+class playanimation : public eng::Component {
+public:
+    void update() override;
+};

@@ -1,0 +1,22 @@
+// Records progress: from 5 game seconds after the play scene starts, stores
+// the running level under the preference key "unlock" every frame while the
+// target counter is 0 and the stored value is not above it.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Sequence.h"
+
+class playarealockmanager : public eng::Component {
+public:
+    static inline int unlock = 0; // declared by the game, never used; not the preference key
+
+    int time1 = 0; // 5 once the grace period is over
+
+    void unlockcheck();
+
+    void start() override;
+    void update() override;
+
+private:
+    eng::Sequence endcheck();
+};

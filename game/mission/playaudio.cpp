@@ -1,0 +1,19 @@
+#include "game/mission/playaudio.h"
+
+#include "engine/Audio.h"
+#include "engine/GameObject.h"
+
+#include <stdexcept>
+
+void playaudio::start() {
+    startSequence(playaudio1());
+}
+
+eng::Sequence playaudio::playaudio1() {
+    co_await eng::WaitForSeconds(1.5f);
+    auto* source = getComponent<eng::AudioSource>();
+    if (!source) {
+        throw std::runtime_error("playaudio needs a sound source on its own object");
+    }
+    source->playOneShot(message, 1.0f);
+}

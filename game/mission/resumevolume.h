@@ -1,0 +1,9 @@
+// Restores full volume when it starts, unless the player muted the sound.
+#pragma once
+
+#include "engine/Component.h"
+
+class resumevolume : public eng::Component {
+public:
+    void start() override;
+};

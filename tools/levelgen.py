@@ -1,0 +1,462 @@
+#!/usr/bin/env python3
+"""Writes the play scene content/scenes/GamePlay.json from the compact level
+descriptions in tools/levels.json (standard library only).
+
+    tools/levelgen.py [--levels FILE] [--out FILE]
+
+Each level becomes an inactive group L<n> under "LevelManager" (which carries
+managelevel) with its road segments (all named "road"), a loading zone, a
+completion zone, counted targets and a waypoint path "Path" for the autopilot;
+its start marker ref<n> sits beside the groups. The rest of the scene (truck,
+orbit camera, music, interface panels, managers) is fixed here.
+"""
+import argparse
+import json
+import math
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+LEVEL_COUNT = 15
+ROAD_THICKNESS = 0.5
+ROAD_TOP = 0.05        # flat road surface, just above the ground
+SPACING = 1000.0       # level origins sit on a 4 x 4 grid this far apart
+WAYPOINT_STEP = 8.0    # metres between path points
+ARC_STEP = 10.0        # degrees per road segment in a bend
+AUDIO = "audio/gameplay/"
+CARGO_SETS = ("uperbox", "uperbarel", "bigbox", "mixed")
+
+
+def r6(v):
+    """Rounds for a stable, readable file."""
+    v = round(v, 4)
+    return 0.0 if v == 0 else v
+
+
+def vec(*v):
+    return [r6(x) for x in v]
+
+
+def obj(name, components=(), children=(), active=True, tag=None, position=None,
+        rotation=None, scale=None):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if not active:
+        o["active"] = False
+    if position is not None:
+        o["position"] = vec(*position)
+    if rotation is not None:
+        o["rotation"] = vec(*rotation)
+    if scale is not None:
+        o["scale"] = vec(*scale)
+    if components:
+        o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def call(target, op, arg=None):
+    a = {"target": target, "call": op}
+    if arg is not None:
+        a["arg"] = arg
+    return a
+
+
+def button(name, label, *actions, active=True):
+    return obj(name, [{"type": "Button", "onClick": list(actions)}],
+               [obj("Label", [{"type": "Text", "text": label}])], active=active)
+
+
+def box(size, center=None, trigger=False):
+    c = {"type": "BoxCollider", "size": vec(*size)}
+    if center is not None:
+        c["center"] = vec(*center)
+    if trigger:
+        c["isTrigger"] = True
+    return c
+
+
+# --- routes -----------------------------------------------------------------------------
+
+class Route:
+    """The centre line of a level's road as straight pieces: each piece has a
+    start point, heading (degrees, 0 = +z, positive turns right), length and rise."""
+
+    def __init__(self, legs):
+        self.pieces = []
+        x = z = y = 0.0
+        heading = 0.0
+        for leg in legs:
+            if leg[0] == "s":
+                length = float(leg[1])
+                rise = float(leg[2]) if len(leg) > 2 else 0.0
+                self._add(x, y, z, heading, length, rise)
+                x, y, z = self._end(self.pieces[-1])
+            elif leg[0] == "a":
+                degrees, radius = float(leg[1]), float(leg[2])
+                steps = max(1, math.ceil(abs(degrees) / ARC_STEP))
+                turn = degrees / steps
+                chord = 2 * radius * math.sin(math.radians(abs(turn)) / 2)
+                for _ in range(steps):
+                    # Each chord points along the mean heading of its part of the arc.
+                    self._add(x, y, z, heading + turn / 2, chord, 0.0)
+                    x, y, z = self._end(self.pieces[-1])
+                    heading += turn
+            else:
+                raise ValueError("unknown leg %r" % (leg,))
+        self.length = sum(p["length"] for p in self.pieces)
+
+    def _add(self, x, y, z, heading, length, rise):
+        self.pieces.append({"start": (x, y, z), "heading": heading, "length": length,
+                            "rise": rise})
+
+    @staticmethod
+    def _end(p):
+        x, y, z = p["start"]
+        h = math.radians(p["heading"])
+        run = math.sqrt(max(p["length"] ** 2 - p["rise"] ** 2, 0.0))
+        return (x + math.sin(h) * run, y + p["rise"], z + math.cos(h) * run)
+
+    def at(self, s):
+        """Point and heading at distance s along the route."""
+        s = min(max(s, 0.0), self.length)
+        for p in self.pieces:
+            if s <= p["length"] or p is self.pieces[-1]:
+                t = min(s / p["length"], 1.0) if p["length"] > 0 else 0.0
+                a = p["start"]
+                b = self._end(p)
+                return tuple(a[i] + (b[i] - a[i]) * t for i in range(3)), p["heading"]
+            s -= p["length"]
+        raise AssertionError("unreachable")
+
+
+def rotate_y(point, yaw):
+    """Turns a level-local point about the level origin (yaw degrees, positive right)."""
+    x, y, z = point
+    h = math.radians(yaw)
+    return (x * math.cos(h) + z * math.sin(h), y, -x * math.sin(h) + z * math.cos(h))
+
+
+def beside(x, y, z, heading, offset):
+    """A point `offset` metres to the right of (x, y, z) across the given heading."""
+    h = math.radians(heading)
+    return (x + offset * math.cos(h), y, z - offset * math.sin(h))
+
+
+def road_segments(route, width):
+    segs = []
+    for p in route.pieces:
+        a = p["start"]
+        b = route._end(p)
+        pitch = -math.degrees(math.asin(p["rise"] / p["length"])) if p["rise"] else 0.0
+        # Overlap the ends so that bends leave no gap on their outer side.
+        length = p["length"] + width * math.tan(math.radians(ARC_STEP / 2)) + 0.5
+        mid = tuple((a[i] + b[i]) / 2 for i in range(3))
+        # The box hangs below the centre line along its own (tilted) up axis.
+        h, pr = math.radians(p["heading"]), math.radians(pitch)
+        up = (math.sin(h) * math.sin(pr), math.cos(pr), math.cos(h) * math.sin(pr))
+        centre = tuple(mid[i] + (ROAD_TOP - ROAD_THICKNESS / 2) * up[i] for i in range(3))
+        segs.append(obj("road", [box((width, ROAD_THICKNESS, length))], position=centre,
+                        rotation=(pitch, p["heading"], 0)))
+    return segs
+
+
+# --- one level ----------------------------------------------------------------------------
+
+def level_origin(n):
+    i = n - 1
+    return ((i % 4) * SPACING, 0.0, (i // 4) * SPACING)
+
+
+def level_yaw(n):
+    return ((n - 1) * 47) % 360
+
+
+def level_group(n, spec):
+    route = Route(spec["legs"])
+    width = float(spec["width"])
+    children = road_segments(route, width)
+
+    # Waypoints along the centre line, finishing inside the completion zone.
+    finish_s = route.length - 8.0
+    points = []
+    s = WAYPOINT_STEP
+    while s < finish_s:
+        points.append(s)
+        s += WAYPOINT_STEP
+    points.append(route.length - 2.0)
+    # One waypoint stands in the middle of the loading zone: the autopilot's first leg
+    # ends there, so the truck stops in the zone.
+    load_s = float(spec["load"])
+    points = sorted([p for p in points if abs(p - load_s) > 2.0] + [load_s])
+    waypoints = []
+    for i, s in enumerate(points, start=1):
+        (px, py, pz), _ = route.at(s)
+        waypoints.append(obj("WP%02d" % i, position=(px, py + ROAD_TOP, pz)))
+    children.append(obj("Path", children=waypoints))
+
+    # The loading zone sits across the road; its cargo is one of the truck's sets.
+    (lx, ly, lz), lh = route.at(float(spec["load"]))
+    children.append(obj("LoadZone", [
+        box((width, 4, 8), trigger=True),
+        {"type": "loadbox", "load": "Truck/Bed/" + spec["cargo"], "fade": "Canvas/Fade"},
+    ], position=(lx, ly + ROAD_TOP + 2, lz), rotation=(0, lh, 0)))
+    # The loading dock and its worker stand beside the zone, off the road.
+    children.append(obj("Dock", [box((3, 1.2, 8))],
+                        position=beside(lx, ly + 0.6, lz, lh, width / 2 + 2.5),
+                        rotation=(0, lh, 0)))
+    children.append(obj("Worker", [{"type": "AnimationPlayer", "clips": ["maleWalk", "idle"]},
+                                   {"type": "playanimation"}],
+                        position=beside(lx, ly, lz, lh, width / 2 + 5), rotation=(0, lh, 0)))
+    # Roadside scenery whose names only resemble the ground's: it never fails a level.
+    (sx, sy, sz), sh = route.at(12.0)
+    children.append(obj("Road", [box((0.3, 2.5, 0.3))],
+                        position=beside(sx, sy + 1.25, sz, sh, -(width / 2 + 1.5))))
+    children.append(obj("roadside", [box((0.4, 0.8, 6))],
+                        position=beside(sx, sy + 0.4, sz, sh, width / 2 + 1.5),
+                        rotation=(0, sh, 0)))
+    children.append(obj("Terrain Rock", [box((2, 1.5, 2))],
+                        position=beside(sx, sy + 0.75, sz, sh, -(width / 2 + 6))))
+
+    (fx, fy, fz), fh = route.at(finish_s)
+    children.append(obj("Finish", [
+        box((width + 2, 4, 10), trigger=True),
+        {"type": "levelcomplete", "complete": "Canvas/Complete"},
+    ], position=(fx, fy + ROAD_TOP + 2, fz), rotation=(0, fh, 0)))
+
+    # Counted targets: spinning rings beside the road after the loading zone.
+    count = int(spec["targets"])
+    first, last = float(spec["load"]) + 15, finish_s - 10
+    for i in range(count):
+        s = first + (last - first) * (i + 0.5) / count
+        (tx, ty, tz), th = route.at(s)
+        side = 1 if i % 2 == 0 else -1
+        children.append(obj("Target%d" % (i + 1), [{"type": "enemycount"},
+                                                    {"type": "RotateScript"}],
+                            position=beside(tx, ty + 2, tz, th, side * (width / 2 + 3)),
+                            rotation=(90, th, 0)))
+
+    # Scrolling arrows beside each bend.
+    bends = 0
+    for i, p in enumerate(route.pieces[1:], start=1):
+        if abs(p["heading"] - route.pieces[i - 1]["heading"]) > 1e-6 and bends < 4:
+            bends += 1
+            (ax, ay, az) = p["start"]
+            children.append(obj("Arrows%d" % bends, [
+                {"type": "MeshRenderer", "materials": [{"name": "arrows"}]},
+                {"type": "ChangeOffsetSideArrows", "scrollSpeed": 2},
+            ], position=(ax, ay + 1.5, az), rotation=(0, p["heading"], 0)))
+
+    ox, oy, oz = level_origin(n)
+    return obj("L%d" % n, children=children, active=False, position=(ox, oy, oz),
+               rotation=(0, level_yaw(n), 0)), route
+
+
+def start_marker(n):
+    ox, oy, oz = level_origin(n)
+    return obj("ref%d" % n, position=(ox, oy + ROAD_TOP + TRUCK_SPAWN_HEIGHT, oz),
+               rotation=(0, level_yaw(n), 0))
+
+
+# --- the truck --------------------------------------------------------------------------
+
+# The truck's origin is at ground level (the vehicle package's convention): its
+# wheels hang under the chassis, the flat bed's surface is BED_TOP above the ground.
+TRUCK_SPAWN_HEIGHT = 0.3
+BED_TOP = 1.5
+BED_LENGTH = 4.8
+BED_WIDTH = 2.4
+BED_Z = -1.2  # centre of the bed along the truck
+
+
+def crate(name, pos, size):
+    """A cargo piece: its collider joins the truck's body once the piece is shown, and its
+    failure watcher reports the piece touching the road or the ground (a rolled truck)."""
+    return obj(name, [box(size), {"type": "gameover"}], position=pos)
+
+
+def cargo_sets():
+    y = BED_TOP
+    z = BED_Z
+    sets = {
+        "uperbox": [crate("Box1", (0, y + 0.45, z + 1.1), (1.0, 0.9, 1.0)),
+                    crate("Box2", (0, y + 0.45, z - 1.1), (1.0, 0.9, 1.0))],
+        "uperbarel": [crate("Barrel%d" % i, (x, y + 0.5, z), (0.6, 1.0, 0.6))
+                      for i, x in enumerate((-0.7, 0.0, 0.7), start=1)],
+        "bigbox": [crate("BigBox", (0, y + 0.6, z), (1.9, 1.2, 2.4))],
+        "mixed": [crate("Box1", (-0.5, y + 0.45, z + 1.2), (0.9, 0.9, 0.9)),
+                  crate("Box2", (0.5, y + 0.45, z + 1.2), (0.9, 0.9, 0.9)),
+                  crate("Barrel1", (-0.5, y + 0.5, z - 1.2), (0.6, 1.0, 0.6)),
+                  crate("Barrel2", (0.5, y + 0.5, z - 1.2), (0.6, 1.0, 0.6))],
+    }
+    return [obj(name, children=sets[name]) for name in CARGO_SETS]
+
+
+def truck():
+    half = BED_WIDTH / 2
+    rail_y = BED_TOP + 0.25
+    bed = obj("Bed", [box((BED_WIDTH, 0.2, BED_LENGTH), center=(0, BED_TOP - 0.1, BED_Z))],
+              [obj("Rails", [box((0.1, 0.5, BED_LENGTH), center=(-half, rail_y, BED_Z)),
+                             box((0.1, 0.5, BED_LENGTH), center=(half, rail_y, BED_Z)),
+                             box((BED_WIDTH, 0.5, 0.1), center=(0, rail_y, BED_Z - BED_LENGTH / 2))])]
+              + cargo_sets())
+    return obj("Truck", [
+        {"type": "PhysicsBody", "mass": 6000, "centerOfMass": [0, 0.9, -0.2],
+         "angularDrag": 0.2},
+        box((2.3, 0.6, 7.2), center=(0, 1.0, -0.2)),
+        {"type": "TruckController", "useSteeringWheel": True, "useTiltSteering": False},
+    ], [obj("Cab", [box((2.3, 1.7, 2.2), center=(0, 2.15, 2.4))]), bed], tag="Player",
+        position=(0, ROAD_TOP + TRUCK_SPAWN_HEIGHT, -30))
+
+
+# --- the scene ----------------------------------------------------------------------------
+
+def interface():
+    mgr = "Managers"
+    gm = "GameManager"
+    return obj("Canvas", children=[
+        obj("ROOTUI", children=[
+            obj("EnemyLeft", [{"type": "Text", "text": "Enemy 0"}]),
+            button("Pause", "Pause", call(gm, "PauseScript.pause")),
+            button("MapButton", "Map", call(gm, "hidemap.hidemap1")),
+            button("LookAround", "Look", call("Camera-4-Orbit", "DragCamera.EnableDrag", True)),
+            button("LookDone", "Follow", call("Camera-4-Orbit", "DragCamera.EnableDrag", False)),
+        ]),
+        obj("CanvasMaterial", children=[obj("SteeringWheel", [{"type": "Image"}]),
+                                        obj("Pedals", [{"type": "Image"}])]),
+        obj("Minimap", [{"type": "Image"}], tag="map"),
+        obj("conrolchose", children=[
+            button("Steering", "Steering wheel", call("Truck", "TruckController.enablesteering")),
+            button("Buttons", "Buttons", call("Truck", "TruckController.enablesbutton")),
+            button("Tilt", "Tilt", call("Truck", "TruckController.enabletilt")),
+        ]),
+        obj("Fade", [{"type": "Image", "color": [0, 0, 0, 0.8]}], active=False),
+        # The level-win screen may put the gameplay interstitial up before its buttons work.
+        obj("Complete", [{"type": "InterstitalAdsLevelWin", "waittime": 3,
+                          "btns": ["Canvas/Complete/" + b for b in
+                                   ("Next", "Retry", "Menu", "Garage")]}], children=[
+            obj("Title", [{"type": "Text", "text": "Level Complete"}]),
+            button("Next", "Next", call(mgr, "sceneManager.sceneselection")),
+            button("Retry", "Retry", call(mgr, "sceneManager.playagain")),
+            button("Menu", "Main Menu", call(mgr, "sceneManager.MainMEnuComplete")),
+            button("Garage", "Garage", call(mgr, "sceneManager.Inevtory")),
+        ], active=False),
+        # Active when the scene starts so that the failure watchers find it by name;
+        # hidepanel takes it off the screen at the end of the first frame.
+        obj("over", [{"type": "ShowAdsOnPannels", "_waitPlayAds": 2, "IsCpBanner": False,
+                      "_buttons": ["Canvas/over/Retry", "Canvas/over/Menu"]}], children=[
+            obj("Title", [{"type": "Text", "text": "Level Failed"}]),
+            button("Retry", "Retry", call(mgr, "sceneManager.playagain")),
+            button("Menu", "Main Menu", call(mgr, "sceneManager.Gotomainmenu")),
+        ]),
+        obj("PausePanel", children=[
+            obj("Title", [{"type": "Text", "text": "Paused"}]),
+            button("Resume", "Resume", call(gm, "PauseScript.pause")),
+            button("Retry", "Retry", call(mgr, "sceneManager.playagain")),
+            button("Menu", "Main Menu", call(mgr, "sceneManager.Gotomainmenu")),
+        ], active=False),
+        obj("Loading", [{"type": "Image"}], [obj("Text", [{"type": "Text", "text": "Loading..."}])],
+            active=False),
+    ])
+
+
+def scene(levels):
+    groups, markers, routes = [], [], []
+    for n, spec in enumerate(levels, start=1):
+        g, route = level_group(n, spec)
+        groups.append(g)
+        routes.append(route)
+        markers.append(start_marker(n))
+    manage = {"type": "managelevel", "player": "Truck"}
+    for n in range(1, LEVEL_COUNT + 1):
+        manage["L%d" % n] = "LevelManager/L%d" % n
+    for n in range(1, LEVEL_COUNT + 1):
+        manage["ref%d" % n] = "LevelManager/ref%d" % n
+    tracks = ["music_road.wav", "music_hills.wav", "music_night.wav"]
+    objects = [
+        # The truck comes first: its cargo's failure watchers start before manageload
+        # hides the cargo sets, while the failure panel can still be found.
+        truck(),
+        obj("Terrain", [{"type": "MeshCollider", "mesh": TERRAIN_MESH}]),
+        obj("LevelManager", [manage], groups + markers),
+        obj("Camera-4-Orbit", [
+            {"type": "Camera", "fieldOfView": 60},
+            {"type": "CameraMove", "distance": 14, "minDistance": 8, "maxDistance": 22,
+             "yOffset": 2, "canDrag": True},
+            {"type": "DragCamera"},
+        ], tag="MainCamera", position=(0, 6, -14), rotation=(20, 0, 0)),
+        obj("Managers", [{"type": "sceneManager", "loading": "Canvas/Loading"}]),
+        obj("GameManager", [
+            {"type": "AudioSource"},
+            {"type": "levelndscript", "message": AUDIO + "mission_end.wav",
+             "audioS": "GameManager", "enemyleft": "Canvas/ROOTUI/EnemyLeft",
+             "levelcomplete": "Canvas/Complete", "ROOTUI": "Canvas/ROOTUI",
+             "MINIMAP": "Canvas/Minimap", "CANVASmaterial": "Canvas/CanvasMaterial"},
+            {"type": "playarealockmanager"},
+            {"type": "PauseScript", "pausemenu": "Canvas/PausePanel"},
+            {"type": "hidemap", "map": "Canvas/Minimap"},
+            {"type": "resumevolume"},
+            {"type": "redtruck"},
+            {"type": "manageload", "uperbox": "Truck/Bed/uperbox",
+             "uperbarel": "Truck/Bed/uperbarel"},
+            {"type": "manageload", "uperbox": "Truck/Bed/bigbox", "uperbarel": "Truck/Bed/mixed"},
+            {"type": "hidepanel", "panel": "Canvas/over"},
+            {"type": "playareaads"},
+        ]),
+        obj("StartCue", [{"type": "AudioSource"},
+                         {"type": "playaudio", "message": AUDIO + "level_start.wav"}]),
+        obj("musicmanager", [{"type": "musicmanager",
+                              "musics": ["musicmanager/Track%d" % i for i in (1, 2, 3)]}],
+            [obj("Track%d" % i, [{"type": "AudioSource", "clip": AUDIO + t, "volume": 1}],
+                 active=False) for i, t in enumerate(tracks, start=1)]),
+        interface(),
+    ]
+    return {"objects": objects}
+
+
+# The ground: a flat grid of TILE-metre squares at y = 0 under every level (a
+# triangle mesh: wheel rays meet it exactly, unlike one huge box).
+TILE = 100.0
+GROUND_MIN, GROUND_MAX = -700.0, 3700.0
+TERRAIN_MESH = "meshes/terrain.obj"
+
+
+def terrain_obj():
+    n = int(round((GROUND_MAX - GROUND_MIN) / TILE))
+    lines = ["# The play scene's ground, written by tools/levelgen.py."]
+    for j in range(n + 1):
+        for i in range(n + 1):
+            lines.append("v %g 0 %g" % (GROUND_MIN + i * TILE, GROUND_MIN + j * TILE))
+    for j in range(n):
+        for i in range(n):
+            a = j * (n + 1) + i + 1
+            b, c, d = a + 1, a + n + 1, a + n + 2
+            # Counter-clockwise seen from above (y up, left-handed: x right, z forward).
+            lines.append("f %d %d %d" % (a, c, b))
+            lines.append("f %d %d %d" % (b, c, d))
+    return "\n".join(lines) + "\n"
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Writes content/scenes/GamePlay.json.")
+    parser.add_argument("--levels", default=str(ROOT / "tools" / "levels.json"))
+    parser.add_argument("--out", default=str(ROOT / "content" / "scenes" / "GamePlay.json"))
+    parser.add_argument("--terrain", default=str(ROOT / "content" / TERRAIN_MESH),
+                        help="where the ground mesh goes")
+    args = parser.parse_args()
+    with open(args.levels) as f:
+        levels = json.load(f)["levels"]
+    if len(levels) != LEVEL_COUNT:
+        raise SystemExit("levelgen: expected %d levels, got %d" % (LEVEL_COUNT, len(levels)))
+    doc = scene(levels)
+    with open(args.out, "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+    Path(args.terrain).parent.mkdir(parents=True, exist_ok=True)
+    with open(args.terrain, "w") as f:
+        f.write(terrain_obj())
+
+
+if __name__ == "__main__":
+    main()
