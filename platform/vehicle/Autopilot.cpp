@@ -52,7 +52,9 @@ bool Autopilot::buildPath() {
 }
 
 void Autopilot::onEnable() {
+    // Switched on again, it drives the path anew from wherever the truck stands.
     path_.clear();
+    arrived = false;
 }
 
 void Autopilot::onDisable() {

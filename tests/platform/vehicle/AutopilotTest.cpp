@@ -206,6 +206,28 @@ TEST_F(AutopilotTest, SwitchedOffItHandsTheTruckBackToThePlayer) {
     EXPECT_FALSE(pilot.arrived);
 }
 
+TEST_F(AutopilotTest, SwitchedOnAgainItDrivesThePathAnew) {
+    makeGround(engine());
+    eng::GameObject& truck = makeTruck(engine(), {0, 0.3f, 0});
+    auto& pilot = autopilot(truck, {{0, 0, 15}, {0, 0, 30}});
+    int arrivals = 0;
+    pilot.onArrived.addListener([&] { ++arrivals; });
+    run(25);
+    ASSERT_TRUE(pilot.arrived);
+    EXPECT_EQ(pilot.nextWaypoint(), 2u);
+    // Brought back to the start and switched off and on: it sets out again.
+    truck.transform().setPositionAndRotation({0, 0.3f, 0}, eng::Quat::identity());
+    pilot.setEnabled(false);
+    pilot.setEnabled(true);
+    EXPECT_FALSE(pilot.arrived);
+    run(3);
+    EXPECT_EQ(pilot.nextWaypoint(), 0u);
+    EXPECT_GT(truck.transform().position().z, 3);
+    run(25);
+    EXPECT_TRUE(pilot.arrived);
+    EXPECT_EQ(arrivals, 2);
+}
+
 TEST_F(AutopilotTest, WithoutWaypointsItDoesNothing) {
     makeGround(engine());
     eng::GameObject& truck = makeTruck(engine(), {0, 0.3f, 0});
