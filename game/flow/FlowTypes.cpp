@@ -1,7 +1,6 @@
 #include "game/flow/FlowTypes.h"
 
 #include "engine/Reflect.h"
-#include "game/flow/GameState.h"
 #include "game/flow/LOCKMANAGERSCRIPT.h"
 #include "game/flow/MainManager.h"
 #include "game/flow/SplashScene.h"
@@ -117,10 +116,4 @@ void registerFlowTypes() {
     lock.op("unlocklevel13", &LOCKMANAGERSCRIPT::unlocklevel13);
     lock.op("unlocklevel14", &LOCKMANAGERSCRIPT::unlocklevel14);
     lock.op("unlocklevel15", &LOCKMANAGERSCRIPT::unlocklevel15);
-
-    // The flow's side of the cross-scene values other subsystems own by name,
-    // for dumps and scenario checks in builds without those subsystems.
-    r.record<GameState>("GameState")
-        .staticField("totalenemy", &GameState::totalenemy)
-        .staticField("isInternetChackingStart", &GameState::isInternetChackingStart);
 }
