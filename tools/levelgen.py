@@ -361,6 +361,19 @@ def interface():
     ])
 
 
+def offline_monitor():
+    # The play scene's own connectivity monitor: it takes over from the menu's registered one
+    # while this scene is loaded, with its offline panel and retry button below it.
+    return obj("InternetManager", [{"type": "InternetManagerController",
+                                    "_internetPanel": "InternetManager/OfflinePanel"}],
+               [obj("OfflinePanel", children=[
+                   obj("Background", [{"type": "Image"}]),
+                   obj("Message", [{"type": "Text", "text": "No Internet Connection"}]),
+                   button("Retry", "Retry", call("InternetManager",
+                                                 "InternetManagerController.CheckInternetConnection")),
+               ], active=False)])
+
+
 def scene(levels):
     groups, markers, routes = [], [], []
     for n, spec in enumerate(levels, start=1):
@@ -411,6 +424,7 @@ def scene(levels):
             [obj("Track%d" % i, [{"type": "AudioSource", "clip": AUDIO + t, "volume": 1}],
                  active=False) for i, t in enumerate(tracks, start=1)]),
         interface(),
+        offline_monitor(),
     ]
     return {"objects": objects}
 
