@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs that are missing.
 # Usage: scripts/deps.sh  (runs apt-get as root, or through sudo)
 set -eu
-packages="cmake make g++ pkg-config libbullet-dev nlohmann-json3-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev"
+packages="cmake make g++ pkg-config libbullet-dev nlohmann-json3-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev python3"
 missing=""
 for p in $packages; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

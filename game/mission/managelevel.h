@@ -7,6 +7,8 @@
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 
+#include <array>
+
 class managelevel : public eng::Component {
 public:
     using Ref = eng::Handle<eng::GameObject>;
@@ -39,17 +41,18 @@ public:
     void start() override;
 
     // The members behind L<n>, ref<n> and level<n>, indexed by n - 1.
-    static constexpr Ref managelevel::*kGroups[kLevels] = {
+    static constexpr std::array<Ref managelevel::*, kLevels> kGroups = {
         &managelevel::L1,  &managelevel::L2,  &managelevel::L3,  &managelevel::L4,
         &managelevel::L5,  &managelevel::L6,  &managelevel::L7,  &managelevel::L8,
         &managelevel::L9,  &managelevel::L10, &managelevel::L11, &managelevel::L12,
         &managelevel::L13, &managelevel::L14, &managelevel::L15};
-    static constexpr Ref managelevel::*kMarkers[kLevels] = {
+    static constexpr std::array<Ref managelevel::*, kLevels> kMarkers = {
         &managelevel::ref1,  &managelevel::ref2,  &managelevel::ref3,  &managelevel::ref4,
         &managelevel::ref5,  &managelevel::ref6,  &managelevel::ref7,  &managelevel::ref8,
         &managelevel::ref9,  &managelevel::ref10, &managelevel::ref11, &managelevel::ref12,
         &managelevel::ref13, &managelevel::ref14, &managelevel::ref15};
-    static constexpr void (managelevel::*kSetups[kLevels])() = {
+    using Setup = void (managelevel::*)();
+    static constexpr std::array<Setup, kLevels> kSetups = {
         &managelevel::level1,  &managelevel::level2,  &managelevel::level3,  &managelevel::level4,
         &managelevel::level5,  &managelevel::level6,  &managelevel::level7,  &managelevel::level8,
         &managelevel::level9,  &managelevel::level10, &managelevel::level11, &managelevel::level12,
