@@ -184,7 +184,6 @@ struct PhysicsWorld::Impl {
     std::vector<Pair> scanned, previous, next; // previous and next sorted
     std::vector<ContactEvent> events;
     std::vector<BodyRec*> written, nestedOrder;
-    Vec3 gravity;
 
     Impl() {
         world.setForceUpdateAllAabbs(false);

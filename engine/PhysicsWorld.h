@@ -56,6 +56,7 @@ public:
     void colliderEnabled(Collider& collider);
     void colliderDisabled(Collider& collider);
 
+    // Bullet's side; defined in PhysicsWorld.cpp only.
     struct Impl;
 
 private:

@@ -228,6 +228,26 @@ TEST_F(PhysicsTest, GravityAndFreezeRotationFollowTheirFields) {
         << tipped;
 }
 
+TEST_F(PhysicsTest, TheWorldsGravityAndABodysVelocitiesAreReadAndWritten) {
+    eng::GameObject& box = crate("Crate", {0, 10, 0});
+    auto& body = *box.getComponent<eng::PhysicsBody>();
+    world().setGravity({2, 0, 0});
+    EXPECT_EQ(world().gravity(), (Vec3{2, 0, 0}));
+    run(1);
+    EXPECT_NEAR(body.velocity().x, 2, 0.01f);
+    EXPECT_NEAR(box.transform().position().y, 10, 1e-4f);
+    body.setAngularVelocity({0, 1.5f, 0});
+    EXPECT_EQ(body.angularVelocity(), (Vec3{0, 1.5f, 0}));
+    run(1);
+    EXPECT_NEAR(box.transform().eulerAngles().y, 1.5f * eng::kRad2Deg, 3);
+    // Outside the world a body has no velocity; back in, it starts at rest.
+    box.setActive(false);
+    EXPECT_EQ(body.velocity(), Vec3{});
+    box.setActive(true);
+    EXPECT_EQ(body.velocity(), Vec3{});
+    EXPECT_EQ(body.angularVelocity(), Vec3{});
+}
+
 TEST_F(PhysicsTest, ObjectsSwitchedOffLeaveTheWorldAndRejoinIt) {
     eng::GameObject& g = ground();
     eng::GameObject& box = crate("Crate", {0, 0.5f, 0});
