@@ -10,6 +10,9 @@ void Fire_scripts::update() {
     }
     const eng::Transform& spawn = bulletSpawn->transform();
     eng::GameObject* copy = eng::instantiate(*bullet, spawn.position(), spawn.rotation());
+    if (!copy) {
+        return; // the engine has logged why the copy could not be made
+    }
     if (auto* body = copy->getComponent<eng::PhysicsBody>()) {
         body->setVelocity(copy->transform().forward() * 60);
     }

@@ -1,0 +1,12 @@
+// A cargo component that carries data only: the game declares it and scenes
+// attach it, but it has no behaviour.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Handle.h"
+
+class loadbarrel : public eng::Component {
+public:
+    eng::Handle<eng::GameObject> loadtodisable;
+};
