@@ -697,18 +697,8 @@ void PhysicsWorld::colliderDisabled(Collider& collider) {
 
 void PhysicsWorld::sync() {
     Impl& w = *impl_;
-    // Records whose component died without telling us (never expected) go first.
-    for (std::size_t i = w.colliders.size(); i-- > 0;) {
-        if (!w.colliders[i]->collider) {
-            ColliderRec* c = w.colliders[i].get();
-            detach(w, *c);
-            std::erase(w.pending, c);
-            w.forgetPairs(c->key);
-            w.colliders[i] = std::move(w.colliders.back());
-            w.colliders[i]->index = i;
-            w.colliders.pop_back();
-        }
-    }
+    // Records whose component died without telling us (never expected) go:
+    // bodies first, so that no collider is left pointing at a dead one.
     for (std::size_t i = w.bodies.size(); i-- > 0;) {
         BodyRec* b = w.bodies[i];
         if (!b->body) {
@@ -729,10 +719,21 @@ void PhysicsWorld::sync() {
     // Colliders changed through their fields or moved through their transforms.
     for (std::size_t i = 0; i < w.colliders.size(); ++i) {
         ColliderRec& c = *w.colliders[i];
+        Collider* alive = c.collider.get();
+        if (!alive) {
+            detach(w, c);
+            std::erase(w.pending, &c);
+            w.forgetPairs(c.key);
+            w.colliders[i] = std::move(w.colliders.back());
+            w.colliders[i]->index = i;
+            w.colliders.pop_back();
+            --i;
+            continue;
+        }
         if (c.pending) {
             continue;
         }
-        Collider& col = *c.collider;
+        Collider& col = *alive;
         GameObject& go = col.gameObject();
         if (col.isTrigger != c.trigger) {
             detach(w, c);
