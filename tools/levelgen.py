@@ -270,25 +270,27 @@ BED_WIDTH = 2.4
 BED_Z = -1.2  # centre of the bed along the truck
 
 
-def crate(name, pos, size):
-    """A cargo piece: its collider joins the truck's body once the piece is shown, and its
-    failure watcher reports the piece touching the road or the ground (a rolled truck)."""
-    return obj(name, [box(size), {"type": "gameover"}], position=pos)
+def crate(name, pos, size, mass):
+    """A loose cargo piece with a body of its own: it rides on the bed only as long as
+    the truck is driven with care. Its failure watcher reports it touching the road or
+    the ground."""
+    return obj(name, [{"type": "PhysicsBody", "mass": mass}, box(size), {"type": "gameover"}],
+               position=pos)
 
 
 def cargo_sets():
     y = BED_TOP
     z = BED_Z
     sets = {
-        "uperbox": [crate("Box1", (0, y + 0.45, z + 1.1), (1.0, 0.9, 1.0)),
-                    crate("Box2", (0, y + 0.45, z - 1.1), (1.0, 0.9, 1.0))],
-        "uperbarel": [crate("Barrel%d" % i, (x, y + 0.5, z), (0.6, 1.0, 0.6))
+        "uperbox": [crate("Box1", (0, y + 0.45, z + 1.1), (1.0, 0.9, 1.0), 300),
+                    crate("Box2", (0, y + 0.45, z - 1.1), (1.0, 0.9, 1.0), 300)],
+        "uperbarel": [crate("Barrel%d" % i, (x, y + 0.5, z), (0.6, 1.0, 0.6), 200)
                       for i, x in enumerate((-0.7, 0.0, 0.7), start=1)],
-        "bigbox": [crate("BigBox", (0, y + 0.6, z), (1.9, 1.2, 2.4))],
-        "mixed": [crate("Box1", (-0.5, y + 0.45, z + 1.2), (0.9, 0.9, 0.9)),
-                  crate("Box2", (0.5, y + 0.45, z + 1.2), (0.9, 0.9, 0.9)),
-                  crate("Barrel1", (-0.5, y + 0.5, z - 1.2), (0.6, 1.0, 0.6)),
-                  crate("Barrel2", (0.5, y + 0.5, z - 1.2), (0.6, 1.0, 0.6))],
+        "bigbox": [crate("BigBox", (0, y + 0.6, z), (1.9, 1.2, 2.4), 900)],
+        "mixed": [crate("Box1", (-0.5, y + 0.45, z + 1.2), (0.9, 0.9, 0.9), 250),
+                  crate("Box2", (0.5, y + 0.45, z + 1.2), (0.9, 0.9, 0.9), 250),
+                  crate("Barrel1", (-0.5, y + 0.5, z - 1.2), (0.6, 1.0, 0.6), 200),
+                  crate("Barrel2", (0.5, y + 0.5, z - 1.2), (0.6, 1.0, 0.6), 200)],
     }
     return [obj(name, children=sets[name]) for name in CARGO_SETS]
 
