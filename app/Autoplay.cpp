@@ -2,9 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/PrefStore.h"
-#include "engine/Reflect.h"
 #include "engine/UI.h"
 #include "game/flow/sceneManager.h"
 #include "game/mission/gameover.h"
@@ -87,11 +85,10 @@ private:
         out_ << line.str() << "\n";
     }
 
-    int fail(const std::string& why) {
+    void fail(const std::string& why) {
         say("autoplay stopped: " + why);
         done_ = true;
         exitCode_ = 1;
-        return 1;
     }
 
     eng::GameObject* object(const std::string& path) { return engine().findByPath(path); }
@@ -231,7 +228,7 @@ private:
         bool ended = false;
         bool failed = false;
         int leg = -1;
-        std::vector<eng::GameObject*> legs[2];
+        std::vector<eng::Handle<eng::GameObject>> legs[2];
     };
 
     std::string group() { return "LevelManager/L" + std::to_string(level_.number); }
@@ -341,8 +338,9 @@ private:
                 }
             }
         }
-        level_.legs[0].assign(points.begin(), points.begin() + static_cast<long>(stop) + 1);
-        level_.legs[1].assign(points.begin() + static_cast<long>(stop) + 1, points.end());
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            level_.legs[i <= stop ? 0 : 1].emplace_back(points[i]);
+        }
         return true;
     }
 
@@ -359,9 +357,7 @@ private:
         }
         pilot->setEnabled(false);
         pilot->waypoints.clear();
-        for (eng::GameObject* wp : level_.legs[leg]) {
-            pilot->waypoints.emplace_back(wp);
-        }
+        pilot->waypoints = level_.legs[leg];
         pilot->arrived = false;
         pilot->setEnabled(true);
         level_.leg = leg;
