@@ -25,6 +25,7 @@
 #include "game/mission/musicmanager.h"
 #include "game/mission/playanimation.h"
 #include "game/mission/playarealockmanager.h"
+#include "platform/vehicle/VehicleTypes.h"
 
 #include <cmath>
 #include <filesystem>
@@ -383,6 +384,12 @@ TEST_F(MissionTest, TruckControllerIsRegisteredOverTheVehiclePackagesType) {
     for (const char* op : {"enablesteering", "enablesbutton", "enabletilt"}) {
         EXPECT_NE(info->op(op), nullptr) << op;
     }
+    // The vehicle package's registration runs again (idempotent): the name stays the game's.
+    vehicle::registerVehicleTypes();
+    registerMissionTypes();
+    EXPECT_EQ(eng::TypeRegistry::global().find("TruckController")->type,
+              std::type_index(typeid(TruckController)));
+    EXPECT_NE(eng::TypeRegistry::global().find(typeid(vehicle::TruckController)), nullptr);
     const eng::TypeInfo* end = eng::TypeRegistry::global().find("levelndscript");
     ASSERT_NE(end, nullptr);
     GameState::totalenemy = 6;
