@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the play scene content/scenes/GamePlay.json from the compact level
-descriptions in tools/levels.json (standard library only).
+"""Writes the play scene content/scenes/GamePlay.json and its ground mesh
+content/meshes/terrain.obj from the compact level descriptions in
+tools/levels.json (standard library only).
 
-    tools/levelgen.py [--levels FILE] [--out FILE]
+    tools/levelgen.py [--levels FILE] [--out FILE] [--terrain FILE]
 
 Each level becomes an inactive group L<n> under "LevelManager" (which carries
 managelevel) with its road segments (all named "road"), a loading zone, a
@@ -131,13 +132,6 @@ class Route:
         raise AssertionError("unreachable")
 
 
-def rotate_y(point, yaw):
-    """Turns a level-local point about the level origin (yaw degrees, positive right)."""
-    x, y, z = point
-    h = math.radians(yaw)
-    return (x * math.cos(h) + z * math.sin(h), y, -x * math.sin(h) + z * math.cos(h))
-
-
 def beside(x, y, z, heading, offset):
     """A point `offset` metres to the right of (x, y, z) across the given heading."""
     h = math.radians(heading)
@@ -250,7 +244,7 @@ def level_group(n, spec):
 
     ox, oy, oz = level_origin(n)
     return obj("L%d" % n, children=children, active=False, position=(ox, oy, oz),
-               rotation=(0, level_yaw(n), 0)), route
+               rotation=(0, level_yaw(n), 0))
 
 
 def start_marker(n):
@@ -377,11 +371,9 @@ def offline_monitor():
 
 
 def scene(levels):
-    groups, markers, routes = [], [], []
+    groups, markers = [], []
     for n, spec in enumerate(levels, start=1):
-        g, route = level_group(n, spec)
-        groups.append(g)
-        routes.append(route)
+        groups.append(level_group(n, spec))
         markers.append(start_marker(n))
     manage = {"type": "managelevel", "player": "Truck"}
     for n in range(1, LEVEL_COUNT + 1):
