@@ -243,8 +243,21 @@ def level_group(n, spec):
             ], position=(ax, ay + 1.5, az), rotation=(0, p["heading"], 0)))
 
     ox, oy, oz = level_origin(n)
+    check_on_ground(n, route, (ox, oy, oz), level_yaw(n))
     return obj("L%d" % n, children=children, active=False, position=(ox, oy, oz),
                rotation=(0, level_yaw(n), 0))
+
+
+def check_on_ground(n, route, origin, yaw):
+    """Every point of the road must lie over the ground mesh, with a margin."""
+    h = math.radians(yaw)
+    for p in route.pieces:
+        for x, _, z in (p["start"], route._end(p)):
+            wx = origin[0] + x * math.cos(h) + z * math.sin(h)
+            wz = origin[2] - x * math.sin(h) + z * math.cos(h)
+            if not all(GROUND_MIN + 50 <= v <= GROUND_MAX - 50 for v in (wx, wz)):
+                raise SystemExit("levelgen: level %d leaves the ground at (%.0f, %.0f)"
+                                 % (n, wx, wz))
 
 
 def start_marker(n):
