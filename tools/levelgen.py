@@ -167,9 +167,9 @@ def level_yaw(n):
     return ((n - 1) * 47) % 360
 
 
-def level_group(n, spec):
-    route = Route(spec["legs"])
-    width = float(spec["width"])
+def level_group(n, desc):
+    route = Route(desc["legs"])
+    width = float(desc["width"])
     children = road_segments(route, width)
 
     # Waypoints along the centre line, finishing inside the completion zone.
@@ -182,7 +182,7 @@ def level_group(n, spec):
     points.append(route.length - 2.0)
     # One waypoint stands in the middle of the loading zone: the autopilot's first leg
     # ends there, so the truck stops in the zone.
-    load_s = float(spec["load"])
+    load_s = float(desc["load"])
     points = sorted([p for p in points if abs(p - load_s) > 2.0] + [load_s])
     waypoints = []
     for i, s in enumerate(points, start=1):
@@ -191,10 +191,10 @@ def level_group(n, spec):
     children.append(obj("Path", children=waypoints))
 
     # The loading zone sits across the road; its cargo is one of the truck's sets.
-    (lx, ly, lz), lh = route.at(float(spec["load"]))
+    (lx, ly, lz), lh = route.at(float(desc["load"]))
     children.append(obj("LoadZone", [
         box((width, 4, 8), trigger=True),
-        {"type": "loadbox", "load": "Truck/Bed/" + spec["cargo"], "fade": "Canvas/Fade"},
+        {"type": "loadbox", "load": "Truck/Bed/" + desc["cargo"], "fade": "Canvas/Fade"},
     ], position=(lx, ly + ROAD_TOP + 2, lz), rotation=(0, lh, 0)))
     # The loading dock and its worker stand beside the zone, off the road.
     children.append(obj("Dock", [box((3, 1.2, 8))],
@@ -220,8 +220,8 @@ def level_group(n, spec):
     ], position=(fx, fy + ROAD_TOP + 2, fz), rotation=(0, fh, 0)))
 
     # Counted targets: spinning rings beside the road after the loading zone.
-    count = int(spec["targets"])
-    first, last = float(spec["load"]) + 15, finish_s - 10
+    count = int(desc["targets"])
+    first, last = float(desc["load"]) + 15, finish_s - 10
     for i in range(count):
         s = first + (last - first) * (i + 0.5) / count
         (tx, ty, tz), th = route.at(s)
@@ -385,8 +385,8 @@ def offline_monitor():
 
 def scene(levels):
     groups, markers = [], []
-    for n, spec in enumerate(levels, start=1):
-        groups.append(level_group(n, spec))
+    for n, desc in enumerate(levels, start=1):
+        groups.append(level_group(n, desc))
         markers.append(start_marker(n))
     manage = {"type": "managelevel", "player": "Truck"}
     for n in range(1, LEVEL_COUNT + 1):
