@@ -5,6 +5,7 @@ their lock marks between the level list (sceneManager.Levels: child 2 of each
 entry) and the lock display (LOCKMANAGERSCRIPT b1..b15 / lock1..lock15), so a
 level that the display opens can also be chosen."""
 
+import argparse
 import json
 import sys
 from pathlib import Path
@@ -220,17 +221,21 @@ def playarea2():
     ]}
 
 
-def write(name, scene):
-    path = CONTENT / "scenes" / f"{name}.json"
+def write(out, name, scene):
+    path = out / "scenes" / f"{name}.json"
     path.parent.mkdir(parents=True, exist_ok=True)
     path.write_text(json.dumps(scene, indent=1) + "\n")
 
 
 def main():
-    write("Splash", splash())
-    write("MainMenu", main_menu())
-    write("playarea 2", playarea2())
-    build = CONTENT / "build.json"
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--out", type=Path, default=CONTENT,
+                        help="content directory to write into (default: the game's)")
+    out = parser.parse_args().out
+    write(out, "Splash", splash())
+    write(out, "MainMenu", main_menu())
+    write(out, "playarea 2", playarea2())
+    build = out / "build.json"
     build.write_text(json.dumps({"scenes": ["Splash", "MainMenu", "GamePlay", "playarea 2"]}) + "\n")
     return 0
 
