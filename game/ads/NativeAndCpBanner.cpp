@@ -1,6 +1,7 @@
 #include "game/ads/NativeAndCpBanner.h"
 
 #include "game/ads/AdsController.h"
+#include "game/ads/ServicePanels.h"
 
 void NativeAndCpBanner::onEnable() {
     NativeAdsShow();
@@ -15,19 +16,7 @@ void NativeAndCpBanner::NativeAdsShow() {
 }
 
 void NativeAndCpBanner::HideNativeandCpAd() {
-    AdsController* ads = AdsController::Instance();
-    if (!ads) {
-        return;
-    }
-    if (IsNative) {
-        ads->HideBannerNative();
-    }
-    if (IsCpBanner) {
-        ads->HideBannerCp();
-    }
-    if (IsNative || IsCpBanner) {
-        ads->ShowBanner();
-    }
+    ads::restoreMainBanner(IsNative, IsCpBanner);
 }
 
 eng::Sequence NativeAndCpBanner::NativeandCpAdShow() {

@@ -18,4 +18,20 @@ void setServicePanel(Panel panel, bool on) {
     }
 }
 
+void restoreMainBanner(bool native, bool crossPromotion) {
+    AdsController* ads = AdsController::Instance();
+    if (!ads) {
+        return;
+    }
+    if (native) {
+        ads->HideBannerNative();
+    }
+    if (crossPromotion) {
+        ads->HideBannerCp();
+    }
+    if (native || crossPromotion) {
+        ads->ShowBanner();
+    }
+}
+
 } // namespace ads

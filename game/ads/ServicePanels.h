@@ -13,4 +13,8 @@ enum class Panel { Loading, RewardedLoading, AppOpenLoading };
 
 void setServicePanel(Panel panel, bool on);
 
+// A placement that put the native and/or cross-promotion banner up takes them
+// down again and brings the main banner back (nothing when it used neither).
+void restoreMainBanner(bool native, bool crossPromotion);
+
 } // namespace ads

@@ -1,6 +1,7 @@
 #include "game/ads/ShowAdsOnPannels.h"
 
 #include "game/ads/AdsController.h"
+#include "game/ads/ServicePanels.h"
 
 namespace {
 void setLoadingScreen(bool on) {
@@ -16,19 +17,7 @@ void ShowAdsOnPannels::onEnable() {
 }
 
 void ShowAdsOnPannels::onDisable() {
-    AdsController* ads = AdsController::Instance();
-    if (!ads) {
-        return;
-    }
-    if (IsNative) {
-        ads->HideBannerNative();
-    }
-    if (IsCpBanner) {
-        ads->HideBannerCp();
-    }
-    if (IsNative || IsCpBanner) {
-        ads->ShowBanner();
-    }
+    ads::restoreMainBanner(IsNative, IsCpBanner);
 }
 
 void ShowAdsOnPannels::IsInteractableButton(bool status) {
