@@ -24,6 +24,8 @@ int runHeadless(const app::Options& options) {
         return interpreter.run(script, std::cerr);
     }
     if (options.autoplay) {
+        // The transcript is the output; the game's log stays in the data directory.
+        eng::Log::setStderr(false);
         return app::runAutoplay(runtime, std::cout);
     }
     try {
