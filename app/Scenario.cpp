@@ -352,18 +352,6 @@ Check ScenarioInterpreter::evaluate(const Args& a) {
 
 void ScenarioInterpreter::registerBuiltins() {
     using SI = ScenarioInterpreter;
-    auto notYet = [](const char* what) {
-        return [what](SI&, const Args&) { error(std::string(what) + " not available yet"); };
-    };
-    for (const char* c : {"ads", "ad", "consent", "app", "analytics"}) {
-        addCommand(c, notYet(c));
-    }
-    for (const char* e : {"ad", "banner", "toast", "share"}) {
-        addExpectation(e, [e](SI&, const Args&) -> Check {
-            error(std::string("expect ") + e + " not available yet");
-        });
-    }
-
     // --- setup -------------------------------------------------------------------------
     addCommand("device", [](SI& si, const Args& a) {
         needArgs(a, 3, 3, "device model|api-level|memory-mb|network|editor VALUE");
