@@ -294,12 +294,15 @@ void Codec<Event>::read(Event& out, const Json& v, LoadContext& ctx, const std::
             }
             action.arg = arg.get<bool>();
             break;
-        case ArgKind::Int:
+        case ArgKind::Int: {
             if (!arg.is_number_integer()) {
                 ctx.fail(argPtr, "an integer argument for " + call, arg);
             }
-            action.arg = arg.get<int>();
+            int value = 0;
+            Codec<int>::read(value, arg, ctx, argPtr);
+            action.arg = value;
             break;
+        }
         case ArgKind::Float:
             if (!arg.is_number()) {
                 ctx.fail(argPtr, "a number argument for " + call, arg);

@@ -579,6 +579,12 @@ const BadCase kBadCases[] = {
                                           "arg": "three"}]}]}]})",
      "/objects/0/components/0/onShift/0/arg",
      {"an integer argument for TestGear.shift, got string \"three\""}},
+    {"EventIntegerArgOutOfRange",
+     R"({"objects": [{"name": "Rig", "components": [
+        {"type": "TestGear", "onShift": [{"target": "Rig", "call": "TestGear.shift",
+                                          "arg": 3000000000}]}]}]})",
+     "/objects/0/components/0/onShift/0/arg",
+     {"an integer, got number 3000000000"}},
     {"EventArgForNoArgOperation",
      R"({"objects": [{"name": "Rig", "components": [
         {"type": "TestGear", "onShift": [{"target": "Rig", "call": "TestGear.reset",
