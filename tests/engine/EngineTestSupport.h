@@ -7,14 +7,14 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Reflect.h"
+#include "tests/support/TempDir.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace enginetest {
@@ -72,14 +72,8 @@ protected:
         eng::Log::setEnabled(true);
         eng::Log::setStderr(false);
         eng::Log::clearLines();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        // Parameterized suites are named "Prefix/Suite": keep the directory one level deep.
-        std::string suite = info->test_suite_name();
-        std::replace(suite.begin(), suite.end(), '/', '-');
-        dir_ = std::filesystem::temp_directory_path() /
-               ("hauler-enginetest-" + suite + "-" + std::to_string(getpid()) + "-" +
-                std::to_string(++counter_));
-        std::filesystem::remove_all(dir_);
+        temp_.emplace("hauler-enginetest");
+        dir_ = temp_->path();
         std::filesystem::create_directories(dir_ / "scenes");
         std::filesystem::create_directories(dir_ / "resources");
         eng::EngineConfig config;
@@ -91,7 +85,7 @@ protected:
         engine_.reset();
         eng::Log::setStderr(true);
         eng::Log::clearLines();
-        std::filesystem::remove_all(dir_);
+        temp_.reset();
     }
 
     eng::Engine& engine() { return *engine_; }
@@ -124,7 +118,7 @@ protected:
     }
 
 private:
-    static inline int counter_ = 0;
+    std::optional<testsupport::TempDir> temp_;
     std::filesystem::path dir_;
     std::unique_ptr<eng::Engine> engine_;
 };

@@ -11,6 +11,7 @@
 #include "game/ads/AdsTypes.h"
 #include "platform/adnet/AdNetwork.h"
 #include "platform/android/Host.h"
+#include "tests/support/MakeComponent.h"
 
 #include <cmath>
 #include <filesystem>
@@ -93,16 +94,8 @@ protected:
         return *ads;
     }
 
-    // A root object carrying a T whose fields `setup` sets before the component wakes.
     template <class T> T& make(const std::string& name, const std::function<void(T&)>& setup = {}) {
-        eng::GameObject& go = engine_->createObject(name);
-        go.setActive(false);
-        T& c = go.addComponent<T>();
-        if (setup) {
-            setup(c);
-        }
-        go.setActive(true);
-        return c;
+        return testsupport::makeComponent<T>(*engine_, name, setup);
     }
 
     static int countLogged(const std::string& text) {

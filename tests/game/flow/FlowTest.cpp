@@ -12,14 +12,15 @@
 #include "game/flow/MainManager.h"
 #include "game/flow/SplashScene.h"
 #include "game/flow/sceneManager.h"
+#include "tests/support/TempDir.h"
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -38,8 +39,8 @@ protected:
         sceneManager::InventoryHandle = false;
         sceneManager::mute = false;
         GameState::totalenemy = 0;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("hauler-flowtest-" + std::to_string(getpid()) + "-" + std::to_string(++counter_));
+        temp_.emplace("hauler-flowtest");
+        dir_ = temp_->path();
         std::filesystem::create_directories(dir_ / "scenes");
         std::filesystem::create_directories(dir_ / "audio");
         std::ofstream(dir_ / "audio" / "click.wav") << "RIFF";
@@ -50,7 +51,7 @@ protected:
     }
     void TearDown() override {
         engine_.reset();
-        std::filesystem::remove_all(dir_);
+        temp_.reset();
         eng::Log::setStderr(true);
     }
 
@@ -87,7 +88,7 @@ protected:
     }
 
 private:
-    static inline int counter_ = 0;
+    std::optional<testsupport::TempDir> temp_;
     std::filesystem::path dir_;
     std::unique_ptr<eng::Engine> engine_;
 };

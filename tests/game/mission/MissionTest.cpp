@@ -26,13 +26,14 @@
 #include "game/mission/playanimation.h"
 #include "game/mission/playarealockmanager.h"
 #include "platform/vehicle/VehicleTypes.h"
+#include "tests/support/TempDir.h"
 
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -43,10 +44,8 @@ protected:
         eng::Log::clearLines();
         sceneManager::level = 0;
         GameState::totalenemy = 0;
-        dir_ =
-            std::filesystem::temp_directory_path() /
-            ("hauler-missiontest-" + std::to_string(getpid()) + "-" + std::to_string(++counter_));
-        std::filesystem::create_directories(dir_);
+        temp_.emplace("hauler-missiontest");
+        dir_ = temp_->path();
         eng::EngineConfig config;
         config.contentDir = dir_;
         config.dt = 0.1; // round numbers of seconds per frame
@@ -55,7 +54,7 @@ protected:
     }
     void TearDown() override {
         engine_.reset();
-        std::filesystem::remove_all(dir_);
+        temp_.reset();
         eng::Log::setStderr(true);
     }
 
@@ -77,7 +76,7 @@ protected:
     }
 
 private:
-    static inline int counter_ = 0;
+    std::optional<testsupport::TempDir> temp_;
     std::filesystem::path dir_;
     std::unique_ptr<eng::Engine> engine_;
 };

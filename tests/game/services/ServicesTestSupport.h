@@ -10,6 +10,7 @@
 #include "game/services/ServicesTypes.h"
 #include "platform/analytics/Host.h"
 #include "platform/android/Host.h"
+#include "tests/support/MakeComponent.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -52,17 +53,8 @@ protected:
 
     eng::Engine& engine() { return *engine_; }
 
-    // A root object carrying a T whose fields `setup` sets before the component wakes,
-    // as a scene file would.
     template <class T> T& make(const std::string& name, const std::function<void(T&)>& setup = {}) {
-        eng::GameObject& go = engine_->createObject(name);
-        go.setActive(false);
-        T& c = go.addComponent<T>();
-        if (setup) {
-            setup(c);
-        }
-        go.setActive(true);
-        return c;
+        return testsupport::makeComponent<T>(*engine_, name, setup);
     }
 
     void frames(int n) {

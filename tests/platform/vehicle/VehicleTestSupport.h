@@ -10,13 +10,14 @@
 #include "platform/vehicle/DriveInput.h"
 #include "platform/vehicle/TruckController.h"
 #include "platform/vehicle/VehicleTypes.h"
+#include "tests/support/TempDir.h"
 
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
-#include <unistd.h>
 
 namespace vehicletest {
 
@@ -61,10 +62,8 @@ protected:
         eng::Log::setStderr(false);
         eng::Log::clearLines();
         vehicle::playerInput()->state = {};
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("hauler-vehicletest-" + std::string(info->name()) + "-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir_);
+        temp_.emplace("hauler-vehicletest");
+        dir_ = temp_->path();
         eng::EngineConfig config;
         config.contentDir = dir_;
         config.dt = 0.02; // one physics step per frame
@@ -74,7 +73,7 @@ protected:
         engine_.reset();
         vehicle::playerInput()->state = {};
         eng::Log::setStderr(true);
-        std::filesystem::remove_all(dir_);
+        temp_.reset();
     }
     eng::Engine& engine() { return *engine_; }
     const std::filesystem::path& dir() const { return dir_; }
@@ -91,6 +90,7 @@ protected:
     }
 
 private:
+    std::optional<testsupport::TempDir> temp_;
     std::filesystem::path dir_;
     std::unique_ptr<eng::Engine> engine_;
 };
