@@ -359,7 +359,8 @@ def interface():
             button("Retry", "Retry", call(mgr, "sceneManager.playagain")),
             button("Menu", "Main Menu", call(mgr, "sceneManager.Gotomainmenu")),
         ]),
-        obj("PausePanel", children=[
+        # The pause panel keeps a native banner in the bottom-left corner while it is up.
+        obj("PausePanel", [{"type": "NativeBanner", "bottomright": False}], children=[
             obj("Title", [{"type": "Text", "text": "Paused"}]),
             button("Resume", "Resume", call(gm, "PauseScript.pause")),
             button("Retry", "Retry", call(mgr, "sceneManager.playagain")),
