@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -31,6 +32,9 @@ struct Service {
 
     std::mutex workersMutex;
     std::vector<std::thread> workers;
+    // While held, checks wait here instead of starting (guarded by workersMutex).
+    bool holding = false;
+    std::vector<std::function<void()>> heldChecks;
 
     ~Service() { joinWorkers(); }
 
@@ -123,7 +127,7 @@ std::string_view toString(DependencyStatus status) {
 void checkAndFixDependenciesAsync(std::function<void(DependencyStatus)> onComplete) {
     Service& s = service();
     std::lock_guard lock(s.workersMutex);
-    s.workers.emplace_back([complete = std::move(onComplete)] {
+    auto check = [complete = std::move(onComplete)] {
         tOnWorker = true;
         Service& svc = service();
         DependencyStatus result;
@@ -135,7 +139,12 @@ void checkAndFixDependenciesAsync(std::function<void(DependencyStatus)> onComple
         if (complete) {
             complete(result);
         }
-    });
+    };
+    if (s.holding) {
+        s.heldChecks.push_back(std::move(check));
+    } else {
+        s.workers.emplace_back(std::move(check));
+    }
 }
 
 App defaultApp() {
@@ -195,8 +204,21 @@ void waitUntilIdle() {
     service().joinWorkers();
 }
 
+void holdChecks(bool hold) {
+    Service& s = service();
+    std::lock_guard lock(s.workersMutex);
+    s.holding = hold;
+    if (!hold) {
+        for (auto& check : s.heldChecks) {
+            s.workers.emplace_back(std::move(check));
+        }
+        s.heldChecks.clear();
+    }
+}
+
 void reset() {
     Service& s = service();
+    holdChecks(false);
     s.joinWorkers();
     crash::setReportUncaughtExceptionsAsFatal(false);
     std::lock_guard lock(s.mutex);

@@ -5,6 +5,7 @@
 #include "platform/analytics/Analytics.h"
 #include "platform/analytics/CrashReporting.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -134,6 +135,23 @@ TEST_F(AnalyticsTest, SendEventsBeforeTheHandlersCheckCompletedSendsNothing) {
         EXPECT_NE(name, "level_start");
     }
     EXPECT_TRUE(analytics::logEvent("direct")) << "the service itself would have recorded it";
+}
+
+// The window between the handler's start and its check's completion: events sent then are
+// dropped, and once the check completes they are recorded.
+TEST_F(AnalyticsTest, SendEventsWhileTheCheckIsStillRunningSendsNothing) {
+    analytics::host::holdChecks(true);
+    auto& h = startedHandler(Reach::LocalAreaNetwork, Status::Available);
+    ASSERT_FALSE(h.isFirebaseEnabled);
+    h._SendEvents("too_early");
+    EXPECT_TRUE(events().empty());
+    analytics::host::holdChecks(false);
+    analytics::host::waitUntilIdle();
+    ASSERT_TRUE(h.isFirebaseEnabled);
+    h._SendEvents("level_start");
+    auto names = events();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "too_early"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "level_start"), 1);
 }
 
 TEST_F(AnalyticsTest, ASecondHandlerIsRemovedAtOnceAndStartsNothing) {

@@ -80,6 +80,20 @@ TEST_F(AnalyticsTest, StartUpCompletesOnAWorkerThread) {
     EXPECT_EQ(lines[1]["event"], "level_complete");
 }
 
+TEST_F(AnalyticsTest, HeldChecksStartOnlyOnceReleased) {
+    std::atomic<int> completed{0};
+    analytics::host::holdChecks(true);
+    analytics::checkAndFixDependenciesAsync([&](analytics::DependencyStatus) { ++completed; });
+    analytics::checkAndFixDependenciesAsync([&](analytics::DependencyStatus) { ++completed; });
+    analytics::host::waitUntilIdle();
+    EXPECT_EQ(completed, 0) << "a held check must not run";
+    EXPECT_THROW(analytics::defaultApp(), analytics::ServiceError);
+    analytics::host::holdChecks(false);
+    analytics::host::waitUntilIdle();
+    EXPECT_EQ(completed, 2);
+    EXPECT_EQ(analytics::defaultApp().name, "default");
+}
+
 TEST_F(AnalyticsTest, CheckReportsTheHostStatus) {
     using analytics::DependencyStatus;
     for (DependencyStatus status : {DependencyStatus::Available, DependencyStatus::Missing,
