@@ -18,7 +18,6 @@ void AudioSource::play() {
     if (!clip) {
         return;
     }
-    playing_ = true;
     Engine& e = Engine::current();
     e.audio().recordPlay(clip->path, volume, e.clock().realTime);
 }

@@ -41,11 +41,6 @@ public:
     void play();
     // Plays another clip over whatever plays, at volume x scale.
     void playOneShot(const AudioClipRef& other, float volumeScale = 1.0f);
-    void stop() { playing_ = false; }
-    bool isPlaying() const { return playing_; }
-
-private:
-    bool playing_ = false;
 };
 
 namespace AudioListener {

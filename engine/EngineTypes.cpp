@@ -25,8 +25,7 @@ void registerEngineTypes() {
     r.component<AudioSource>("AudioSource")
         .field("clip", &AudioSource::clip)
         .field("volume", &AudioSource::volume)
-        .op("play", &AudioSource::play)
-        .op("stop", &AudioSource::stop);
+        .op("play", &AudioSource::play);
     r.component<Camera>("Camera").field("fieldOfView", &Camera::fieldOfView);
     r.record<TextureProperty>("TextureProperty")
         .field("name", &TextureProperty::name)

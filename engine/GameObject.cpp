@@ -210,7 +210,7 @@ Component& GameObject::attach(std::unique_ptr<Component> component, std::uint32_
     Component& c = *component;
     c.object_ = this;
     c.callbacks_ = callbacks;
-    c.type_ = type ? type : TypeRegistry::global().findByTypeIndex(typeid(c));
+    c.type_ = type ? type : TypeRegistry::global().find(typeid(c));
     components_.push_back(std::move(component));
     if (!building_) {
         Engine::current().attachComponent(*this, c);

@@ -127,17 +127,6 @@ public:
         }
         return out;
     }
-    template <class T> T* getComponentInChildren() const {
-        if (T* t = getComponent<T>()) {
-            return t;
-        }
-        for (GameObject* child : children_) {
-            if (T* t = child->getComponentInChildren<T>()) {
-                return t;
-            }
-        }
-        return nullptr;
-    }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     Component* getComponentByTypeName(const std::string& typeName) const;
 

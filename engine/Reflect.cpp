@@ -24,17 +24,6 @@ const char* argKindName(ArgKind kind) {
     return "?";
 }
 
-std::string valueToString(const Value& v) {
-    struct V {
-        std::string operator()(std::monostate) const { return "(none)"; }
-        std::string operator()(bool b) const { return b ? "true" : "false"; }
-        std::string operator()(int i) const { return std::to_string(i); }
-        std::string operator()(float f) const { return Json(f).dump(); }
-        std::string operator()(const std::string& s) const { return "\"" + s + "\""; }
-    };
-    return std::visit(V{}, v);
-}
-
 namespace {
 std::string describeJson(const Json& v) {
     std::string s = v.dump();
@@ -109,14 +98,6 @@ const TypeInfo* TypeRegistry::find(const std::string& name) const {
 const TypeInfo* TypeRegistry::find(std::type_index type) const {
     auto it = byType_.find(type);
     return it == byType_.end() ? nullptr : it->second;
-}
-
-std::vector<std::string> TypeRegistry::names() const {
-    std::vector<std::string> out;
-    for (const auto& [n, _] : byName_) {
-        out.push_back(n);
-    }
-    return out;
 }
 
 // --- codecs ---------------------------------------------------------------------------------

@@ -162,8 +162,6 @@ public:
 
     const TypeInfo* find(const std::string& name) const;
     const TypeInfo* find(std::type_index type) const;
-    const TypeInfo* findByTypeIndex(std::type_index type) const { return find(type); }
-    std::vector<std::string> names() const;
 
 private:
     TypeInfo& add(const std::string& name, std::type_index type);

@@ -44,7 +44,6 @@ class MeshRenderer : public Component {
 public:
     MeshRef mesh;
     std::vector<Material> materials;
-    bool enabledForDrawing = true;
     // The first material (created when there is none).
     Material& material();
 };

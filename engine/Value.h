@@ -11,6 +11,5 @@ using Value = std::variant<std::monostate, bool, int, float, std::string>;
 enum class ArgKind { None, Bool, Int, Float, String };
 
 const char* argKindName(ArgKind kind);
-std::string valueToString(const Value& v);
 
 } // namespace eng
