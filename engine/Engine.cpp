@@ -914,18 +914,6 @@ void Engine::finishRecord(std::uint32_t id) {
     }
 }
 
-void Engine::cancelRecord(std::uint32_t id) {
-    SeqRecord& r = records_[id];
-    if (!r.inUse) {
-        return;
-    }
-    if (r.running) {
-        r.cancelled = true;
-        return;
-    }
-    finishRecord(id);
-}
-
 void Engine::stopSequences(Component& owner) {
     if (owner.sequences_.empty()) {
         return;

@@ -162,7 +162,6 @@ private:
     void resumeDue(std::vector<Waiting>& queue, bool endOfFrame);
     void resume(std::uint32_t record);
     void finishRecord(std::uint32_t record);
-    void cancelRecord(std::uint32_t record);
     void processDestroys();
     void destroyNow(GameObject& go);
     void destroySubtree(GameObject& go);
