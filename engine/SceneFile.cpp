@@ -111,6 +111,13 @@ struct Builder {
             if (it.key() == "type") {
                 continue;
             }
+            if (it.key() == "enabled" && !info->field("enabled")) {
+                // Authored switched off: the component wakes with its object but does not run.
+                bool enabled = true;
+                Codec<bool>::read(enabled, it.value(), ctx, ptr + "/enabled");
+                c.setEnabled(enabled);
+                continue;
+            }
             const FieldInfo* f = info->field(it.key());
             if (!f) {
                 ctx.fail(ptr + "/" + it.key(),
@@ -232,6 +239,9 @@ nlohmann::json serialize(const GameObject& go) {
             continue;
         }
         Json cj = {{"type", info->name}};
+        if (!c->enabled()) {
+            cj["enabled"] = false;
+        }
         const void* self = info->self(*c);
         for (const auto& f : info->fields) {
             cj[f.name] = f.write(self);

@@ -405,6 +405,34 @@ TEST_F(SceneFileTest, CopyIsInstantiatedAtAPoseWithItsChildrenAndFields) {
     EXPECT_EQ(g.target.get(), &cab);
 }
 
+// A component authored switched off wakes with its object but neither enables nor starts,
+// and a copy of its object keeps it switched off.
+TEST_F(SceneFileTest, AComponentAuthoredSwitchedOffStaysOffAndCopiesKeepIt) {
+    writeFile("resources/Lamp.json", R"({"object": {"name": "Lamp",
+        "components": [{"type": "TestRecorder", "enabled": false}]}})");
+    eng::GameObject* lamp = eng::instantiate("Lamp");
+    ASSERT_NE(lamp, nullptr);
+    engine().runFrame();
+    EXPECT_EQ(calls(), (std::vector<std::string>{"Lamp.awake"}));
+    ASSERT_NE(lamp->getComponent<enginetest::Recorder>(), nullptr);
+    EXPECT_FALSE(lamp->getComponent<enginetest::Recorder>()->enabled());
+
+    eng::GameObject* copy = eng::instantiate(*lamp, {1, 0, 0}, eng::Quat::identity());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->getComponent<enginetest::Recorder>()->enabled());
+    copy->getComponent<enginetest::Recorder>()->setEnabled(true);
+    engine().runFrame();
+    EXPECT_EQ(calls(),
+              (std::vector<std::string>{"Lamp.awake", "Lamp.awake", "Lamp.onEnable", "Lamp.start",
+                                        "Lamp.update", "Lamp.lateUpdate", "Lamp.onGui"}));
+
+    writeFile("resources/BadLamp.json", R"({"object": {"name": "BadLamp",
+        "components": [{"type": "TestRecorder", "enabled": 0}]}})");
+    EXPECT_EQ(eng::instantiate("BadLamp"), nullptr);
+    EXPECT_TRUE(enginetest::logged(
+        "BadLamp.json: at /object/components/0/enabled: expected a boolean, got number 0"));
+}
+
 TEST_F(SceneFileTest, DestroyWithADelayWaitsThatManyGameSeconds) {
     eng::GameObject& flare = engine().createObject("Flare");
     eng::GameObject& smoke = engine().createObject("Smoke");
