@@ -20,6 +20,14 @@ protected:
         run(3); // settle on the springs
     }
     vehicle::DriveInput& input() { return vehicle::playerInput()->state; }
+    // Back at the origin, facing +z, at rest with no input: the start of each case.
+    void restAtOrigin() {
+        truck->transform().setPositionAndRotation({0, 0.2f, 0}, eng::Quat::identity());
+        body->setVelocity({});
+        body->setAngularVelocity({});
+        input() = {};
+        run(2);
+    }
     float yaw() const { return truck->transform().eulerAngles().y; }
 
     eng::GameObject* truck = nullptr;
@@ -101,11 +109,7 @@ TEST_F(TruckControllerTest, TheThreeInputModesSteerFromTheirOwnSources) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        truck->transform().setPositionAndRotation({0, 0.2f, 0}, eng::Quat::identity());
-        body->setVelocity({});
-        body->setAngularVelocity({});
-        input() = {};
-        run(2);
+        restAtOrigin();
         controller->useSteeringWheel = c.wheel;
         controller->useTiltSteering = c.tiltMode;
         input() = c.in;
@@ -186,11 +190,7 @@ TEST_F(TruckControllerTest, StaysOnItsWheelsInCurves) {
     for (Case c : {Case{"gentle curve", 0.5f, 0.4f, 12}, Case{"full lock", 0.8f, 1, 12},
                    Case{"full lock at top speed", 1, 1, 20}}) {
         SCOPED_TRACE(c.what);
-        truck->transform().setPositionAndRotation({0, 0.2f, 0}, eng::Quat::identity());
-        body->setVelocity({});
-        body->setAngularVelocity({});
-        input() = {};
-        run(2);
+        restAtOrigin();
         input().throttle = c.throttle;
         input().steer = c.steer;
         float worst = 0;
