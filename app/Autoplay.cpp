@@ -1,9 +1,9 @@
 #include "app/Autoplay.h"
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/PrefStore.h"
-#include "engine/UI.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/io/PrefStore.h"
+#include "engine/ui/UI.h"
 #include "game/flow/sceneManager.h"
 #include "game/mission/gameover.h"
 #include "game/mission/levelcomplete.h"

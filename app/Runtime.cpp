@@ -1,7 +1,7 @@
 #include "app/Runtime.h"
 
-#include "engine/Log.h"
-#include "engine/Reflect.h"
+#include "engine/io/Log.h"
+#include "engine/reflect/Reflect.h"
 
 namespace app {
 

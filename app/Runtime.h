@@ -3,7 +3,7 @@
 
 #include "app/AppModule.h"
 #include "app/Options.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 #include <memory>
 #include <vector>

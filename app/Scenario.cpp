@@ -1,13 +1,13 @@
 #include "app/Scenario.h"
 
-#include "engine/Audio.h"
-#include "engine/Collider.h"
-#include "engine/Device.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/PrefStore.h"
-#include "engine/Reflect.h"
-#include "engine/UI.h"
+#include "engine/audio/Audio.h"
+#include "engine/input/Input.h"
+#include "engine/io/Device.h"
+#include "engine/io/Log.h"
+#include "engine/io/PrefStore.h"
+#include "engine/physics/Collider.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/ui/UI.h"
 
 #include <cmath>
 #include <iostream>

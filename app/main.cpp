@@ -2,8 +2,8 @@
 #include "app/Options.h"
 #include "app/Runtime.h"
 #include "app/Scenario.h"
-#include "engine/Device.h"
-#include "engine/Log.h"
+#include "engine/io/Device.h"
+#include "engine/io/Log.h"
 
 #include <fstream>
 #include <iostream>

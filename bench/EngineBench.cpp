@@ -12,8 +12,8 @@
 //                        unload, with the parsed file cached as in a running game. Goal: 50 ms.
 //   BM_SceneLoadCold     the same with the JSON read and parsed from disk each time.
 #include "bench/AllocationCount.h"
-#include "engine/Engine.h"
-#include "engine/Reflect.h"
+#include "engine/core/Engine.h"
+#include "engine/reflect/Reflect.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

@@ -2,10 +2,10 @@
 // resting on it, 60 s of game time (3000 steps of 0.02 s) per iteration, run as
 // engine frames of 0.02 s. The "rtf" counter is the real-time factor: game
 // seconds simulated per wall-clock second, on one core.
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Physics.h"
-#include "engine/Reflect.h"
+#include "engine/core/Engine.h"
+#include "engine/io/Log.h"
+#include "engine/physics/Physics.h"
+#include "engine/reflect/Reflect.h"
 #include "platform/vehicle/DriveInput.h"
 #include "platform/vehicle/TruckController.h"
 

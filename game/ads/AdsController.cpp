@@ -1,9 +1,9 @@
 #include "game/ads/AdsController.h"
 
-#include "engine/Device.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Time.h"
+#include "engine/core/Engine.h"
+#include "engine/io/Device.h"
+#include "engine/io/Log.h"
+#include "engine/time/Time.h"
 #include "game/ads/AppOpenAdController.h"
 #include "game/ads/BannerViewController.h"
 #include "game/ads/ConsentController.h"

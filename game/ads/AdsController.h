@@ -2,11 +2,11 @@
 // advertising network. One instance lives for the whole run (see Instance()).
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
-#include "engine/Sequence.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/time/Sequence.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "game/ads/AdsTypes.h"
 
-#include "engine/Reflect.h"
+#include "engine/reflect/Reflect.h"
 #include "game/ads/AdsController.h"
 #include "game/ads/AppOpenAdController.h"
 #include "game/ads/BannerCp.h"

@@ -1,7 +1,7 @@
 #include "game/ads/AppOpenAdController.h"
 
-#include "engine/Device.h"
-#include "engine/Log.h"
+#include "engine/io/Device.h"
+#include "engine/io/Log.h"
 #include "game/ads/AdsController.h"
 #include "game/ads/InterstitialAdController.h"
 #include "game/ads/RewardedAdController.h"

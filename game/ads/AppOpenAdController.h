@@ -2,7 +2,7 @@
 // behind a two-second loading panel. An ad held for TIMEOUT or longer is stale.
 #pragma once
 
-#include "engine/Sequence.h"
+#include "engine/time/Sequence.h"
 #include "game/ads/FullScreenAdUnit.h"
 #include "platform/adnet/AdNetwork.h"
 

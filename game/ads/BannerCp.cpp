@@ -1,6 +1,6 @@
 #include "game/ads/BannerCp.h"
 
-#include "engine/Device.h"
+#include "engine/io/Device.h"
 #include "game/ads/AdsController.h"
 #include "game/ads/StoreLink.h"
 

@@ -2,11 +2,11 @@
 // real seconds while active; hides the network banner whenever it comes up.
 #pragma once
 
-#include "engine/Asset.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Sequence.h"
-#include "engine/UI.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/scene/Asset.h"
+#include "engine/time/Sequence.h"
+#include "engine/ui/UI.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "game/ads/BannerRandom.h"
 
-#include "engine/Device.h"
-#include "engine/Engine.h"
-#include "engine/UI.h"
+#include "engine/core/Engine.h"
+#include "engine/io/Device.h"
+#include "engine/ui/UI.h"
 #include "game/ads/StoreLink.h"
 
 #include <random>

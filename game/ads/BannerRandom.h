@@ -2,9 +2,9 @@
 // every 3 real seconds after; a tap opens the store page of the game on screen.
 #pragma once
 
-#include "engine/Asset.h"
-#include "engine/Component.h"
-#include "engine/Sequence.h"
+#include "engine/core/Component.h"
+#include "engine/scene/Asset.h"
+#include "engine/time/Sequence.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "game/ads/BannerUnit.h"
 
-#include "engine/Device.h"
-#include "engine/Handle.h"
-#include "engine/Log.h"
+#include "engine/core/Handle.h"
+#include "engine/io/Device.h"
+#include "engine/io/Log.h"
 #include "game/ads/AdText.h"
 #include "platform/adnet/AdNetwork.h"
 

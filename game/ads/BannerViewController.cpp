@@ -1,6 +1,6 @@
 #include "game/ads/BannerViewController.h"
 
-#include "engine/Log.h"
+#include "engine/io/Log.h"
 
 void BannerViewController::ActiveBannerSpace() {
     if (_bannerSpace) {

@@ -2,8 +2,8 @@
 // space object on while it shows.
 #pragma once
 
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 #include "game/ads/BannerUnit.h"
 
 class BannerViewController : public BannerUnit {

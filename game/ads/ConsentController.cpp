@@ -1,8 +1,8 @@
 #include "game/ads/ConsentController.h"
 
-#include "engine/Handle.h"
-#include "engine/Log.h"
-#include "engine/Time.h"
+#include "engine/core/Handle.h"
+#include "engine/io/Log.h"
+#include "engine/time/Time.h"
 #include "game/ads/AdsController.h"
 #include "platform/adnet/AdNetwork.h"
 

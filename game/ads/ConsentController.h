@@ -2,7 +2,7 @@
 // service initialises the network. Stateless; the consent service stores the status.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 #include <functional>
 #include <optional>

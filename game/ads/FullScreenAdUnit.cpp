@@ -1,7 +1,7 @@
 #include "game/ads/FullScreenAdUnit.h"
 
-#include "engine/Handle.h"
-#include "engine/Log.h"
+#include "engine/core/Handle.h"
+#include "engine/io/Log.h"
 #include "game/ads/AdText.h"
 #include "platform/adnet/AdNetwork.h"
 

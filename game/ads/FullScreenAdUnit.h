@@ -3,7 +3,7 @@
 // every step with the unit's own texts. Each unit says what differs in its event handlers.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "platform/adnet/FullScreenAd.h"
 #include "platform/adnet/Types.h"
 

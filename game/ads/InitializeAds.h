@@ -1,7 +1,7 @@
 // Placed in the first scene: makes the ad service exist from the first frame.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 class InitializeAds : public eng::Component {
 public:

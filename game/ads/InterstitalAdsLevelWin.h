@@ -2,11 +2,11 @@
 // tried behind the loading panel, then runs `nativeadsload`. Waits count real time.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Handle.h"
-#include "engine/Sequence.h"
-#include "engine/UI.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Handle.h"
+#include "engine/time/Sequence.h"
+#include "engine/ui/UI.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "game/ads/InterstitialAdController.h"
 
-#include "engine/Log.h"
+#include "engine/io/Log.h"
 #include "game/ads/ServicePanels.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // A marker that screens carry; it has no behaviour of its own.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 class MENULOADADS : public eng::Component {};

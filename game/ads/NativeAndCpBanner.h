@@ -2,8 +2,8 @@
 // back when the object goes off.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Sequence.h"
+#include "engine/core/Component.h"
+#include "engine/time/Sequence.h"
 
 class NativeAndCpBanner : public eng::Component {
 public:

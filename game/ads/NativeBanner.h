@@ -1,7 +1,7 @@
 // The native banner in a bottom corner while the object is on.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 class NativeBanner : public eng::Component {
 public:

@@ -1,8 +1,8 @@
 #include "game/ads/NativeBannerViewController.h"
 
-#include "engine/Device.h"
-#include "engine/Gui.h"
-#include "engine/Log.h"
+#include "engine/io/Device.h"
+#include "engine/io/Log.h"
+#include "engine/ui/Gui.h"
 
 std::optional<eng::Rect> NativeBannerViewController::backgroundRect() const {
     const float sw = static_cast<float>(eng::Screen::width());

@@ -2,7 +2,7 @@
 // stretched behind it) in the GUI pass, at positions 0..5.
 #pragma once
 
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 #include "game/ads/BannerUnit.h"
 
 #include <optional>

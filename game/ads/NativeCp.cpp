@@ -1,6 +1,6 @@
 #include "game/ads/NativeCp.h"
 
-#include "engine/Device.h"
+#include "engine/io/Device.h"
 #include "game/ads/StoreLink.h"
 
 void NativeCp::onEnable() {

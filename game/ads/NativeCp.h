@@ -2,11 +2,11 @@
 // a tap opens the store page of the game on screen.
 #pragma once
 
-#include "engine/Asset.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Sequence.h"
-#include "engine/UI.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/scene/Asset.h"
+#include "engine/time/Sequence.h"
+#include "engine/ui/UI.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 // app-open ad from starting over the ad being prepared.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 class OpenAppChecker : public eng::Component {
 public:

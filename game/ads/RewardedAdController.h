@@ -2,7 +2,7 @@
 // reports it; the service replaces that event (AdsController::AddRewardEvent).
 #pragma once
 
-#include "engine/Event.h"
+#include "engine/core/Event.h"
 #include "game/ads/FullScreenAdUnit.h"
 
 class RewardedAdController : public FullScreenAdUnit {

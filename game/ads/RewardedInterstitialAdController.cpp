@@ -1,6 +1,6 @@
 #include "game/ads/RewardedInterstitialAdController.h"
 
-#include "engine/Log.h"
+#include "engine/io/Log.h"
 #include "game/ads/AdText.h"
 #include "game/ads/ServicePanels.h"
 

@@ -2,8 +2,8 @@
 // switch the panel, when both exist.
 #pragma once
 
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 
 class AdsController;
 

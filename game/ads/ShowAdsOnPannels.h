@@ -2,10 +2,10 @@
 // cross-promotion banner; on closing the panel the standard banner comes back.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Sequence.h"
-#include "engine/UI.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/time/Sequence.h"
+#include "engine/ui/UI.h"
 
 #include <vector>
 

@@ -1,11 +1,11 @@
 // A button that offers a rewarded video; the reward runs `RewadFunction`.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Handle.h"
-#include "engine/Sequence.h"
-#include "engine/UI.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Handle.h"
+#include "engine/time/Sequence.h"
+#include "engine/ui/UI.h"
 
 class WatchVideo : public eng::Component {
 public:

@@ -1,6 +1,6 @@
 #include "game/flow/FlowTypes.h"
 
-#include "engine/Reflect.h"
+#include "engine/reflect/Reflect.h"
 #include "game/flow/LOCKMANAGERSCRIPT.h"
 #include "game/flow/MainManager.h"
 #include "game/flow/SplashScene.h"

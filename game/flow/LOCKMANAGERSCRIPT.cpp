@@ -1,6 +1,6 @@
 #include "game/flow/LOCKMANAGERSCRIPT.h"
 
-#include "engine/Prefs.h"
+#include "engine/io/Prefs.h"
 #include "game/flow/Panels.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // the stored Unlock counter (button on, lock mark off). Level 1 is always open.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 
 class LOCKMANAGERSCRIPT : public eng::Component {
 public:

@@ -4,13 +4,13 @@
 // of sceneManager, places and shows the banner and starts connectivity checks.
 #pragma once
 
-#include "engine/Asset.h"
-#include "engine/Audio.h"
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
-#include "engine/Sequence.h"
-#include "engine/UI.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/scene/Asset.h"
+#include "engine/time/Sequence.h"
+#include "engine/ui/UI.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 // whose object is gone) is skipped, so one missing panel never stops a flow.
 #pragma once
 
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 
 namespace flow {
 

@@ -1,6 +1,6 @@
 #include "game/flow/SplashScene.h"
 
-#include "engine/Scenes.h"
+#include "engine/scene/Scenes.h"
 #include "game/ads/AdsController.h"
 #include "game/flow/Panels.h"
 

@@ -3,11 +3,11 @@
 // game seconds, so a stopped clock (the consent form) holds the splash.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
-#include "engine/Sequence.h"
-#include "engine/UI.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/time/Sequence.h"
+#include "engine/ui/UI.h"
 
 #include <array>
 #include <string>

@@ -2,9 +2,9 @@
 // (trucknum 2) truck, and steps between them.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 
 class changetruck : public eng::Component {
 public:

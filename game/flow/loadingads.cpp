@@ -1,7 +1,7 @@
 #include "game/flow/loadingads.h"
 
-#include "engine/Audio.h"
-#include "engine/Time.h"
+#include "engine/audio/Audio.h"
+#include "engine/time/Time.h"
 #include "game/flow/Panels.h"
 
 void loadingads::start() {

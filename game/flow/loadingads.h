@@ -2,10 +2,10 @@
 // up (whatever the mute switch says), goes away and reveals `sound`.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
-#include "engine/Sequence.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/time/Sequence.h"
 
 class loadingads : public eng::Component {
 public:

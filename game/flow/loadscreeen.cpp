@@ -1,6 +1,6 @@
 #include "game/flow/loadscreeen.h"
 
-#include "engine/Scenes.h"
+#include "engine/scene/Scenes.h"
 
 void loadscreeen::start() {
     eng::Scenes::load("playarea 2");

@@ -1,6 +1,6 @@
 #include "game/flow/quitscript.h"
 
-#include "engine/Device.h"
+#include "engine/io/Device.h"
 #include "platform/touch/TouchInput.h"
 
 void quitscript::update() {

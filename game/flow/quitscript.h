@@ -1,7 +1,7 @@
 // Quits the app at once when the device's back key (Escape) goes down.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 class quitscript : public eng::Component {
 public:

@@ -1,9 +1,9 @@
 #include "game/flow/sceneManager.h"
 
-#include "engine/Audio.h"
-#include "engine/Prefs.h"
-#include "engine/Scenes.h"
-#include "engine/Time.h"
+#include "engine/audio/Audio.h"
+#include "engine/io/Prefs.h"
+#include "engine/scene/Scenes.h"
+#include "engine/time/Time.h"
 #include "game/ads/AdsController.h"
 #include "game/flow/AdSteps.h"
 #include "game/flow/GameState.h"

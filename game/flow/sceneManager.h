@@ -3,10 +3,10 @@
 // menu interstitial up before the target scene is loaded.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
-#include "engine/Sequence.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/time/Sequence.h"
 
 #include <string>
 

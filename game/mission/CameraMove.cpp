@@ -1,9 +1,9 @@
 #include "game/mission/CameraMove.h"
 
-#include "engine/Engine.h"
-#include "engine/Math.h"
-#include "engine/Physics.h"
-#include "engine/Render.h"
+#include "engine/core/Engine.h"
+#include "engine/math/Math.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Render.h"
 
 void CameraMove::start() {
     startSequence(startup());

@@ -3,11 +3,11 @@
 // start sequence the truck (tag "Player") becomes the target unless isGarage.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
-#include "engine/Input.h"
-#include "engine/Sequence.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/input/Input.h"
+#include "engine/time/Sequence.h"
 
 class CameraMove : public eng::Component {
 public:

@@ -1,7 +1,7 @@
 #include "game/mission/ChangeOffsetSideArrows.h"
 
-#include "engine/GameObject.h"
-#include "engine/Time.h"
+#include "engine/core/GameObject.h"
+#include "engine/time/Time.h"
 
 void ChangeOffsetSideArrows::start() {
     rend = getComponent<eng::MeshRenderer>();

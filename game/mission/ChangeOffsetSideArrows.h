@@ -2,9 +2,9 @@
 // material by scrollSpeed per game second.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Render.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/render/Render.h"
 
 class ChangeOffsetSideArrows : public eng::Component {
 public:

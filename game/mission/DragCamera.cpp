@@ -1,6 +1,6 @@
 #include "game/mission/DragCamera.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 void DragCamera::start() {
     startSequence(startup());

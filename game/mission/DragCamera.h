@@ -1,9 +1,9 @@
 // Lets interface events switch the orbit camera's dragging on and off.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Sequence.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/time/Sequence.h"
 #include "game/mission/CameraMove.h"
 
 class DragCamera : public eng::Component {

@@ -1,7 +1,7 @@
 #include "game/mission/Fire_scripts.h"
 
-#include "engine/Engine.h"
-#include "engine/Physics.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/Physics.h"
 #include "platform/touch/TouchInput.h"
 
 void Fire_scripts::update() {

@@ -2,9 +2,9 @@
 // second whenever the primary pointer button goes down; each copy lives 2 s.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 
 class Fire_scripts : public eng::Component {
 public:

@@ -1,6 +1,6 @@
 #include "game/mission/MissionTypes.h"
 
-#include "engine/Reflect.h"
+#include "engine/reflect/Reflect.h"
 #include "game/mission/CameraMove.h"
 #include "game/mission/ChangeOffsetSideArrows.h"
 #include "game/mission/DragCamera.h"

@@ -1,8 +1,8 @@
 #include "game/mission/PauseScript.h"
 
-#include "engine/Audio.h"
-#include "engine/Engine.h"
-#include "engine/Time.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/time/Time.h"
 #include "game/ads/AdsController.h"
 #include "platform/vehicle/TruckController.h"
 

@@ -3,10 +3,10 @@
 // waits) before the pause panel; resuming undoes all of it.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
-#include "engine/Sequence.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/time/Sequence.h"
 
 class PauseScript : public eng::Component {
 public:

@@ -1,9 +1,9 @@
 #include "game/mission/RotateCamers.h"
 
-#include "engine/Input.h"
-#include "engine/Math.h"
-#include "engine/Render.h"
-#include "engine/Time.h"
+#include "engine/input/Input.h"
+#include "engine/math/Math.h"
+#include "engine/render/Render.h"
+#include "engine/time/Time.h"
 
 void RotateCamers::update() {
     float dt = eng::Time::deltaTime();

@@ -2,9 +2,9 @@
 // under a one-finger swipe, narrowing its view while the finger moves.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 
 class RotateCamers : public eng::Component {
 public:

@@ -1,6 +1,6 @@
 #include "game/mission/RotateScript.h"
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 
 void RotateScript::update() {
     transform().rotate(eng::Vec3::forward(), -5, eng::Space::Self);

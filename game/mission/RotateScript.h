@@ -2,7 +2,7 @@
 // negative direction (per frame, so it goes on while the clock stands still).
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 class RotateScript : public eng::Component {
 public:

@@ -1,6 +1,6 @@
 #include "game/mission/TruckController.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 void TruckController::hideChooser() {
     // Without a chooser on screen there is nothing to hide; the choice still counts.

@@ -2,8 +2,8 @@
 // in-level control-scheme chooser. Scene files name it "TruckController".
 #pragma once
 
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 #include "platform/vehicle/TruckController.h"
 
 class TruckController : public vehicle::TruckController {

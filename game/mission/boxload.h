@@ -1,9 +1,9 @@
 // Switches one object on when it starts (on, not off).
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 
 class boxload : public eng::Component {
 public:

@@ -1,7 +1,7 @@
 // A counted target: adds one to the level's target counter when it starts.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 class enemycount : public eng::Component {
 public:

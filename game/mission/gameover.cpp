@@ -1,7 +1,7 @@
 #include "game/mission/gameover.h"
 
-#include "engine/Audio.h"
-#include "engine/Engine.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
 #include "platform/vehicle/TruckController.h"
 
 void gameover::start() {

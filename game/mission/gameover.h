@@ -3,9 +3,9 @@
 // steering wheel away, mutes the sound and shows the failure panel "over".
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 
 class gameover : public eng::Component {
 public:

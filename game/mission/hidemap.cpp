@@ -1,6 +1,6 @@
 #include "game/mission/hidemap.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 void hidemap::start() {
     startSequence(hideminimap());

@@ -4,10 +4,10 @@
 // is active.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
-#include "engine/Sequence.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/time/Sequence.h"
 
 class hidepanel : public eng::Component {
 public:

@@ -1,7 +1,7 @@
 #include "game/mission/levelcomplete.h"
 
-#include "engine/Audio.h"
-#include "engine/Engine.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
 #include "game/mission/gameover.h"
 #include "game/mission/levelndscript.h"
 #include "platform/vehicle/TruckController.h"

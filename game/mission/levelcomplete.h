@@ -4,12 +4,12 @@
 // completion panel shown 3 s (game time) after the entry.
 #pragma once
 
-#include "engine/Collider.h"
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
-#include "engine/Physics.h"
-#include "engine/Sequence.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/time/Sequence.h"
 
 class levelcomplete : public eng::Component {
 public:

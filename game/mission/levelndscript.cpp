@@ -1,6 +1,6 @@
 #include "game/mission/levelndscript.h"
 
-#include "engine/Time.h"
+#include "engine/time/Time.h"
 
 #include <string>
 

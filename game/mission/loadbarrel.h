@@ -2,9 +2,9 @@
 // attach it, but it has no behaviour.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 
 class loadbarrel : public eng::Component {
 public:

@@ -1,7 +1,7 @@
 #include "game/mission/loadbox.h"
 
-#include "engine/Engine.h"
-#include "engine/Physics.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/Physics.h"
 #include "platform/vehicle/TruckController.h"
 
 void loadbox::onTriggerEnter(eng::Collider& other) {

@@ -3,11 +3,11 @@
 // the entry the truck is released and the zone switches itself off.
 #pragma once
 
-#include "engine/Collider.h"
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
-#include "engine/Sequence.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/physics/Collider.h"
+#include "engine/time/Sequence.h"
 
 class loadbox : public eng::Component {
 public:

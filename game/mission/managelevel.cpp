@@ -1,6 +1,6 @@
 #include "game/mission/managelevel.h"
 
-#include "engine/Log.h"
+#include "engine/io/Log.h"
 #include "game/flow/sceneManager.h"
 
 void managelevel::start() {

@@ -1,9 +1,9 @@
 // Hides two cargo objects of the play scene when it starts.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 
 class manageload : public eng::Component {
 public:

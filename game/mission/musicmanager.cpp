@@ -1,8 +1,8 @@
 #include "game/mission/musicmanager.h"
 
-#include "engine/Audio.h"
-#include "engine/Engine.h"
-#include "engine/Prefs.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/io/Prefs.h"
 
 #include <random>
 #include <stdexcept>

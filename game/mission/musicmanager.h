@@ -2,9 +2,9 @@
 // every track's volume from the stored preference "vol" (absent: 0).
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "game/mission/playanimation.h"
 
-#include "engine/GameObject.h"
-#include "engine/Render.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Render.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 // Keeps the walk clip "maleWalk" playing on its own object's animation player.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 class playanimation : public eng::Component {
 public:

@@ -1,7 +1,7 @@
 #include "game/mission/playarealockmanager.h"
 
-#include "engine/Prefs.h"
-#include "engine/Time.h"
+#include "engine/io/Prefs.h"
+#include "engine/time/Time.h"
 #include "game/flow/sceneManager.h"
 #include "game/mission/levelndscript.h"
 

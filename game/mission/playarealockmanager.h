@@ -3,8 +3,8 @@
 // target counter is 0 and the stored value is not above it.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Sequence.h"
+#include "engine/core/Component.h"
+#include "engine/time/Sequence.h"
 
 class playarealockmanager : public eng::Component {
 public:

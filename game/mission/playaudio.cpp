@@ -1,7 +1,7 @@
 #include "game/mission/playaudio.h"
 
-#include "engine/Audio.h"
-#include "engine/GameObject.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/GameObject.h"
 
 #include <stdexcept>
 

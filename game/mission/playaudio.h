@@ -2,9 +2,9 @@
 // source on its own object.
 #pragma once
 
-#include "engine/Asset.h"
-#include "engine/Component.h"
-#include "engine/Sequence.h"
+#include "engine/core/Component.h"
+#include "engine/scene/Asset.h"
+#include "engine/time/Sequence.h"
 
 class playaudio : public eng::Component {
 public:

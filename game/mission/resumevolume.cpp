@@ -1,6 +1,6 @@
 #include "game/mission/resumevolume.h"
 
-#include "engine/Audio.h"
+#include "engine/audio/Audio.h"
 #include "game/flow/sceneManager.h"
 
 void resumevolume::start() {

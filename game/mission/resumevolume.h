@@ -1,7 +1,7 @@
 // Restores full volume when it starts, unless the player muted the sound.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 class resumevolume : public eng::Component {
 public:

@@ -1,8 +1,8 @@
 #include "game/mission/triggercheck.h"
 
-#include "engine/GameObject.h"
-#include "engine/Math.h"
-#include "engine/Time.h"
+#include "engine/core/GameObject.h"
+#include "engine/math/Math.h"
+#include "engine/time/Time.h"
 
 void triggercheck::onTriggerEnter(eng::Collider& other) {
     // t stays tiny at ordinary frame rates, so the start values of each blend win.

@@ -2,8 +2,8 @@
 // and "3", once per entry.
 #pragma once
 
-#include "engine/Collider.h"
-#include "engine/Component.h"
+#include "engine/core/Component.h"
+#include "engine/physics/Collider.h"
 
 class triggercheck : public eng::Component {
 public:

@@ -1,8 +1,8 @@
 // One entry of ScreenshotCreator's camera list.
 #pragma once
 
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 
 struct CameraObject {
     // The object that carries one camera; its name becomes part of the screenshot's file name.

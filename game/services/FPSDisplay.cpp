@@ -1,8 +1,8 @@
 #include "game/services/FPSDisplay.h"
 
-#include "engine/Device.h"
-#include "engine/Gui.h"
-#include "engine/Time.h"
+#include "engine/io/Device.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Gui.h"
 
 #include <cstdio>
 

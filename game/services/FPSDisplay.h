@@ -2,7 +2,7 @@
 // smoothed frame time and frame rate in the top-left corner.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 class FPSDisplay : public eng::Component {
 public:

@@ -1,8 +1,8 @@
 #include "game/services/FirebaseHandler.h"
 
-#include "engine/Device.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/io/Device.h"
+#include "engine/io/Log.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/analytics/CrashReporting.h"
 

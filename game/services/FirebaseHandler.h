@@ -3,8 +3,8 @@
 // its whole object at once, before it can start anything.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 
 #include <atomic>
 #include <string>

@@ -1,9 +1,9 @@
 #include "game/services/InternetManagerController.h"
 
-#include "engine/Audio.h"
-#include "engine/Device.h"
-#include "engine/Engine.h"
-#include "engine/Time.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/io/Device.h"
+#include "engine/time/Time.h"
 #include "platform/android/Bridge.h"
 
 namespace {

@@ -7,9 +7,9 @@
 // lives under it) and the new monitor stays unregistered, working only while its scene is loaded.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 #include "game/flow/GameState.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "game/services/LogsManager.h"
 
-#include "engine/Log.h"
+#include "engine/io/Log.h"
 
 void LogsManager::awake() {
     eng::Log::setEnabled(enableLogs);

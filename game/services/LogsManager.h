@@ -2,7 +2,7 @@
 // every later line of the run, in any scene, until another LogsManager switches it again.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 class LogsManager : public eng::Component {
 public:

@@ -1,7 +1,7 @@
 #include "game/services/ResolutionScaler.h"
 
-#include "engine/Device.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
+#include "engine/io/Device.h"
 #include "game/services/FPSDisplay.h"
 
 #include <charconv>

@@ -2,9 +2,9 @@
 // created registers and sets the target frame rate; every scaler survives scene loads.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/UI.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/ui/UI.h"
 
 class FPSDisplay;
 

@@ -1,7 +1,7 @@
 #include "game/services/ScreenshotCreator.h"
 
-#include "engine/Device.h"
-#include "engine/Log.h"
+#include "engine/io/Device.h"
+#include "engine/io/Log.h"
 
 #include <filesystem>
 #include <stdexcept>

@@ -3,7 +3,7 @@
 // made of the optional prefix, the camera object's name and the local date and time.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "game/services/CameraObject.h"
 
 #include <string>

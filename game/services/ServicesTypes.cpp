@@ -1,6 +1,6 @@
 #include "game/services/ServicesTypes.h"
 
-#include "engine/Reflect.h"
+#include "engine/reflect/Reflect.h"
 #include "game/services/CameraObject.h"
 #include "game/services/FPSDisplay.h"
 #include "game/services/FirebaseHandler.h"

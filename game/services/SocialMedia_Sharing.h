@@ -2,7 +2,7 @@
 // player can send it with any installed app. Android picks the receiving app; no chooser.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // Pins the screen to one fixed resolution, full screen, on every frame while it is active.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 class sctscreenresolution : public eng::Component {
 public:

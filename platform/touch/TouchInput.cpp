@@ -1,6 +1,6 @@
 #include "platform/touch/TouchInput.h"
 
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 
 namespace touch {
 

@@ -1,7 +1,7 @@
 #include "platform/vehicle/Autopilot.h"
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/core/GameObject.h"
+#include "engine/io/Log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,10 +8,10 @@
 // little ahead of the truck. Waypoint heights are ignored.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Handle.h"
+#include "engine/math/Math.h"
 #include "platform/vehicle/DriveInput.h"
 #include "platform/vehicle/TruckController.h"
 

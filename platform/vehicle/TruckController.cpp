@@ -1,9 +1,9 @@
 #include "platform/vehicle/TruckController.h"
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/PhysicsWorld.h"
-#include "engine/Time.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/time/Time.h"
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <algorithm>

@@ -15,9 +15,9 @@
 // under the same name (see registerVehicleTypes).
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/PhysicsBody.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/physics/PhysicsBody.h"
 #include "platform/vehicle/DriveInput.h"
 
 #include <memory>

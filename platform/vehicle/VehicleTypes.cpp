@@ -1,6 +1,6 @@
 #include "platform/vehicle/VehicleTypes.h"
 
-#include "engine/Reflect.h"
+#include "engine/reflect/Reflect.h"
 #include "platform/vehicle/Autopilot.h"
 #include "platform/vehicle/TruckController.h"
 

@@ -1,5 +1,5 @@
 // The audio model: what each play would sound at, and the listener's volume.
-#include "engine/Audio.h"
+#include "engine/audio/Audio.h"
 
 #include "EngineTestSupport.h"
 

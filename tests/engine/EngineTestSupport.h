@@ -3,10 +3,10 @@
 // component that records every lifecycle callback it receives.
 #pragma once
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Reflect.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/io/Log.h"
+#include "engine/reflect/Reflect.h"
 #include "tests/support/TempDir.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 // The life of a component: which callbacks run, in which order, in which frame.
 #include "EngineTestSupport.h"
-#include "engine/Time.h"
+#include "engine/time/Time.h"
 
 namespace {
 

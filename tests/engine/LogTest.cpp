@@ -1,4 +1,4 @@
-#include "engine/Log.h"
+#include "engine/io/Log.h"
 
 #include <filesystem>
 #include <fstream>

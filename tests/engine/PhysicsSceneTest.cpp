@@ -1,7 +1,7 @@
 // Physics from content: scene files set body and collider fields by their
 // registered names, and mesh colliders read Wavefront OBJ triangles.
 #include "EngineTestSupport.h"
-#include "engine/Physics.h"
+#include "engine/physics/Physics.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The physics world: bodies fall and rest on colliders, transforms and bodies
 // stay in step both ways, the kinematic switch, switching objects off and on,
 // and the contact callbacks (trigger-enter, collision-enter) once per start of contact.
-#include "engine/Physics.h"
+#include "engine/physics/Physics.h"
 
 #include "EngineTestSupport.h"
-#include "engine/Time.h"
+#include "engine/time/Time.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "engine/PrefStore.h"
+#include "engine/io/PrefStore.h"
 
-#include "engine/Log.h"
+#include "engine/io/Log.h"
 
 #include <climits>
 #include <csignal>

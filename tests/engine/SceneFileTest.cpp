@@ -1,11 +1,11 @@
 // Scene and prefab files through the reflection registry: what a good file
 // builds, and the message every kind of bad file produces.
-#include "engine/SceneFile.h"
+#include "engine/scene/SceneFile.h"
 
 #include "EngineTestSupport.h"
-#include "engine/Render.h"
-#include "engine/Time.h"
-#include "engine/UI.h"
+#include "engine/render/Render.h"
+#include "engine/time/Time.h"
+#include "engine/ui/UI.h"
 
 namespace {
 

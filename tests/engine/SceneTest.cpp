@@ -1,7 +1,7 @@
 // Scene loads, persistent objects, finding objects, and weak handles.
 #include "EngineTestSupport.h"
-#include "engine/Scenes.h"
-#include "engine/UI.h"
+#include "engine/scene/Scenes.h"
+#include "engine/ui/UI.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Timed sequences: coroutines of a component that wait across frames.
-#include "engine/Sequence.h"
+#include "engine/time/Sequence.h"
 
 #include "EngineTestSupport.h"
-#include "engine/Time.h"
+#include "engine/time/Time.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Transforms: y up, z forward, x right; Euler degrees x pitch, y yaw, z roll,
 // applied roll, then pitch, then yaw.
 #include "EngineTestSupport.h"
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 
 namespace {
 

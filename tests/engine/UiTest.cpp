@@ -1,6 +1,6 @@
 // The UI model: buttons click only when the player could reach them; sliders
 // stay in their range and report changes.
-#include "engine/UI.h"
+#include "engine/ui/UI.h"
 
 #include "EngineTestSupport.h"
 

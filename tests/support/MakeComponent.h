@@ -2,8 +2,8 @@
 // component wakes, as a scene file would.
 #pragma once
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 
 #include <functional>
 #include <string>

@@ -1,8 +1,8 @@
 // The ad service: its single instance, start-up and exclusion rule, the staggered loading
 // and the placement operations that scenarios cannot reach.
 #include "AdsTestSupport.h"
-#include "engine/Device.h"
-#include "engine/Time.h"
+#include "engine/io/Device.h"
+#include "engine/time/Time.h"
 #include "game/ads/AppOpenAdController.h"
 #include "game/ads/BannerViewController.h"
 #include "game/ads/ConsentController.h"

@@ -1,7 +1,7 @@
 // The app-open unit's show sequence, and the cross-promotion components' rotation.
 #include "AdsTestSupport.h"
-#include "engine/Device.h"
-#include "engine/UI.h"
+#include "engine/io/Device.h"
+#include "engine/ui/UI.h"
 #include "game/ads/AppOpenAdController.h"
 #include "game/ads/BannerCp.h"
 #include "game/ads/BannerRandom.h"

@@ -1,8 +1,8 @@
 // The banner units: the native banner's background in the GUI pass, sizes from the view,
 // and the view's life through load, show, hide and move.
 #include "AdsTestSupport.h"
-#include "engine/Device.h"
-#include "engine/Gui.h"
+#include "engine/io/Device.h"
+#include "engine/ui/Gui.h"
 #include "game/ads/BannerViewController.h"
 #include "game/ads/NativeBannerViewController.h"
 

@@ -1,12 +1,12 @@
 // The flow's behaviour where a scenario cannot reach: a frozen clock before a
 // transition or a start-up screen, and the showcase rotation switch (whose
 // component lives in a library above this one; a stand-in takes its name).
-#include "engine/Audio.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Reflect.h"
-#include "engine/Time.h"
-#include "engine/UI.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/io/Log.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/time/Time.h"
+#include "engine/ui/UI.h"
 #include "game/flow/FlowTypes.h"
 #include "game/flow/GameState.h"
 #include "game/flow/MainManager.h"

@@ -1,5 +1,5 @@
 #include "ServicesTestSupport.h"
-#include "engine/Device.h"
+#include "engine/io/Device.h"
 #include "game/services/FirebaseHandler.h"
 #include "game/services/LogsManager.h"
 #include "platform/analytics/Analytics.h"

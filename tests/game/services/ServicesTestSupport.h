@@ -2,10 +2,10 @@
 // device and analytics service, and the cross-scene switch of the monitor off.
 #pragma once
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Reflect.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/io/Log.h"
+#include "engine/reflect/Reflect.h"
 #include "game/flow/GameState.h"
 #include "game/services/ServicesTypes.h"
 #include "platform/analytics/Host.h"

@@ -1,5 +1,5 @@
 #include "ServicesTestSupport.h"
-#include "engine/Device.h"
+#include "engine/io/Device.h"
 #include "game/services/ScreenshotCreator.h"
 #include "game/services/SocialMedia_Sharing.h"
 #include "platform/android/Bridge.h"

@@ -2,7 +2,7 @@
 // steers from the source of its input mode, stops driving while disabled, and
 // stays on its wheels in curves.
 #include "VehicleTestSupport.h"
-#include "engine/Reflect.h"
+#include "engine/reflect/Reflect.h"
 
 namespace {
 

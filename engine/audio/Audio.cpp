@@ -1,0 +1,42 @@
+#include "engine/audio/Audio.h"
+
+#include "engine/core/Engine.h"
+
+namespace eng {
+
+void AudioSystem::recordPlay(const std::string& clip, float volume, double realTime) {
+    plays_.push_back({clip, volume, realTime});
+    ++counts_[clip];
+}
+
+int AudioSystem::playCount(const std::string& clip) const {
+    auto it = counts_.find(clip);
+    return it == counts_.end() ? 0 : it->second;
+}
+
+void AudioSource::play() {
+    if (!clip) {
+        return;
+    }
+    Engine& e = Engine::current();
+    e.audio().recordPlay(clip->path, volume, e.clock().realTime);
+}
+
+void AudioSource::playOneShot(const AudioClipRef& other, float volumeScale) {
+    if (!other) {
+        return;
+    }
+    Engine& e = Engine::current();
+    e.audio().recordPlay(other->path, volume * volumeScale, e.clock().realTime);
+}
+
+namespace AudioListener {
+float volume() {
+    return Engine::current().audio().listenerVolume();
+}
+void setVolume(float v) {
+    Engine::current().audio().setListenerVolume(v);
+}
+} // namespace AudioListener
+
+} // namespace eng

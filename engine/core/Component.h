@@ -1,0 +1,123 @@
+// The base of every behaviour. A component overrides only the callbacks it
+// needs; the engine finds the overridden ones at compile time and keeps one
+// dispatch list per callback, so an unused callback costs nothing per frame.
+#pragma once
+
+#include "engine/core/Handle.h"
+#include "engine/time/Sequence.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class GameObject;
+class Transform;
+class Collider;
+class Engine;
+struct TypeInfo;
+
+struct Collision {
+    Handle<Collider> collider; // the other object's collider
+    Handle<GameObject> gameObject;
+    std::string otherName; // the other object's name at the moment of contact
+};
+
+enum Callback : std::uint32_t {
+    kCbAwake = 1u << 0,
+    kCbOnEnable = 1u << 1,
+    kCbStart = 1u << 2,
+    kCbUpdate = 1u << 3,
+    kCbLateUpdate = 1u << 4,
+    kCbFixedUpdate = 1u << 5,
+    kCbOnGui = 1u << 6,
+    kCbOnDisable = 1u << 7,
+    kCbOnDestroy = 1u << 8,
+    kCbTrigger = 1u << 9,
+    kCbCollision = 1u << 10,
+};
+
+class Component : public ObjectBase {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    // Engine callbacks. Game code overrides the ones it needs.
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void fixedUpdate() {}
+    virtual void onGui() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onTriggerEnter(Collider& /*other*/) {}
+    virtual void onCollisionEnter(const Collision& /*collision*/) {}
+
+    GameObject& gameObject() const { return *object_; }
+    Transform& transform() const;
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+    // The registered type name, or "" for unregistered component types.
+    const std::string& typeName() const;
+    const TypeInfo* typeInfo() const { return type_; }
+    std::string describe() const override;
+
+    template <class T> T* getComponent() const;
+
+    // Runs the sequence's first step now; it then belongs to this component and
+    // ends when the object is switched off, destroyed or unloaded.
+    void startSequence(Sequence sequence);
+    void stopAllSequences();
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend class SequenceScheduler;
+
+    GameObject* object_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    std::uint32_t callbacks_ = 0;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool live_ = false; // onEnable ran and onDisable not yet: in the dispatch lists
+    bool destroyed_ = false;
+    std::int32_t listIndex_[4] = {-1, -1, -1, -1}; // update, late, fixed, gui
+    std::vector<std::uint32_t> sequences_;
+};
+
+namespace detail {
+template <class T> constexpr std::uint32_t callbackMaskOf() {
+    std::uint32_t m = 0;
+    if (!std::is_same_v<decltype(&T::awake), void (Component::*)()>)
+        m |= kCbAwake;
+    if (!std::is_same_v<decltype(&T::onEnable), void (Component::*)()>)
+        m |= kCbOnEnable;
+    if (!std::is_same_v<decltype(&T::start), void (Component::*)()>)
+        m |= kCbStart;
+    if (!std::is_same_v<decltype(&T::update), void (Component::*)()>)
+        m |= kCbUpdate;
+    if (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>)
+        m |= kCbLateUpdate;
+    if (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>)
+        m |= kCbFixedUpdate;
+    if (!std::is_same_v<decltype(&T::onGui), void (Component::*)()>)
+        m |= kCbOnGui;
+    if (!std::is_same_v<decltype(&T::onDisable), void (Component::*)()>)
+        m |= kCbOnDisable;
+    if (!std::is_same_v<decltype(&T::onDestroy), void (Component::*)()>)
+        m |= kCbOnDestroy;
+    if (!std::is_same_v<decltype(&T::onTriggerEnter), void (Component::*)(Collider&)>)
+        m |= kCbTrigger;
+    if (!std::is_same_v<decltype(&T::onCollisionEnter), void (Component::*)(const Collision&)>)
+        m |= kCbCollision;
+    return m;
+}
+} // namespace detail
+
+} // namespace eng

@@ -1,0 +1,244 @@
+// The engine: owns scene objects, runs the frame loop, timed sequences and
+// scene loads. One engine is current at a time; components reach it through
+// the facades in Services.h and the free functions below.
+#pragma once
+
+#include "engine/core/GameObject.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/Clock.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class PrefStore;
+class InputState;
+class AudioSystem;
+class DeviceServices;
+class GuiRecorder;
+class PhysicsWorld;
+
+struct EngineConfig {
+    std::filesystem::path contentDir;
+    std::filesystem::path dataDir; // empty: nothing is written to disk
+    double dt = 1.0 / 60.0;        // real seconds per headless frame
+    std::uint64_t seed = 0;
+};
+
+// Lets other layers (physics, the ad network, ...) take part in the frame.
+class FrameHook {
+public:
+    virtual ~FrameHook() = default;
+    // At the start of a frame, before the scene load and the starts.
+    virtual void beforeFrame() {}
+    // One fixed step of `dt` game seconds, after the fixed-update callbacks.
+    virtual void fixedStep(double /*dt*/) {}
+    // At the very end of a frame, after destroys and the preference commit.
+    virtual void afterFrame() {}
+};
+
+// A content error: names the file, the JSON pointer and what was expected.
+class ContentError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& current();
+    static Engine* currentOrNull();
+
+    const EngineConfig& config() const { return config_; }
+    Clock& clock() { return clock_; }
+    PrefStore& prefs() { return *prefs_; }
+    InputState& input() { return *input_; }
+    AudioSystem& audio() { return *audio_; }
+    DeviceServices& device() { return *device_; }
+    GuiRecorder& gui() { return *gui_; }
+    PhysicsWorld& physics() { return *physics_; }
+    std::mt19937_64& random() { return random_; }
+
+    // --- build list and scenes -------------------------------------------------
+    // Reads content/build.json; throws ContentError when it is missing or malformed.
+    void loadBuildList();
+    const std::vector<std::string>& buildList() const { return buildList_; }
+    void setBuildList(std::vector<std::string> scenes) { buildList_ = std::move(scenes); }
+    // Requests a load by name; applied at the start of the next frame.
+    void loadScene(const std::string& name);
+    bool sceneLoadPending() const { return pendingScene_.has_value(); }
+    Scene& activeScene() { return *active_; }
+    Scene& persistentScene() { return persistent_; }
+    // The last scene load that failed (content error), if any; cleared by takeLoadError().
+    std::optional<std::string> takeLoadError();
+
+    // --- objects -------------------------------------------------------------------
+    // A new active object at the root of the active scene (or under `parent`).
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+    // Deferred to the end of the frame; with a delay, after that many game seconds.
+    void destroy(GameObject& object, double delaySeconds = 0);
+    void destroy(Component& component);
+    // Dead for every later test at once.
+    void destroyImmediate(GameObject& object);
+    void dontDestroyOnLoad(GameObject& object);
+
+    GameObject* find(const std::string& name);
+    GameObject* findWithTag(const std::string& tag);
+    template <class T> T* findObjectOfType() {
+        T* found = nullptr;
+        forEachActive([&](GameObject& go) {
+            found = go.getComponent<T>();
+            return found != nullptr;
+        });
+        return found;
+    }
+    // An object by its "/"-separated path of names, active or not, searched in
+    // the active scene and then among the persistent objects.
+    GameObject* findByPath(const std::string& path);
+    // Visits active objects in hierarchy order (persistent objects last) until fn returns true.
+    void forEachActive(const std::function<bool(GameObject&)>& fn);
+
+    // Builds the stored object content/resources/NAME.json at the root of the active scene.
+    // Returns nullptr (and logs the content error) when it cannot be built.
+    GameObject* instantiate(const std::string& prefabName);
+    // A copy of `original` (with its children and components) at a world pose.
+    GameObject* instantiate(const GameObject& original, Vec3 position, Quat rotation);
+
+    // --- frame loop ------------------------------------------------------------------
+    void addHook(FrameHook* hook);
+    void removeHook(FrameHook* hook);
+    // One frame of `realDelta` real seconds (the configured dt when omitted).
+    void runFrame();
+    void runFrame(double realDelta);
+    // Commits preferences and tells the hooks; the engine stays usable.
+    void shutdown();
+
+    // --- used by the engine's own parts --------------------------------------------
+    void componentEnabledChanged(Component& c);
+    void objectActiveChanged(GameObject& go, bool wasActiveInHierarchy);
+    void attachComponent(GameObject& go, Component& c);
+    void reparent(GameObject& go, GameObject* newParent);
+    // Lifecycle of objects built from files is held back until the whole file is built:
+    // createBuilding makes such an object (outside every scene when it has no parent).
+    GameObject& createBuilding(std::string name, GameObject* parent);
+    void activateBuilt(GameObject& root);
+    void discardBuilt(GameObject& root);
+    // Trigger and collision callbacks, for the physics layer.
+    void dispatchTrigger(GameObject& owner, Collider& other);
+    void dispatchCollision(GameObject& owner, const Collision& collision);
+
+    // Sequence scheduler.
+    void startSequence(Component& owner, Sequence sequence);
+    void stopSequences(Component& owner);
+    void suspendSequence(std::uint32_t record, WaitKind kind, double seconds);
+    std::size_t runningSequenceCount() const;
+
+    // Parsed JSON of content files, cached by path.
+    const nlohmann::json& contentJson(const std::filesystem::path& relativePath);
+
+private:
+    struct SeqRecord;
+    struct Waiting {
+        std::uint32_t record;
+        std::uint32_t generation;
+    };
+
+    void applySceneLoad();
+    void runStarts();
+    void dispatch(int list, void (Component::*fn)(), const char* what);
+    void resumeDue(std::vector<Waiting>& queue, bool endOfFrame);
+    void resume(std::uint32_t record);
+    void finishRecord(std::uint32_t record);
+    void processDestroys();
+    void destroyNow(GameObject& go);
+    void destroySubtree(GameObject& go);
+    void activateSubtree(GameObject& go);
+    void deactivateSubtree(GameObject& go);
+    void enableComponent(Component& c);
+    void disableComponent(Component& c);
+    void addToLists(Component& c);
+    void removeFromLists(Component& c);
+    void compactLists();
+    GameObject& newObject(std::string name);
+    void releaseObject(GameObject& go);
+    void unloadScene(Scene& scene);
+    void removeFromParentOrScene(GameObject& go);
+    bool walkActive(GameObject& go, const std::function<bool(GameObject&)>& fn);
+
+    EngineConfig config_;
+    Clock clock_;
+    std::unique_ptr<PrefStore> prefs_;
+    std::unique_ptr<InputState> input_;
+    std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<DeviceServices> device_;
+    std::unique_ptr<GuiRecorder> gui_;
+    std::unique_ptr<PhysicsWorld> physics_; // outlives the objects, whose bodies it holds
+    std::mt19937_64 random_;
+
+    std::vector<std::string> buildList_;
+    std::unique_ptr<Scene> active_;
+    Scene persistent_{"DontDestroyOnLoad", -1};
+    std::optional<std::string> pendingScene_;
+    std::optional<std::string> loadError_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<std::unique_ptr<GameObject>> graveyard_;
+    std::vector<std::unique_ptr<Component>> componentGraveyard_;
+    std::vector<Handle<GameObject>> pendingDestroy_;
+    std::vector<Handle<Component>> pendingComponentDestroy_;
+    struct Delayed {
+        Handle<GameObject> object;
+        double at;
+    };
+    std::vector<Delayed> delayedDestroy_;
+
+    std::vector<Component*> lists_[4];
+    bool listsDirty_ = false;
+    // The list being dispatched (-1: none), and the components taken out of it during that
+    // pass with their places: one put back within the pass gets its place back, so it is
+    // called at most once per pass.
+    int dispatching_ = -1;
+    std::vector<std::pair<Component*, std::int32_t>> passRemovals_;
+    std::vector<Handle<Component>> startQueue_;
+
+    std::vector<SeqRecord> records_;
+    std::vector<std::uint32_t> freeRecords_;
+    std::vector<Waiting> waiting_;
+    std::vector<Waiting> waitingSwap_;
+    std::vector<Waiting> endOfFrame_;
+    std::vector<Waiting> endOfFrameSwap_;
+    std::size_t liveSequences_ = 0;
+
+    std::vector<FrameHook*> hooks_;
+    // The hooks of the pass being run: a hook may add or remove hooks while it is called.
+    // Kept as a member so that copying it does not allocate every frame.
+    std::vector<FrameHook*> hookPass_;
+    std::map<std::filesystem::path, std::unique_ptr<nlohmann::json>> jsonCache_;
+};
+
+// --- facades for component code ------------------------------------------------------
+GameObject* find(const std::string& name);
+GameObject* findWithTag(const std::string& tag);
+template <class T> T* findObjectOfType() {
+    return Engine::current().findObjectOfType<T>();
+}
+GameObject* instantiate(const std::string& prefabName);
+GameObject* instantiate(const GameObject& original, Vec3 position, Quat rotation);
+void destroy(GameObject& object, double delaySeconds = 0);
+void destroyImmediate(GameObject& object);
+void dontDestroyOnLoad(GameObject& object);
+
+} // namespace eng

@@ -1,0 +1,48 @@
+#include "engine/audio/Audio.h"
+#include "engine/physics/Physics.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/render/Render.h"
+#include "engine/ui/UI.h"
+
+namespace eng {
+
+void registerEngineTypes() {
+    auto& r = TypeRegistry::global();
+    if (r.find("Button")) {
+        return;
+    }
+    r.component<Button>("Button")
+        .field("interactable", &Button::interactable)
+        .field("onClick", &Button::onClick);
+    r.component<Slider>("Slider")
+        .field("minValue", &Slider::minValue)
+        .field("maxValue", &Slider::maxValue)
+        .field("value", &Slider::value)
+        .field("onValueChanged", &Slider::onValueChanged)
+        .op("setValue", &Slider::setValue);
+    r.component<Text>("Text").field("text", &Text::text);
+    r.component<Image>("Image").field("sprite", &Image::sprite).field("color", &Image::color);
+    r.component<AudioSource>("AudioSource")
+        .field("clip", &AudioSource::clip)
+        .field("volume", &AudioSource::volume)
+        .op("play", &AudioSource::play);
+    r.component<Camera>("Camera").field("fieldOfView", &Camera::fieldOfView);
+    r.record<TextureProperty>("TextureProperty")
+        .field("name", &TextureProperty::name)
+        .field("texture", &TextureProperty::texture)
+        .field("offset", &TextureProperty::offset)
+        .field("scale", &TextureProperty::scale);
+    r.record<Material>("Material")
+        .field("name", &Material::name)
+        .field("color", &Material::color)
+        .field("mainTexture", &Material::mainTexture)
+        .field("mainTextureOffset", &Material::mainTextureOffset)
+        .field("textures", &Material::textures);
+    r.component<MeshRenderer>("MeshRenderer")
+        .field("mesh", &MeshRenderer::mesh)
+        .field("materials", &MeshRenderer::materials);
+    r.component<AnimationPlayer>("AnimationPlayer").field("clips", &AnimationPlayer::clips);
+    registerPhysicsTypes();
+}
+
+} // namespace eng

@@ -1,0 +1,78 @@
+#include "engine/core/Engine.h"
+#include "engine/io/PrefStore.h"
+#include "engine/io/Prefs.h"
+#include "engine/scene/Scenes.h"
+#include "engine/time/Time.h"
+
+namespace eng {
+
+namespace Time {
+float deltaTime() {
+    return static_cast<float>(Engine::current().clock().deltaTime);
+}
+float unscaledDeltaTime() {
+    return static_cast<float>(Engine::current().clock().realDelta);
+}
+float time() {
+    return static_cast<float>(Engine::current().clock().time);
+}
+float unscaledTime() {
+    return static_cast<float>(Engine::current().clock().realTime);
+}
+float realtimeSinceStartup() {
+    return unscaledTime();
+}
+float fixedDeltaTime() {
+    return static_cast<float>(Engine::current().clock().fixedDelta);
+}
+float timeScale() {
+    return static_cast<float>(Engine::current().clock().timeScale);
+}
+void setTimeScale(float scale) {
+    Engine::current().clock().timeScale = scale < 0 ? 0 : scale;
+}
+std::uint64_t frameCount() {
+    return Engine::current().clock().frameCount;
+}
+} // namespace Time
+
+namespace Prefs {
+int getInt(const std::string& key) {
+    return Engine::current().prefs().getInt(key);
+}
+float getFloat(const std::string& key) {
+    return Engine::current().prefs().getFloat(key);
+}
+float getFloat(const std::string& key, float defaultValue) {
+    return Engine::current().prefs().getFloat(key, defaultValue);
+}
+std::string getString(const std::string& key) {
+    return Engine::current().prefs().getString(key);
+}
+bool hasKey(const std::string& key) {
+    return Engine::current().prefs().hasKey(key);
+}
+void setInt(const std::string& key, int value) {
+    Engine::current().prefs().setInt(key, value);
+}
+void setFloat(const std::string& key, float value) {
+    Engine::current().prefs().setFloat(key, value);
+}
+void setString(const std::string& key, const std::string& value) {
+    Engine::current().prefs().setString(key, value);
+}
+} // namespace Prefs
+
+namespace Scenes {
+void load(const std::string& name) {
+    Engine::current().loadScene(name);
+}
+const std::string& activeName() {
+    return Engine::current().activeScene().name();
+}
+int activeBuildIndex() {
+    return Engine::current().activeScene().buildIndex();
+}
+} // namespace Scenes
+
+} // namespace eng

@@ -1,0 +1,208 @@
+#include "engine/io/Device.h"
+
+#include "engine/core/Engine.h"
+#include "engine/io/Log.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace eng {
+
+DeviceServices::DeviceServices() = default;
+
+void DeviceServices::openUrl(const std::string& url) {
+    urls_.push_back(url);
+    if (!handUrlsToSystem) {
+        return;
+    }
+    // Only web addresses go to the desktop; anything else could start a local program.
+    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+        Log::error("not opening \"" + url + "\": only http and https addresses are handed over");
+        return;
+    }
+    pid_t pid;
+    const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) !=
+        0) {
+        Log::error("could not start xdg-open for " + url);
+    }
+}
+
+NetworkReachability DeviceServices::reachability() const {
+    if (reachability_) {
+        return *reachability_;
+    }
+    // A default route (destination 00000000) in the kernel's routing table.
+    std::ifstream routes("/proc/net/route");
+    std::string line;
+    std::getline(routes, line);
+    while (std::getline(routes, line)) {
+        std::istringstream in(line);
+        std::string iface, dest;
+        in >> iface >> dest;
+        if (dest == "00000000") {
+            return NetworkReachability::LocalAreaNetwork;
+        }
+    }
+    return NetworkReachability::NotReachable;
+}
+
+void DeviceServices::setResolution(int width, int height, bool full) {
+    screenWidth = width;
+    screenHeight = height;
+    fullScreen = full;
+    ++resolutionChanges_;
+}
+
+void DeviceServices::setLocalTime(const LocalDateTime& t, double realNow) {
+    localBase_ = fromLocalDateTime(t);
+    localBaseReal_ = realNow;
+    localOffset_ = 0;
+}
+
+double DeviceServices::localEpochSeconds(double realNow) const {
+    if (localBase_) {
+        return *localBase_ + (realNow - localBaseReal_) + localOffset_;
+    }
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return static_cast<double>(timegm(&local)) + localOffset_;
+}
+
+LocalDateTime DeviceServices::localNow(double realNow) const {
+    return toLocalDateTime(localEpochSeconds(realNow));
+}
+
+LocalDateTime toLocalDateTime(double epochSeconds) {
+    std::time_t t = static_cast<std::time_t>(epochSeconds);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+double fromLocalDateTime(const LocalDateTime& t) {
+    std::tm tm{};
+    tm.tm_year = t.year - 1900;
+    tm.tm_mon = t.month - 1;
+    tm.tm_mday = t.day;
+    tm.tm_hour = t.hour;
+    tm.tm_min = t.minute;
+    tm.tm_sec = t.second;
+    return static_cast<double>(timegm(&tm));
+}
+
+std::optional<LocalDateTime> parseLocalDateTime(const std::string& text) {
+    LocalDateTime t;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour,
+                    &t.minute, &t.second, &tail) != 6) {
+        return std::nullopt;
+    }
+    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 ||
+        t.second > 60 || t.hour < 0 || t.minute < 0 || t.second < 0) {
+        return std::nullopt;
+    }
+    return t;
+}
+
+namespace {
+DeviceServices& dev() {
+    return Engine::current().device();
+}
+} // namespace
+
+namespace Application {
+int targetFrameRate() {
+    return dev().targetFrameRate;
+}
+void setTargetFrameRate(int fps) {
+    dev().targetFrameRate = fps;
+}
+void openUrl(const std::string& url) {
+    dev().openUrl(url);
+}
+void quit() {
+    dev().quit();
+}
+bool isEditor() {
+    return dev().isEditor;
+}
+NetworkReachability internetReachability() {
+    return dev().reachability();
+}
+} // namespace Application
+
+namespace Screen {
+int width() {
+    return dev().screenWidth;
+}
+int height() {
+    return dev().screenHeight;
+}
+float dpi() {
+    return dev().dpi;
+}
+void setResolution(int width, int height, bool fullScreen) {
+    dev().setResolution(width, height, fullScreen);
+}
+int sleepTimeout() {
+    return dev().sleepTimeout;
+}
+void setSleepTimeout(int timeout) {
+    dev().sleepTimeout = timeout;
+}
+bool captureScreenshot(const std::string& path, int superSize) {
+    if (!dev().captureHook) {
+        Log::error("screenshot " + path +
+                   " not written: running headless, there is no frame to "
+                   "capture");
+        return false;
+    }
+    return dev().captureHook(path, superSize);
+}
+} // namespace Screen
+
+namespace QualitySettings {
+float resolutionScalingFixedDpiFactor() {
+    return dev().resolutionScalingFixedDpiFactor;
+}
+void setResolutionScalingFixedDpiFactor(float f) {
+    dev().resolutionScalingFixedDpiFactor = f;
+}
+int pixelLightCount() {
+    return dev().pixelLightCount;
+}
+void setPixelLightCount(int n) {
+    dev().pixelLightCount = n;
+}
+} // namespace QualitySettings
+
+namespace SystemInfo {
+std::string deviceModel() {
+    return dev().deviceModel;
+}
+int systemMemorySize() {
+    return dev().systemMemoryMb;
+}
+} // namespace SystemInfo
+
+namespace LocalClock {
+LocalDateTime now() {
+    Engine& e = Engine::current();
+    return e.device().localNow(e.clock().realTime);
+}
+double epochSeconds() {
+    Engine& e = Engine::current();
+    return e.device().localEpochSeconds(e.clock().realTime);
+}
+} // namespace LocalClock
+
+} // namespace eng

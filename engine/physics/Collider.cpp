@@ -1,0 +1,23 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/core/Engine.h"
+#include "engine/physics/PhysicsRecords.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace eng {
+
+PhysicsBody* Collider::attachedBody() const {
+    return rec_ && rec_->body ? rec_->body->body.get() : nullptr;
+}
+
+void Collider::onEnable() {
+    Engine::current().physics().colliderEnabled(*this);
+}
+
+void Collider::onDisable() {
+    if (rec_) {
+        rec_->world->colliderDisabled(*this);
+    }
+}
+
+} // namespace eng

@@ -1,0 +1,422 @@
+// The reflection registry: component and record types with their fields,
+// class-wide fields and public operations. The scene loader, authored events,
+// the scenario interpreter and debugging dumps all go through it.
+//
+//   auto& r = eng::TypeRegistry::global();
+//   r.component<Door>("Door")
+//       .field("panel", &Door::panel)
+//       .staticField("opened", &Door::opened)
+//       .op("open", &Door::open)        // no argument
+//       .op("openBy", &Door::openBy);   // one bool/int/float/string argument
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Value.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Asset.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace eng {
+
+using Json = nlohmann::json;
+
+// State of one file (or one scripted assignment) while it is being read.
+struct LoadContext {
+    std::string file;
+    std::filesystem::path contentDir;
+    // Resolves an object path; nullptr when nothing has that path.
+    std::function<GameObject*(const std::string& path)> resolvePath;
+    // Reference resolution runs after the whole file is built.
+    std::vector<std::function<void()>> deferred;
+
+    [[noreturn]] void fail(const std::string& pointer, const std::string& expected,
+                           const Json& got) const;
+    [[noreturn]] void fail(const std::string& pointer, const std::string& message) const;
+};
+
+struct FieldInfo {
+    std::string name;
+    std::string expected; // what a value of this field looks like, for messages
+    std::function<void(void* object, const Json& value, LoadContext& ctx,
+                       const std::string& pointer)>
+        read;
+    std::function<Json(const void* object)> write;
+};
+
+struct StaticInfo {
+    std::string name;
+    std::function<void(const Json& value, LoadContext& ctx, const std::string& pointer)> read;
+    std::function<Json()> write;
+};
+
+struct OpInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::function<void(Component& c, const Value& arg)> call;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    bool isRecord = false;
+    std::function<Component&(GameObject&)> create;
+    std::function<bool(const Component&)> isInstance;
+    // The address fields act on: the component as its registered type.
+    std::function<void*(Component&)> self;
+    std::vector<FieldInfo> fields;
+    std::vector<StaticInfo> statics;
+    std::vector<OpInfo> ops;
+
+    const FieldInfo* field(const std::string& n) const;
+    const StaticInfo* staticField(const std::string& n) const;
+    const OpInfo* op(const std::string& n) const;
+};
+
+class TypeRegistry;
+
+template <class T> class TypeBuilder {
+public:
+    TypeBuilder(TypeRegistry& registry, TypeInfo& info) : registry_(registry), info_(&info) {}
+
+    template <class F> TypeBuilder& field(const std::string& name, F T::*member);
+    template <class F> TypeBuilder& staticField(const std::string& name, F* variable);
+    TypeBuilder& op(const std::string& name, void (T::*fn)()) {
+        addOp(name, ArgKind::None,
+              [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); });
+        return *this;
+    }
+    TypeBuilder& op(const std::string& name, void (T::*fn)(bool)) {
+        addOp(name, ArgKind::Bool,
+              [fn](Component& c, const Value& v) { (static_cast<T&>(c).*fn)(std::get<bool>(v)); });
+        return *this;
+    }
+    TypeBuilder& op(const std::string& name, void (T::*fn)(int)) {
+        addOp(name, ArgKind::Int,
+              [fn](Component& c, const Value& v) { (static_cast<T&>(c).*fn)(std::get<int>(v)); });
+        return *this;
+    }
+    TypeBuilder& op(const std::string& name, void (T::*fn)(float)) {
+        addOp(name, ArgKind::Float,
+              [fn](Component& c, const Value& v) { (static_cast<T&>(c).*fn)(std::get<float>(v)); });
+        return *this;
+    }
+    TypeBuilder& op(const std::string& name, void (T::*fn)(std::string)) {
+        addOp(name, ArgKind::String, [fn](Component& c, const Value& v) {
+            (static_cast<T&>(c).*fn)(std::get<std::string>(v));
+        });
+        return *this;
+    }
+    TypeBuilder& op(const std::string& name, void (T::*fn)(const std::string&)) {
+        addOp(name, ArgKind::String, [fn](Component& c, const Value& v) {
+            (static_cast<T&>(c).*fn)(std::get<std::string>(v));
+        });
+        return *this;
+    }
+    // Takes over the fields, class-wide fields and operations of a registered base type.
+    template <class B> TypeBuilder& base();
+
+private:
+    void addOp(const std::string& name, ArgKind kind,
+               std::function<void(Component&, const Value&)> fn) {
+        std::erase_if(info_->ops, [&](const OpInfo& o) { return o.name == name; });
+        info_->ops.push_back(OpInfo{name, kind, std::move(fn)});
+    }
+    TypeRegistry& registry_;
+    TypeInfo* info_;
+};
+
+class TypeRegistry {
+public:
+    static TypeRegistry& global();
+
+    // Registers (or re-registers, replacing) a component type under `name`.
+    template <class T> TypeBuilder<T> component(const std::string& name) {
+        static_assert(std::is_base_of_v<Component, T>);
+        TypeInfo& info = add(name, typeid(T));
+        info.isRecord = false;
+        info.create = [](GameObject& go) -> Component& {
+            auto c = std::make_unique<T>();
+            return go.attach(std::move(c), detail::callbackMaskOf<T>(),
+                             TypeRegistry::global().find(typeid(T)));
+        };
+        info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+        info.self = [](Component& c) -> void* { return static_cast<T*>(&c); };
+        return TypeBuilder<T>(*this, info);
+    }
+    // Registers a plain struct whose fields scene files set as a JSON object.
+    template <class T> TypeBuilder<T> record(const std::string& name) {
+        TypeInfo& info = add(name, typeid(T));
+        info.isRecord = true;
+        return TypeBuilder<T>(*this, info);
+    }
+
+    const TypeInfo* find(const std::string& name) const;
+    const TypeInfo* find(std::type_index type) const;
+
+private:
+    TypeInfo& add(const std::string& name, std::type_index type);
+    std::map<std::string, std::unique_ptr<TypeInfo>> byName_;
+    std::map<std::type_index, TypeInfo*> byType_;
+    std::vector<std::unique_ptr<TypeInfo>> retired_; // replaced under their name, kept by type
+};
+
+// --- value codecs ------------------------------------------------------------------------
+// Codec<T>::read parses a JSON value into T (reporting through ctx), write renders T as JSON.
+
+template <class T, class Enable = void> struct Codec {
+    // Records registered with TypeRegistry::record.
+    static const char* expected() { return "an object with the record's fields"; }
+    static void read(T& out, const Json& v, LoadContext& ctx, const std::string& ptr) {
+        const TypeInfo* info = TypeRegistry::global().find(typeid(T));
+        if (!info) {
+            ctx.fail(ptr, "a value of a registered type (this field's type is not registered)");
+        }
+        if (!v.is_object()) {
+            ctx.fail(ptr, expected(), v);
+        }
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            const FieldInfo* f = info->field(it.key());
+            if (!f) {
+                ctx.fail(ptr + "/" + it.key(),
+                         "a field of " + info->name + " (unknown field \"" + it.key() + "\")");
+            }
+            f->read(&out, it.value(), ctx, ptr + "/" + it.key());
+        }
+    }
+    static Json write(const T& value) {
+        const TypeInfo* info = TypeRegistry::global().find(typeid(T));
+        Json j = Json::object();
+        if (info) {
+            for (const auto& f : info->fields) {
+                j[f.name] = f.write(&value);
+            }
+        }
+        return j;
+    }
+};
+
+template <> struct Codec<bool> {
+    static const char* expected() { return "a boolean"; }
+    static void read(bool& out, const Json& v, LoadContext& ctx, const std::string& ptr);
+    static Json write(bool v) { return v; }
+};
+template <> struct Codec<int> {
+    static const char* expected() { return "an integer"; }
+    static void read(int& out, const Json& v, LoadContext& ctx, const std::string& ptr);
+    static Json write(int v) { return v; }
+};
+template <> struct Codec<float> {
+    static const char* expected() { return "a number"; }
+    static void read(float& out, const Json& v, LoadContext& ctx, const std::string& ptr);
+    static Json write(float v) { return v; }
+};
+template <> struct Codec<double> {
+    static const char* expected() { return "a number"; }
+    static void read(double& out, const Json& v, LoadContext& ctx, const std::string& ptr);
+    static Json write(double v) { return v; }
+};
+template <> struct Codec<std::string> {
+    static const char* expected() { return "a string"; }
+    static void read(std::string& out, const Json& v, LoadContext& ctx, const std::string& ptr);
+    static Json write(const std::string& v) { return v; }
+};
+template <> struct Codec<Vec3> {
+    static const char* expected() { return "a vector [x, y, z]"; }
+    static void read(Vec3& out, const Json& v, LoadContext& ctx, const std::string& ptr);
+    static Json write(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
+};
+template <> struct Codec<Vec2> {
+    static const char* expected() { return "a vector [x, y]"; }
+    static void read(Vec2& out, const Json& v, LoadContext& ctx, const std::string& ptr);
+    static Json write(Vec2 v) { return Json::array({v.x, v.y}); }
+};
+template <> struct Codec<Color> {
+    static const char* expected() { return "a colour [r, g, b] or [r, g, b, a]"; }
+    static void read(Color& out, const Json& v, LoadContext& ctx, const std::string& ptr);
+    static Json write(Color v) { return Json::array({v.r, v.g, v.b, v.a}); }
+};
+template <> struct Codec<Event> {
+    static const char* expected() {
+        return "a list of actions [{\"target\": PATH, \"call\": \"Type.operation\", \"arg\": ...}]";
+    }
+    static void read(Event& out, const Json& v, LoadContext& ctx, const std::string& ptr);
+    static Json write(const Event& e);
+};
+
+namespace detail {
+void readObjectPath(const Json& v, LoadContext& ctx, const std::string& ptr, std::string& path);
+Json writeObjectRef(const GameObject* go);
+template <class A>
+void readAsset(std::shared_ptr<const A>& out, const Json& v, LoadContext& ctx,
+               const std::string& ptr,
+               std::shared_ptr<const A> (*load)(const std::filesystem::path&, const std::string&)) {
+    if (v.is_null()) {
+        out = nullptr;
+        return;
+    }
+    if (!v.is_string()) {
+        ctx.fail(ptr, "an asset path relative to the content directory", v);
+    }
+    out = load(ctx.contentDir, v.get<std::string>());
+    if (!out) {
+        ctx.fail(ptr, "an existing asset file (content/" + v.get<std::string>() + " not found)");
+    }
+}
+} // namespace detail
+
+template <> struct Codec<AudioClipRef> {
+    static const char* expected() { return "an audio clip path"; }
+    static void read(AudioClipRef& out, const Json& v, LoadContext& ctx, const std::string& ptr) {
+        detail::readAsset(out, v, ctx, ptr, &loadAudioClip);
+    }
+    static Json write(const AudioClipRef& a) { return a ? Json(a->path) : Json(nullptr); }
+};
+template <> struct Codec<TextureRef> {
+    static const char* expected() { return "a texture path"; }
+    static void read(TextureRef& out, const Json& v, LoadContext& ctx, const std::string& ptr) {
+        detail::readAsset(out, v, ctx, ptr, &loadTexture);
+    }
+    static Json write(const TextureRef& a) { return a ? Json(a->path) : Json(nullptr); }
+};
+template <> struct Codec<MeshRef> {
+    static const char* expected() { return "a mesh path"; }
+    static void read(MeshRef& out, const Json& v, LoadContext& ctx, const std::string& ptr) {
+        detail::readAsset(out, v, ctx, ptr, &loadMesh);
+    }
+    static Json write(const MeshRef& a) { return a ? Json(a->path) : Json(nullptr); }
+};
+
+// References to objects, or to a component of type T on the object at the path.
+template <class T> struct Codec<Handle<T>> {
+    static const char* expected() { return "an object path or null"; }
+    static void read(Handle<T>& out, const Json& v, LoadContext& ctx, const std::string& ptr) {
+        std::string path;
+        detail::readObjectPath(v, ctx, ptr, path);
+        if (path.empty()) {
+            out = nullptr;
+            return;
+        }
+        Handle<T>* target = &out;
+        LoadContext* c = &ctx;
+        ctx.deferred.push_back([target, c, ptr, path] {
+            GameObject* go = c->resolvePath(path);
+            if (!go) {
+                c->fail(ptr, "a path to an object (nothing is at \"" + path + "\")");
+            }
+            if constexpr (std::is_same_v<T, GameObject>) {
+                *target = Handle<GameObject>(go);
+            } else {
+                T* comp = go->getComponent<T>();
+                if (!comp) {
+                    const TypeInfo* info = TypeRegistry::global().find(typeid(T));
+                    c->fail(ptr, "an object with a " +
+                                     (info ? info->name : std::string(typeid(T).name())) +
+                                     " component (\"" + path + "\" has none)");
+                }
+                *target = Handle<T>(comp);
+            }
+        });
+    }
+    static Json write(const Handle<T>& h) {
+        if constexpr (std::is_same_v<T, GameObject>) {
+            return detail::writeObjectRef(h.get());
+        } else {
+            return detail::writeObjectRef(h ? &h->gameObject() : nullptr);
+        }
+    }
+};
+
+template <class T> struct Codec<std::vector<T>> {
+    static const char* expected() { return "a list"; }
+    static void read(std::vector<T>& out, const Json& v, LoadContext& ctx, const std::string& ptr) {
+        if (!v.is_array()) {
+            ctx.fail(ptr, std::string("a list of ") + Codec<T>::expected(), v);
+        }
+        out.clear();
+        out.resize(v.size());
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            Codec<T>::read(out[i], v[i], ctx, ptr + "/" + std::to_string(i));
+        }
+    }
+    static Json write(const std::vector<T>& list) {
+        Json j = Json::array();
+        for (const auto& e : list) {
+            j.push_back(Codec<T>::write(e));
+        }
+        return j;
+    }
+};
+
+template <class T>
+template <class F>
+TypeBuilder<T>& TypeBuilder<T>::field(const std::string& name, F T::*member) {
+    std::erase_if(info_->fields, [&](const FieldInfo& f) { return f.name == name; });
+    FieldInfo f;
+    f.name = name;
+    f.expected = Codec<F>::expected();
+    f.read = [member](void* obj, const Json& v, LoadContext& ctx, const std::string& ptr) {
+        Codec<F>::read(static_cast<T*>(obj)->*member, v, ctx, ptr);
+    };
+    f.write = [member](const void* obj) {
+        return Codec<F>::write(static_cast<const T*>(obj)->*member);
+    };
+    info_->fields.push_back(std::move(f));
+    return *this;
+}
+
+template <class T>
+template <class F>
+TypeBuilder<T>& TypeBuilder<T>::staticField(const std::string& name, F* variable) {
+    std::erase_if(info_->statics, [&](const StaticInfo& s) { return s.name == name; });
+    StaticInfo s;
+    s.name = name;
+    s.read = [variable](const Json& v, LoadContext& ctx, const std::string& ptr) {
+        Codec<F>::read(*variable, v, ctx, ptr);
+    };
+    s.write = [variable] { return Codec<F>::write(*variable); };
+    info_->statics.push_back(std::move(s));
+    return *this;
+}
+
+template <class T> template <class B> TypeBuilder<T>& TypeBuilder<T>::base() {
+    static_assert(std::is_base_of_v<B, T>);
+    const TypeInfo* b = registry_.find(typeid(B));
+    if (!b) {
+        throw std::logic_error("base type of " + info_->name + " is not registered");
+    }
+    for (const auto& f : b->fields) {
+        // Base fields act on the base sub-object; T* converts to B* implicitly.
+        FieldInfo copy = f;
+        auto read = f.read;
+        auto write = f.write;
+        copy.read = [read](void* obj, const Json& v, LoadContext& ctx, const std::string& ptr) {
+            read(static_cast<B*>(static_cast<T*>(obj)), v, ctx, ptr);
+        };
+        copy.write = [write](const void* obj) {
+            return write(static_cast<const B*>(static_cast<const T*>(obj)));
+        };
+        info_->fields.push_back(std::move(copy));
+    }
+    for (const auto& s : b->statics) {
+        info_->statics.push_back(s);
+    }
+    for (const auto& o : b->ops) {
+        info_->ops.push_back(o);
+    }
+    return *this;
+}
+
+// Registers the engine's built-in component types. Idempotent.
+void registerEngineTypes();
+
+} // namespace eng

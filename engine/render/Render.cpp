@@ -1,0 +1,93 @@
+#include "engine/render/Render.h"
+
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+
+namespace eng {
+
+Camera* Camera::main() {
+    Camera* found = nullptr;
+    Engine::current().forEachActive([&](GameObject& go) {
+        if (go.tag() == "MainCamera") {
+            for (Camera* c : go.getComponents<Camera>()) {
+                if (c->enabled()) {
+                    found = c;
+                    break;
+                }
+            }
+        }
+        return found != nullptr;
+    });
+    return found;
+}
+
+TextureProperty& Material::property(const std::string& name) {
+    for (auto& t : textures) {
+        if (t.name == name) {
+            return t;
+        }
+    }
+    textures.push_back(TextureProperty{name, nullptr, {}, {1, 1}});
+    return textures.back();
+}
+
+void Material::setTexture(const std::string& name, TextureRef texture) {
+    if (name == "_MainTex") {
+        mainTexture = std::move(texture);
+    } else {
+        property(name).texture = std::move(texture);
+    }
+}
+
+TextureRef Material::texture(const std::string& name) const {
+    if (name == "_MainTex") {
+        return mainTexture;
+    }
+    for (const auto& t : textures) {
+        if (t.name == name) {
+            return t.texture;
+        }
+    }
+    return nullptr;
+}
+
+void Material::setTextureOffset(const std::string& name, Vec2 offset) {
+    if (name == "_MainTex") {
+        mainTextureOffset = offset;
+    } else {
+        property(name).offset = offset;
+    }
+}
+
+Vec2 Material::textureOffset(const std::string& name) const {
+    if (name == "_MainTex") {
+        return mainTextureOffset;
+    }
+    for (const auto& t : textures) {
+        if (t.name == name) {
+            return t.offset;
+        }
+    }
+    return {};
+}
+
+Material& MeshRenderer::material() {
+    if (materials.empty()) {
+        materials.emplace_back();
+    }
+    return materials.front();
+}
+
+bool AnimationPlayer::play(const std::string& clip) {
+    if (std::find(clips.begin(), clips.end(), clip) == clips.end()) {
+        return false;
+    }
+    if (playing_ != clip) {
+        playing_ = clip;
+        ++starts_;
+    }
+    return true;
+}
+
+} // namespace eng
