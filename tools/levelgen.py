@@ -472,6 +472,7 @@ def main():
     if len(levels) != LEVEL_COUNT:
         raise SystemExit("levelgen: expected %d levels, got %d" % (LEVEL_COUNT, len(levels)))
     doc = scene(levels)
+    Path(args.out).parent.mkdir(parents=True, exist_ok=True)
     with open(args.out, "w") as f:
         json.dump(doc, f, indent=1)
         f.write("\n")

@@ -1,24 +1,14 @@
 #!/bin/sh
-# generated_up_to_date.sh REPO — the committed play scene and its sound clips
-# are what tools/levelgen.py and tools/audiogen.py make from their sources now.
+# generated_up_to_date.sh REPO — the committed play scene, its ground mesh and
+# its sound clips are what tools/levelgen.py and tools/audiogen.py make from
+# their sources now. The generators write only into a temporary folder: other
+# tests read the committed files while this one runs.
 set -u
 repo=$1
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-status=0
-python3 "$repo/tools/levelgen.py" --out "$tmp/GamePlay.json" || exit 1
-if ! cmp -s "$tmp/GamePlay.json" "$repo/content/scenes/GamePlay.json"; then
-  echo "content/scenes/GamePlay.json is out of date: run tools/levelgen.py"
-  diff "$repo/content/scenes/GamePlay.json" "$tmp/GamePlay.json" | head -n 20
-  status=1
-fi
-python3 "$repo/tools/audiogen.py" --out "$tmp/audio" || exit 1
-for clip in "$tmp"/audio/*.wav; do
-  name=$(basename "$clip")
-  if ! cmp -s "$clip" "$repo/content/audio/gameplay/$name"; then
-    echo "content/audio/gameplay/$name is out of date: run tools/audiogen.py"
-    status=1
-  fi
-done
-[ "$status" -eq 0 ] && echo "generated play scene and clips are up to date"
-exit $status
+python3 "$repo/tools/levelgen.py" --out "$tmp/scenes/GamePlay.json" \
+  --terrain "$tmp/meshes/terrain.obj" || exit 1
+python3 "$repo/tools/audiogen.py" --out "$tmp/audio/gameplay" || exit 1
+"$repo/tests/tools/same_as_committed.sh" "$tmp" "$repo/content" || exit 1
+echo "generated play scene, ground mesh and clips are up to date"
