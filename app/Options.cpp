@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -22,14 +23,19 @@ bool parseDouble(const std::string& s, double& out) {
 std::string usage() {
     return R"(Usage: hauler [--headless] [OPTIONS]
 
-Hauler: a truck-cargo driving game.
+Hauler: a truck-cargo driving game. Without --headless it opens a window.
 
 Options:
-  --headless          run without a window (the only mode in this build)
+  --headless          run without a window
+  --windowed          play in a window (the default)
+  --fullscreen        play full screen (F11 switches while playing)
+  --size WxH          the window's size (default 1280x720)
+  --no-vsync          do not wait for the display; keep to the game's target frame rate
   --content DIR       the content directory (default: the game's own)
   --data-dir DIR      where preferences, logs, screenshots, the analytics log and
                       crash reports live (default: $XDG_DATA_HOME/hauler)
-  --dt S              real seconds per frame in headless mode (default 1/60)
+  --dt S              real seconds per frame (default 1/60 headless; measured in a
+                      window unless given)
   --seed N            seed of the game's random numbers (default 0); headless runs
                       are deterministic for a given seed, dt and script
   --scenario FILE     run a scenario script; exit 0 when every expectation held,
@@ -59,6 +65,26 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         };
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--windowed") {
+            o.fullscreen = false;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--no-vsync") {
+            o.vsync = false;
+        } else if (a == "--size") {
+            const std::string* v = value("a size WxH");
+            if (!v) {
+                return std::nullopt;
+            }
+            int w = 0, h = 0;
+            char x = 0, rest = 0;
+            if (std::sscanf(v->c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 64 ||
+                h < 64 || w > 16384 || h > 16384) {
+                error = "--size expects WIDTHxHEIGHT, each 64 to 16384 pixels, got \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.width = w;
+            o.height = h;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--autoplay") {
@@ -84,6 +110,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 error = "--dt expects seconds per frame above 0 and at most 1, got \"" + *v + "\"";
                 return std::nullopt;
             }
+            o.dtGiven = true;
         } else if (a == "--seed") {
             const std::string* v = value("a number");
             if (!v) {

@@ -564,6 +564,21 @@ void ScenarioInterpreter::registerBuiltins() {
             go.transform().setRotation(eng::Quat::euler(pitch, yaw, roll));
         }
     });
+    addCommand("screenshot", [](SI& si, const Args& a) {
+        needArgs(a, 2, 2, "screenshot FILE");
+        auto& device = si.engine().device();
+        if (!device.frameSaveHook) {
+            error("screenshot needs a drawn frame: run in a window (without --headless) and "
+                  "run a frame first");
+        }
+        std::filesystem::path file = a[1];
+        if (file.is_relative() && !si.engine().config().dataDir.empty()) {
+            file = si.engine().config().dataDir / file;
+        }
+        if (!device.frameSaveHook(file.string())) {
+            error("screenshot " + file.string() + " could not be written");
+        }
+    });
     addCommand("key", [](SI& si, const Args& a) {
         needArgs(a, 2, 2, "key NAME");
         si.engine().input().pressKey(a[1]);

@@ -4,14 +4,47 @@
 #include "app/Scenario.h"
 #include "engine/io/Device.h"
 #include "engine/io/Log.h"
+#include "frontend/window/Window.h"
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iostream>
 
 namespace {
 
-int runHeadless(const app::Options& options) {
-    app::Runtime runtime(options);
+// The plain run: frames until the game quits (or --run's time is up). In a window without
+// --dt each frame lasts as long as it really took, at most a tenth of a second.
+int runGame(app::Runtime& runtime, const app::Options& options, bool measured) {
+    try {
+        runtime.boot();
+    } catch (const eng::ContentError& e) {
+        std::cerr << "hauler: " << e.what() << "\n";
+        return 2;
+    }
+    double limit = options.runSeconds.value_or(-1);
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    double dt = options.dt;
+    for (double elapsed = 0; limit < 0 || elapsed < limit; elapsed += dt) {
+        if (measured) {
+            auto now = Clock::now();
+            dt = std::clamp(std::chrono::duration<double>(now - last).count(), 1e-4, 0.1);
+            last = now;
+        }
+        runtime.engine().runFrame(dt);
+        if (auto error = runtime.engine().takeLoadError()) {
+            std::cerr << "hauler: " << *error << "\n";
+            return 2;
+        }
+        if (runtime.engine().device().quitRequested()) {
+            break;
+        }
+    }
+    return 0;
+}
+
+int run(app::Runtime& runtime, const app::Options& options, bool measured) {
     if (options.scenario) {
         std::ifstream script(*options.scenario);
         if (!script) {
@@ -28,24 +61,33 @@ int runHeadless(const app::Options& options) {
         eng::Log::setStderr(false);
         return app::runAutoplay(runtime, std::cout);
     }
-    try {
-        runtime.boot();
-    } catch (const eng::ContentError& e) {
-        std::cerr << "hauler: " << e.what() << "\n";
+    return runGame(runtime, options, measured);
+}
+
+int runHeadless(const app::Options& options) {
+    app::Runtime runtime(options);
+    return run(runtime, options, false);
+}
+
+// Scenarios and the autoplay play visibly in the window: the window takes part in every
+// frame the engine runs.
+int runWindowed(const app::Options& options) {
+    frontend::WindowOptions wo;
+    wo.width = options.width;
+    wo.height = options.height;
+    wo.fullscreen = options.fullscreen;
+    wo.vsync = options.vsync;
+    std::string error;
+    auto window = frontend::Window::open(wo, error);
+    if (!window) {
+        std::cerr << "hauler: " << error << "; run with --headless to play without a window\n";
         return 2;
     }
-    double limit = options.runSeconds.value_or(-1);
-    for (long frame = 0; limit < 0 || frame * options.dt < limit; ++frame) {
-        runtime.frame();
-        if (auto error = runtime.engine().takeLoadError()) {
-            std::cerr << "hauler: " << *error << "\n";
-            return 2;
-        }
-        if (runtime.engine().device().quitRequested()) {
-            break;
-        }
-    }
-    return 0;
+    app::Runtime runtime(options);
+    window->attach(runtime.engine());
+    int code = run(runtime, options, !options.dtGiven);
+    window->detach();
+    return code;
 }
 
 } // namespace
@@ -62,12 +104,8 @@ int main(int argc, char** argv) {
         std::cout << app::usage();
         return 0;
     }
-    if (!options->headless) {
-        std::cerr << "hauler: this build has no window frontend yet; run with --headless\n";
-        return 2;
-    }
     try {
-        return runHeadless(*options);
+        return options->headless ? runHeadless(*options) : runWindowed(*options);
     } catch (const std::exception& e) {
         std::cerr << "hauler: " << e.what() << "\n";
         return 2;

@@ -27,6 +27,11 @@ struct TextureProperty {
 
 struct Material {
     std::string name;
+    // How the renderer draws it: "standard" (lit, main texture x colour), "unlit"
+    // (main texture x colour, no lighting or fog), "mirror" (the "_ReflectionTex"
+    // render texture in the viewing camera's screen space, tinted by the colour),
+    // "road" (standard, main texture tiled by its scale).
+    std::string shader = "standard";
     Color color{1, 1, 1, 1};
     TextureRef mainTexture;
     Vec2 mainTextureOffset;
