@@ -4,6 +4,7 @@
 #include "app/scenario/ScriptValues.h"
 #include "engine/io/Log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -126,15 +127,18 @@ long ScenarioInterpreter::framesFor(double seconds) const {
 }
 
 std::size_t ScenarioInterpreter::firstUnreadLogLine() const {
-    return logCursor_ > eng::Log::lines().size() ? eng::Log::lines().size() : logCursor_;
+    // Lines that left the capture unread are gone: reading resumes at the oldest one kept.
+    std::uint64_t first = eng::Log::firstLineNumber();
+    std::uint64_t unread = logCursor_ > first ? logCursor_ - first : 0;
+    return static_cast<std::size_t>(std::min<std::uint64_t>(unread, eng::Log::lines().size()));
 }
 
 void ScenarioInterpreter::markLogRead(std::size_t index) {
-    logCursor_ = index + 1;
+    logCursor_ = eng::Log::firstLineNumber() + index + 1;
 }
 
 void ScenarioInterpreter::markLogReadToEnd() {
-    logCursor_ = eng::Log::lines().size();
+    logCursor_ = eng::Log::firstLineNumber() + eng::Log::lines().size();
 }
 
 void ScenarioInterpreter::runFrames(long n) {

@@ -92,7 +92,8 @@ private:
     std::string file_;
     std::map<std::string, Command> commands_;
     std::map<std::string, Expectation> expectations_;
-    std::size_t logCursor_ = 0;
+    // The capture's line number (see eng::Log::firstLineNumber) of the first unread line.
+    std::uint64_t logCursor_ = 0;
 };
 
 } // namespace app
