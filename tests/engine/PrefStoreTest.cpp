@@ -275,8 +275,10 @@ TEST_F(PrefStoreTest, FailedCommitKeepsChangesAndRetries) {
     sqlite3_close(other);
     store.commit();
     EXPECT_EQ(store.commitCount(), 2u);
-    EXPECT_EQ(eng::Log::lines().back().level, eng::LogLevel::Info);
-    EXPECT_NE(eng::Log::lines().back().text.find("after 2 failed commits"), std::string::npos);
+    const std::vector<eng::LogLine>& lines = eng::Log::lines();
+    ASSERT_FALSE(lines.empty()) << "the commit that got through says so";
+    EXPECT_EQ(lines.back().level, eng::LogLevel::Info);
+    EXPECT_NE(lines.back().text.find("after 2 failed commits"), std::string::npos);
 
     eng::PrefStore reader(file_);
     EXPECT_EQ(reader.getInt("unlock"), 4);
