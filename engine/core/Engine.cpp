@@ -104,6 +104,11 @@ Engine::~Engine() {
     gCurrent = previous == this ? nullptr : previous;
 }
 
+void Engine::setTimeScale(double scale, std::string who) {
+    clock_.timeScale = scale < 0 ? 0 : scale;
+    lastTimeScaleWrite_ = TimeScaleWrite{std::move(who), clock_.frameCount, clock_.timeScale};
+}
+
 Engine& Engine::current() {
     if (!gCurrent) {
         throw std::logic_error("no engine is running");
