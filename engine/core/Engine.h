@@ -27,6 +27,8 @@ class AudioSystem;
 class DeviceServices;
 class GuiRecorder;
 class PhysicsWorld;
+class Renderer;
+class RenderTextureStore;
 
 struct EngineConfig {
     std::filesystem::path contentDir;
@@ -78,6 +80,11 @@ public:
     DeviceServices& device() { return *device_; }
     GuiRecorder& gui() { return *gui_; }
     PhysicsWorld& physics() { return *physics_; }
+    // The renderer: the headless one unless a frontend installed its own.
+    Renderer& renderer() { return *renderer_; }
+    // Installs a renderer; nullptr puts the headless one back.
+    void setRenderer(std::unique_ptr<Renderer> renderer);
+    RenderTextureStore& renderTextures() { return *renderTextures_; }
     std::mt19937_64& random() { return random_; }
     // The run's own state of the layers above (see RunState.h).
     RunState& runState() { return runState_; }
@@ -155,6 +162,8 @@ public:
     // Trigger and collision callbacks, for the physics layer.
     void dispatchTrigger(GameObject& owner, Collider& other);
     void dispatchCollision(GameObject& owner, const Collision& collision);
+    // For renderers: the object is about to be drawn by Camera::current().
+    void willRenderObject(GameObject& object);
 
     // Sequence scheduler.
     void startSequence(Component& owner, Sequence sequence);
@@ -202,6 +211,8 @@ private:
     std::unique_ptr<DeviceServices> device_;
     std::unique_ptr<GuiRecorder> gui_;
     std::unique_ptr<PhysicsWorld> physics_; // outlives the objects, whose bodies it holds
+    std::unique_ptr<RenderTextureStore> renderTextures_;
+    std::unique_ptr<Renderer> renderer_;
     std::mt19937_64 random_;
     // Declared before the objects: it outlives them, so their last callbacks still reach it.
     RunState runState_;
