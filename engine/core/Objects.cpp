@@ -11,7 +11,7 @@ namespace eng {
 using namespace detail;
 
 GameObject& Engine::newObject(std::string name) {
-    objects_.push_back(std::make_unique<GameObject>(std::move(name)));
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     objects_.back()->storeIndex_ = objects_.size() - 1;
     return *objects_.back();
 }

@@ -36,6 +36,7 @@ void Engine::startSequence(Component& owner, Sequence sequence) {
     r.running = false;
     r.cancelled = false;
     h.promise().record = id;
+    h.promise().engine = this;
     owner.sequences_.push_back(id);
     ++liveSequences_;
     resume(id);
