@@ -79,7 +79,6 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
-    friend class SequenceScheduler;
 
     GameObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;

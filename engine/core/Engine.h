@@ -1,6 +1,6 @@
 // The engine: owns scene objects, runs the frame loop, timed sequences and
 // scene loads. One engine is current at a time; components reach it through
-// the facades in Services.h and the free functions below.
+// Engine::current() and the free functions at the end of this header.
 #pragma once
 
 #include "engine/core/GameObject.h"
