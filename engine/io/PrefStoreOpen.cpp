@@ -1,12 +1,12 @@
 // The preference store's open path: reading the file, telling corruption from a lock or a
 // refusing disk, and moving a corrupt file aside.
+#include "engine/io/DataFiles.h"
 #include "engine/io/Log.h"
 #include "engine/io/PrefStore.h"
 #include "engine/io/PrefStoreSql.h"
 
 #include <cmath>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <limits>
 #include <system_error>
@@ -33,26 +33,6 @@ std::string oneLine(const std::string& text) {
         line += c == '\n' ? std::string("; ") : std::string(1, c);
     }
     return line;
-}
-
-// "<file>.corrupt-YYYYmmdd-HHMMSS", with "-N" added if that name is taken.
-fs::path quarantineTarget(const fs::path& file) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    fs::path base = file;
-    base += ".corrupt-";
-    base += stamp;
-    fs::path target = base;
-    std::error_code ec;
-    for (int n = 1; fs::exists(fs::symlink_status(target, ec)); ++n) {
-        target = base;
-        target += "-";
-        target += std::to_string(n);
-    }
-    return target;
 }
 
 enum class Header { Missing, Database, Foreign, NotAFile, Unreadable };
@@ -355,14 +335,13 @@ std::optional<std::pair<std::string, PrefValue>> PrefStore::readRow(sqlite3_stmt
 }
 
 bool PrefStore::quarantine(std::string& problem) {
-    const fs::path target = quarantineTarget(file_);
-    std::error_code ec;
-    fs::rename(file_, target, ec);
-    if (ec) {
-        problem = ec.message();
+    const std::optional<fs::path> moved = moveAside(file_, problem);
+    if (!moved) {
         return false;
     }
+    const fs::path target = *moved;
     quarantined_ = target;
+    std::error_code ec;
     for (const char* suffix : kSidecars) {
         const fs::path sidecar = withSuffix(file_, suffix);
         if (!anythingAt(sidecar)) {
