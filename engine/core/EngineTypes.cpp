@@ -2,7 +2,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Render.h"
-#include "engine/ui/UI.h"
+#include "engine/ui/UiTypes.h"
 
 namespace eng {
 
@@ -11,17 +11,7 @@ void registerEngineTypes() {
     if (r.find("Button")) {
         return;
     }
-    r.component<Button>("Button")
-        .field("interactable", &Button::interactable)
-        .field("onClick", &Button::onClick);
-    r.component<Slider>("Slider")
-        .field("minValue", &Slider::minValue)
-        .field("maxValue", &Slider::maxValue)
-        .field("value", &Slider::value)
-        .field("onValueChanged", &Slider::onValueChanged)
-        .op("setValue", &Slider::setValue);
-    r.component<Text>("Text").field("text", &Text::text);
-    r.component<Image>("Image").field("sprite", &Image::sprite).field("color", &Image::color);
+    registerUiTypes();
     r.component<AudioSource>("AudioSource")
         .field("clip", &AudioSource::clip)
         .field("volume", &AudioSource::volume)
