@@ -45,8 +45,9 @@ public:
     std::string getString(const std::string& key) const;
     std::string getString(const std::string& key, const std::string& def) const;
 
-    // A write of the type and value already held marks nothing dirty. A NaN float is
-    // refused with an error line (SQLite would store it as NULL).
+    // A write of the type and value already held marks nothing dirty; floats are the same
+    // only when their bits are, so -0 over 0 (or 0 over -0) is a change that gets stored. A
+    // NaN float is refused with an error line (SQLite would store it as NULL).
     void setInt(const std::string& key, int v);
     void setFloat(const std::string& key, float v);
     void setString(const std::string& key, const std::string& v);

@@ -3,6 +3,7 @@
 #include "engine/io/Log.h"
 
 #include <climits>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -196,6 +197,41 @@ TEST_F(PrefStoreTest, CommitWritesOnlyWhatChangedInOneTransaction) {
     EXPECT_EQ(reader.getString("Control"), "wheel");
 }
 
+// 0 and -0 compare equal as numbers, but they are different stored values: a write of one
+// over the other is a change that must reach the file, and rewriting the same zero is not.
+TEST_F(PrefStoreTest, SignedZeroWritesAreChangesByTheirBits) {
+    struct ZeroCase {
+        const char* name;
+        float first;
+        float second;
+        bool changes;
+    };
+    const ZeroCase cases[] = {
+        {"-0 over 0", 0.0f, -0.0f, true},
+        {"0 over -0", -0.0f, 0.0f, true},
+        {"0 over 0", 0.0f, 0.0f, false},
+        {"-0 over -0", -0.0f, -0.0f, false},
+    };
+    for (const ZeroCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        {
+            eng::PrefStore store(file_);
+            store.setFloat("vol", c.first);
+            store.commit();
+            ASSERT_EQ(store.commitCount(), 1u);
+            store.setFloat("vol", c.second);
+            EXPECT_EQ(std::signbit(store.getFloat("vol", 1.0f)), std::signbit(c.second));
+            store.commit();
+            EXPECT_EQ(store.commitCount(), c.changes ? 2u : 1u);
+        }
+        eng::PrefStore reopened(file_);
+        ASSERT_TRUE(reopened.hasKey("vol"));
+        EXPECT_EQ(reopened.getFloat("vol", 1.0f), 0.0f);
+        EXPECT_EQ(std::signbit(reopened.getFloat("vol", 1.0f)), std::signbit(c.second));
+    }
+}
+
 TEST_F(PrefStoreTest, ClearAllDeletesTheRowsAtTheNextCommit) {
     {
         eng::PrefStore store(file_);
@@ -239,8 +275,10 @@ TEST_F(PrefStoreTest, FailedCommitKeepsChangesAndRetries) {
     sqlite3_close(other);
     store.commit();
     EXPECT_EQ(store.commitCount(), 2u);
-    EXPECT_EQ(eng::Log::lines().back().level, eng::LogLevel::Info);
-    EXPECT_NE(eng::Log::lines().back().text.find("after 2 failed commits"), std::string::npos);
+    const std::vector<eng::LogLine>& lines = eng::Log::lines();
+    ASSERT_FALSE(lines.empty()) << "the commit that got through says so";
+    EXPECT_EQ(lines.back().level, eng::LogLevel::Info);
+    EXPECT_NE(lines.back().text.find("after 2 failed commits"), std::string::npos);
 
     eng::PrefStore reader(file_);
     EXPECT_EQ(reader.getInt("unlock"), 4);
