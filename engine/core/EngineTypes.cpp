@@ -15,7 +15,9 @@ void registerEngineTypes() {
     r.component<AudioSource>("AudioSource")
         .field("clip", &AudioSource::clip)
         .field("volume", &AudioSource::volume)
-        .op("play", &AudioSource::play);
+        .field("loop", &AudioSource::loop)
+        .op("play", &AudioSource::play)
+        .op("stop", &AudioSource::stop);
     r.component<Camera>("Camera").field("fieldOfView", &Camera::fieldOfView);
     r.record<TextureProperty>("TextureProperty")
         .field("name", &TextureProperty::name)

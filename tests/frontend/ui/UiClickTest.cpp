@@ -155,6 +155,9 @@ TEST_F(UiClickTest, KeyboardMovesAVisibleFocusAndEnterPresses) {
 }
 
 TEST_F(UiClickTest, AGamepadPluggedInLaterNavigatesWithTheDpadAndPressesWithA) {
+    // Test windows run side by side and may not have the focus; SDL drops controller
+    // input of unfocused apps unless told otherwise.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
     ASSERT_GE(device, 0) << SDL_GetError();
     frame(); // the hot-plug event opens it
