@@ -8,6 +8,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/ui/Gui.h"
 
@@ -77,7 +79,9 @@ struct Engine::SeqRecord {
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)), input_(std::make_unique<InputState>()),
       audio_(std::make_unique<AudioSystem>()), device_(std::make_unique<DeviceServices>()),
-      gui_(std::make_unique<GuiRecorder>()), random_(config_.seed),
+      gui_(std::make_unique<GuiRecorder>()),
+      renderTextures_(std::make_unique<RenderTextureStore>()),
+      renderer_(std::make_unique<HeadlessRenderer>()), random_(config_.seed),
       active_(std::make_unique<Scene>("", -1)) {
     if (config_.dataDir.empty()) {
         prefs_ = std::make_unique<PrefStore>();
@@ -102,6 +106,10 @@ Engine::~Engine() {
     }
     prefs_->commit();
     gCurrent = previous == this ? nullptr : previous;
+}
+
+void Engine::setRenderer(std::unique_ptr<Renderer> renderer) {
+    renderer_ = renderer ? std::move(renderer) : std::make_unique<HeadlessRenderer>();
 }
 
 Engine& Engine::current() {
@@ -797,6 +805,11 @@ void Engine::runFrame(double realDelta) {
     dispatch(kListUpdate, &Component::update, "update");
     resumeDue(waiting_, false);
     dispatch(kListLate, &Component::lateUpdate, "lateUpdate");
+    try {
+        renderer_->drawFrame();
+    } catch (const std::exception& e) {
+        Log::error(std::string("drawing the frame failed: ") + e.what());
+    }
     gui_->beginPass();
     dispatch(kListGui, &Component::onGui, "onGui");
     resumeDue(endOfFrame_, true);
@@ -830,6 +843,15 @@ void Engine::dispatchCollision(GameObject& owner, const Collision& collision) {
         Component& c = *owner.components_[i];
         if (c.live_ && (c.callbacks_ & kCbCollision)) {
             guardedCall(c, "onCollisionEnter", [&] { c.onCollisionEnter(collision); });
+        }
+    }
+}
+
+void Engine::willRenderObject(GameObject& owner) {
+    for (std::size_t i = 0; i < owner.components_.size(); ++i) {
+        Component& c = *owner.components_[i];
+        if (c.live_ && (c.callbacks_ & kCbWillRender)) {
+            guardedCall(c, "onWillRenderObject", [&] { c.onWillRenderObject(); });
         }
     }
 }

@@ -1,6 +1,6 @@
 // The engine: owns scene objects, runs the frame loop, timed sequences and
 // scene loads. One engine is current at a time; components reach it through
-// the facades in Services.h and the free functions below.
+// Engine::current() and the free functions at the end of this header.
 #pragma once
 
 #include "engine/core/GameObject.h"
@@ -26,6 +26,8 @@ class AudioSystem;
 class DeviceServices;
 class GuiRecorder;
 class PhysicsWorld;
+class Renderer;
+class RenderTextureStore;
 
 struct EngineConfig {
     std::filesystem::path contentDir;
@@ -70,6 +72,11 @@ public:
     DeviceServices& device() { return *device_; }
     GuiRecorder& gui() { return *gui_; }
     PhysicsWorld& physics() { return *physics_; }
+    // The renderer: the headless one unless a frontend installed its own.
+    Renderer& renderer() { return *renderer_; }
+    // Installs a renderer; nullptr puts the headless one back.
+    void setRenderer(std::unique_ptr<Renderer> renderer);
+    RenderTextureStore& renderTextures() { return *renderTextures_; }
     std::mt19937_64& random() { return random_; }
 
     // --- build list and scenes -------------------------------------------------
@@ -139,6 +146,8 @@ public:
     // Trigger and collision callbacks, for the physics layer.
     void dispatchTrigger(GameObject& owner, Collider& other);
     void dispatchCollision(GameObject& owner, const Collision& collision);
+    // For renderers: the object is about to be drawn by Camera::current().
+    void willRenderObject(GameObject& object);
 
     // Sequence scheduler.
     void startSequence(Component& owner, Sequence sequence);
@@ -186,6 +195,8 @@ private:
     std::unique_ptr<DeviceServices> device_;
     std::unique_ptr<GuiRecorder> gui_;
     std::unique_ptr<PhysicsWorld> physics_; // outlives the objects, whose bodies it holds
+    std::unique_ptr<RenderTextureStore> renderTextures_;
+    std::unique_ptr<Renderer> renderer_;
     std::mt19937_64 random_;
 
     std::vector<std::string> buildList_;

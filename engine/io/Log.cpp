@@ -16,7 +16,9 @@ struct LogState {
     // stdio rather than a stream: exit() flushes it, so buffered info lines survive a normal
     // quit even though this state is never destroyed.
     std::FILE* file = nullptr;
-    std::vector<LogLine> lines;
+    std::deque<LogLine> lines;
+    std::uint64_t dropped = 0;
+    std::size_t capacity = Log::kDefaultCapacity;
 };
 
 // Never destroyed, so objects torn down at exit (the preference store's final commit) can
@@ -37,6 +39,13 @@ void writeLine(std::FILE* out, LogLevel level, std::string_view text) {
     std::fputc('\n', out);
 }
 
+void trim(LogState& s) {
+    while (s.lines.size() > s.capacity) {
+        s.lines.pop_front();
+        ++s.dropped;
+    }
+}
+
 // Caller holds the mutex. forceStderr: the line reports a broken file sink, so stderr is the
 // only place left to show it.
 void emit(LogState& s, LogLevel level, std::string_view text, bool forceStderr = false) {
@@ -44,6 +53,7 @@ void emit(LogState& s, LogLevel level, std::string_view text, bool forceStderr =
         return;
     }
     s.lines.push_back(LogLine{level, std::string(text)});
+    trim(s);
     if (s.toStderr || forceStderr) {
         writeLine(stderr, level, text);
     }
@@ -117,7 +127,7 @@ void Log::setFile(const std::filesystem::path& p) {
     }
 }
 
-const std::vector<LogLine>& Log::lines() {
+const std::deque<LogLine>& Log::lines() {
     return state().lines;
 }
 
@@ -125,6 +135,26 @@ void Log::clearLines() {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
     s.lines.clear();
+    s.dropped = 0;
+}
+
+std::uint64_t Log::firstLineNumber() {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.dropped;
+}
+
+void Log::setCapacity(std::size_t lines) {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.capacity = lines == 0 ? 1 : lines;
+    trim(s);
+}
+
+std::size_t Log::capacity() {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.capacity;
 }
 
 } // namespace eng

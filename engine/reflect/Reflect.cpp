@@ -190,6 +190,13 @@ void Codec<Color>::read(Color& out, const Json& v, LoadContext& ctx, const std::
            v.size() == 4 ? v[3].get<float>() : 1.0f};
 }
 
+void Codec<Rect>::read(Rect& out, const Json& v, LoadContext& ctx, const std::string& ptr) {
+    if (!numbers(v, 4, 4)) {
+        ctx.fail(ptr, expected(), v);
+    }
+    out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
+}
+
 namespace detail {
 void readObjectPath(const Json& v, LoadContext& ctx, const std::string& ptr, std::string& path) {
     if (v.is_null()) {

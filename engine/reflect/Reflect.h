@@ -245,6 +245,11 @@ template <> struct Codec<Color> {
     static void read(Color& out, const Json& v, LoadContext& ctx, const std::string& ptr);
     static Json write(Color v) { return Json::array({v.r, v.g, v.b, v.a}); }
 };
+template <> struct Codec<Rect> {
+    static const char* expected() { return "a rectangle [x, y, width, height]"; }
+    static void read(Rect& out, const Json& v, LoadContext& ctx, const std::string& ptr);
+    static Json write(Rect v) { return Json::array({v.x, v.y, v.width, v.height}); }
+};
 template <> struct Codec<Event> {
     static const char* expected() {
         return "a list of actions [{\"target\": PATH, \"call\": \"Type.operation\", \"arg\": ...}]";
