@@ -2,9 +2,11 @@
 // the scene-file reader; parsed content files are cached by path.
 
 #include "engine/core/EngineInternal.h"
+#include "engine/io/ContentPaths.h"
+#include "engine/io/DataFiles.h"
+#include "engine/io/JsonText.h"
 #include "engine/scene/SceneFile.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 namespace eng {
@@ -37,27 +39,36 @@ const nlohmann::json& Engine::contentJson(const std::filesystem::path& relativeP
     if (it != jsonCache_.end()) {
         return *it->second;
     }
-    std::filesystem::path file = config_.contentDir / relativePath;
-    std::ifstream in(file);
-    if (!in) {
-        throw ContentError(file.string() + ": cannot be read (missing file?)");
+    const std::filesystem::path file = config_.contentDir / relativePath;
+    std::string whyNot;
+    const std::optional<std::string> text = readRegularFile(file, whyNot);
+    if (!text) {
+        throw ContentError(file.string() + ": cannot be read (" + whyNot + ")");
     }
     auto j = std::make_unique<nlohmann::json>();
     try {
-        *j = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
+        *j = parseJsonText(*text);
+    } catch (const JsonTextError& e) {
         throw ContentError(file.string() + ": malformed JSON: " + e.what());
     }
     return *jsonCache_.emplace(relativePath, std::move(j)).first->second;
 }
 
 GameObject* Engine::instantiate(const std::string& prefabName) {
+    if (const std::string bad = contentPathProblem(prefabName); !bad.empty()) {
+        loadError_ =
+            "prefab \"" + prefabName + "\" is not a name inside content/resources (" + bad + ")";
+        Log::error(*loadError_);
+        return nullptr;
+    }
     const std::filesystem::path rel = std::filesystem::path("resources") / (prefabName + ".json");
     std::vector<GameObject*> built;
     try {
         built = SceneFile::build(*this, contentJson(rel), (config_.contentDir / rel).string(),
                                  SceneFile::Kind::Prefab);
     } catch (const ContentError& e) {
+        // Reported like a scene that fails to load: the runner stops with it.
+        loadError_ = e.what();
         Log::error(e.what());
         return nullptr;
     }

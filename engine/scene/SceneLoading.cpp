@@ -1,6 +1,7 @@
 // The build list, scene loads at the start of a frame, and unloading a scene's objects.
 
 #include "engine/core/EngineInternal.h"
+#include "engine/io/ContentPaths.h"
 #include "engine/scene/SceneFile.h"
 
 #include <nlohmann/json.hpp>
@@ -15,12 +16,22 @@ void Engine::loadBuildList() {
     if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
         throw ContentError(file + ": at /scenes: expected an array of scene names");
     }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it.key() != "scenes") {
+            throw ContentError(file + ": at /" + it.key() +
+                               ": expected only the key \"scenes\" at the top (unknown key \"" +
+                               it.key() + "\")");
+        }
+    }
     std::vector<std::string> scenes;
     for (std::size_t i = 0; i < j["scenes"].size(); ++i) {
         const auto& s = j["scenes"][i];
+        const std::string at = file + ": at /scenes/" + std::to_string(i);
         if (!s.is_string()) {
-            throw ContentError(file + ": at /scenes/" + std::to_string(i) +
-                               ": expected a scene name (string)");
+            throw ContentError(at + ": expected a scene name (string)");
+        }
+        if (const std::string bad = contentPathProblem(s.get<std::string>()); !bad.empty()) {
+            throw ContentError(at + ": expected a scene name inside content/scenes (" + bad + ")");
         }
         scenes.push_back(s.get<std::string>());
     }

@@ -1,11 +1,13 @@
 #include "game/services/ServicesTypes.h"
 
 #include "engine/reflect/Reflect.h"
+#include "engine/render/RenderCodecs.h"
 #include "game/services/CameraObject.h"
 #include "game/services/FPSDisplay.h"
 #include "game/services/FirebaseHandler.h"
 #include "game/services/InternetManagerController.h"
 #include "game/services/LogsManager.h"
+#include "game/services/MirrorReflection.h"
 #include "game/services/ResolutionScaler.h"
 #include "game/services/ScreenshotCreator.h"
 #include "game/services/SocialMedia_Sharing.h"
@@ -86,6 +88,15 @@ void registerServicesTypes() {
         .op("ShareOnAllAppsInstalled", &SocialMedia_Sharing::ShareOnAllAppsInstalled);
 
     r.record<CameraObject>("CameraObject").field("cam", &CameraObject::cam);
+    r.component<MirrorReflection>("MirrorReflection")
+        .field("m_DisablePixelLights", &MirrorReflection::m_DisablePixelLights)
+        .field("m_TextureSize", &MirrorReflection::m_TextureSize)
+        .field("m_ClipPlaneOffset", &MirrorReflection::m_ClipPlaneOffset)
+        .field("m_ReflectLayers", &MirrorReflection::m_ReflectLayers)
+        .field("m_ReflectionTexture", &MirrorReflection::m_ReflectionTexture)
+        .field("m_OldReflectionTextureSize", &MirrorReflection::m_OldReflectionTextureSize)
+        .staticField("s_InsideRendering", &MirrorReflection::s_InsideRendering);
+
     r.component<ScreenshotCreator>("ScreenshotCreator")
         .field("superSize", &ScreenshotCreator::superSize)
         .field("screenshotName", &ScreenshotCreator::screenshotName)
