@@ -1,6 +1,7 @@
 // A part of the game that the executable wires in: it registers its types,
-// takes part in the frame, and may add scenario commands. Each platform and
-// game library has one module in app/.
+// takes part in the frame, and may add scenario commands. The game's four
+// subsystems (services, ads, flow, mission) each have one module here; a module
+// also wires the platform libraries its subsystem runs on (makeModules lists them).
 #pragma once
 
 #include "app/Options.h"

@@ -1,9 +1,12 @@
 #include "app/Options.h"
 
+#include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <unistd.h>
 
 #ifndef HAULER_SOURCE_CONTENT_DIR
@@ -13,11 +16,82 @@
 namespace app {
 
 namespace {
+
 bool parseDouble(const std::string& s, double& out) {
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
     return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
 }
+
+// What CLI11 records for an option given as the last word with no value after it.
+const std::string kNoValue = "\x01";
+
+// An option with one value: its name, what its value is (for "--x needs ..."), and how the
+// value lands in the options. `apply` returns an error text, or an empty one when it took.
+struct ValueOption {
+    const char* name;
+    const char* needs;
+    std::function<std::string(const std::string& value, Options& out)> apply;
+};
+
+const std::vector<ValueOption>& valueOptions() {
+    static const std::vector<ValueOption> table = {
+        {"--content", "a directory",
+         [](const std::string& v, Options& o) {
+             o.contentDir = v;
+             return std::string();
+         }},
+        {"--data-dir", "a directory",
+         [](const std::string& v, Options& o) {
+             o.dataDir = v;
+             return std::string();
+         }},
+        {"--dt", "a number of seconds",
+         [](const std::string& v, Options& o) {
+             if (!parseDouble(v, o.dt) || o.dt <= 0 || o.dt > 1) {
+                 return "--dt expects seconds per frame above 0 and at most 1, got \"" + v + "\"";
+             }
+             o.dtGiven = true;
+             return std::string();
+         }},
+        {"--seed", "a number",
+         [](const std::string& v, Options& o) {
+             auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), o.seed);
+             if (ec != std::errc() || p != v.data() + v.size()) {
+                 return "--seed expects a non-negative integer, got \"" + v + "\"";
+             }
+             return std::string();
+         }},
+        {"--scenario", "a script file",
+         [](const std::string& v, Options& o) {
+             o.scenario = v;
+             return std::string();
+         }},
+        {"--size", "a size WxH",
+         [](const std::string& v, Options& o) {
+             int w = 0, h = 0;
+             char x = 0, rest = 0;
+             if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 64 ||
+                 h < 64 || w > 16384 || h > 16384) {
+                 return "--size expects WIDTHxHEIGHT, each 64 to 16384 pixels, got \"" + v + "\"";
+             }
+             o.width = w;
+             o.height = h;
+             return std::string();
+         }},
+        {"--run", "a number of seconds",
+         [](const std::string& v, Options& o) {
+             double s = 0;
+             if (!parseDouble(v, s) || s < 0) {
+                 return "--run expects a non-negative number of seconds, got \"" + v + "\"";
+             }
+             o.runSeconds = s;
+             return std::string();
+         }},
+    };
+    return table;
+}
+
 } // namespace
 
 std::string usage() {
@@ -54,95 +128,61 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     Options o;
     o.contentDir = defaultContentDir();
     o.dataDir = defaultDataDir();
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](const char* what) -> const std::string* {
-            if (i + 1 >= args.size()) {
-                error = a + " needs " + what;
-                return nullptr;
-            }
-            return &args[++i];
-        };
-        if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--windowed") {
-            o.fullscreen = false;
-        } else if (a == "--fullscreen") {
-            o.fullscreen = true;
-        } else if (a == "--no-vsync") {
-            o.vsync = false;
-        } else if (a == "--size") {
-            const std::string* v = value("a size WxH");
-            if (!v) {
-                return std::nullopt;
-            }
-            int w = 0, h = 0;
-            char x = 0, rest = 0;
-            if (std::sscanf(v->c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 64 ||
-                h < 64 || w > 16384 || h > 16384) {
-                error = "--size expects WIDTHxHEIGHT, each 64 to 16384 pixels, got \"" + *v + "\"";
-                return std::nullopt;
-            }
-            o.width = w;
-            o.height = h;
-        } else if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--autoplay") {
-            o.autoplay = true;
-        } else if (a == "--content") {
-            const std::string* v = value("a directory");
-            if (!v) {
-                return std::nullopt;
-            }
-            o.contentDir = *v;
-        } else if (a == "--data-dir") {
-            const std::string* v = value("a directory");
-            if (!v) {
-                return std::nullopt;
-            }
-            o.dataDir = *v;
-        } else if (a == "--dt") {
-            const std::string* v = value("a number of seconds");
-            if (!v) {
-                return std::nullopt;
-            }
-            if (!parseDouble(*v, o.dt) || o.dt <= 0 || o.dt > 1) {
-                error = "--dt expects seconds per frame above 0 and at most 1, got \"" + *v + "\"";
-                return std::nullopt;
-            }
-            o.dtGiven = true;
-        } else if (a == "--seed") {
-            const std::string* v = value("a number");
-            if (!v) {
-                return std::nullopt;
-            }
-            auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), o.seed);
-            if (ec != std::errc() || p != v->data() + v->size()) {
-                error = "--seed expects a non-negative integer, got \"" + *v + "\"";
-                return std::nullopt;
-            }
-        } else if (a == "--scenario") {
-            const std::string* v = value("a script file");
-            if (!v) {
-                return std::nullopt;
-            }
-            o.scenario = *v;
-        } else if (a == "--run") {
-            const std::string* v = value("a number of seconds");
-            if (!v) {
-                return std::nullopt;
-            }
-            double s = 0;
-            if (!parseDouble(*v, s) || s < 0) {
-                error = "--run expects a non-negative number of seconds, got \"" + *v + "\"";
-                return std::nullopt;
-            }
-            o.runSeconds = s;
-        } else {
-            error = "unknown option \"" + a + "\" (see hauler --help)";
+
+    CLI::App cli("hauler");
+    // Our own usage text and messages; whatever CLI11 does not know is reported by us.
+    cli.set_help_flag();
+    cli.allow_extras();
+    cli.add_flag("--headless", o.headless);
+    cli.add_flag("-h,--help", o.help);
+    cli.add_flag("--autoplay", o.autoplay);
+    bool fullscreen = false, windowed = false, noVsync = false;
+    cli.add_flag("--fullscreen", fullscreen);
+    cli.add_flag("--windowed", windowed);
+    cli.add_flag("--no-vsync", noVsync);
+    std::map<const CLI::Option*, const ValueOption*> byOption;
+    for (const ValueOption& v : valueOptions()) {
+        CLI::Option* opt =
+            cli.add_option(v.name)->expected(0, 1)->default_str(kNoValue)->multi_option_policy(
+                CLI::MultiOptionPolicy::TakeAll);
+        byOption[opt] = &v;
+    }
+    // CLI11 wants argv order with the program name last-to-first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        cli.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        error = e.what();
+        return std::nullopt;
+    }
+    // Values land in the order they were given, so the last one wins and the first bad one
+    // is the one reported.
+    std::map<const CLI::Option*, std::size_t> taken;
+    for (const CLI::Option* opt : cli.parse_order()) {
+        auto it = byOption.find(opt);
+        if (it == byOption.end()) {
+            continue;
+        }
+        const std::string& value = opt->results().at(taken[opt]++);
+        if (value == kNoValue) {
+            error = std::string(it->second->name) + " needs " + it->second->needs;
+            return std::nullopt;
+        }
+        if (std::string e = it->second->apply(value, o); !e.empty()) {
+            error = e;
             return std::nullopt;
         }
     }
+    if (!cli.remaining().empty()) {
+        error = "unknown option \"" + cli.remaining().front() + "\" (see hauler --help)";
+        return std::nullopt;
+    }
+    if (fullscreen && windowed) {
+        error = "--fullscreen and --windowed exclude each other";
+        return std::nullopt;
+    }
+    o.fullscreen = fullscreen;
+    o.vsync = !noVsync;
     return o;
 }
 

@@ -31,6 +31,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// An expectation that did not hold (exit 1); commands throw it when the object they act on is
+// missing or cannot take the action.
+class ExpectationFailed : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The outcome of an expectation: holds, or what was expected and what was found.
 struct Check {
     bool ok = true;
@@ -71,17 +78,22 @@ public:
     eng::GameObject* findObject(const std::string& path);
     eng::GameObject& requireObject(const std::string& path);
 
+    // The log lines `expect log` has not read yet start at this index of eng::Log::lines().
+    std::size_t firstUnreadLogLine() const;
+    // Lines up to and including this index of eng::Log::lines() count as read.
+    void markLogRead(std::size_t index);
+    void markLogReadToEnd();
+
 private:
     void execute(const Args& a);
     Check evaluate(const Args& a); // a[0] is the expectation name
-    void registerBuiltins();
 
     Runtime& runtime_;
     std::string file_;
     std::map<std::string, Command> commands_;
     std::map<std::string, Expectation> expectations_;
-    std::size_t logCursor_ = 0;
-    friend struct Builtins;
+    // The capture's line number (see eng::Log::firstLineNumber) of the first unread line.
+    std::uint64_t logCursor_ = 0;
 };
 
 } // namespace app

@@ -4,6 +4,8 @@
 #include "app/Scenario.h"
 #include "engine/io/Device.h"
 #include "engine/io/Log.h"
+#include "frontend/audio/SdlAudio.h"
+#include "frontend/ui/UiPlugins.h"
 #include "frontend/window/Window.h"
 
 #include <algorithm>
@@ -84,8 +86,25 @@ int runWindowed(const app::Options& options) {
         return 2;
     }
     app::Runtime runtime(options);
-    window->attach(runtime.engine());
+    eng::Engine& engine = runtime.engine();
+    window->attach(engine);
+    for (auto& plugin : frontend::makeUiPlugins(engine)) {
+        window->addPlugin(std::move(plugin));
+    }
+    // The mixer follows the engine's sources once each frame is done.
+    struct AudioPump : eng::FrameHook {
+        std::unique_ptr<frontend::SdlAudio> audio;
+        void afterFrame() override { audio->update(); }
+    } pump;
+    pump.audio = frontend::SdlAudio::open(engine);
+    if (pump.audio) {
+        engine.addHook(&pump);
+    }
     int code = run(runtime, options, !options.dtGiven);
+    if (pump.audio) {
+        engine.removeHook(&pump);
+        pump.audio.reset();
+    }
     window->detach();
     return code;
 }
@@ -106,6 +125,9 @@ int main(int argc, char** argv) {
     }
     try {
         return options->headless ? runHeadless(*options) : runWindowed(*options);
+    } catch (const app::AlreadyRunning& e) {
+        std::cerr << "hauler: " << e.what() << "\n";
+        return 3;
     } catch (const std::exception& e) {
         std::cerr << "hauler: " << e.what() << "\n";
         return 2;

@@ -36,6 +36,7 @@ enum Callback : std::uint32_t {
     kCbOnDestroy = 1u << 8,
     kCbTrigger = 1u << 9,
     kCbCollision = 1u << 10,
+    kCbWillRender = 1u << 11,
 };
 
 class Component : public ObjectBase {
@@ -55,6 +56,8 @@ public:
     virtual void onDestroy() {}
     virtual void onTriggerEnter(Collider& /*other*/) {}
     virtual void onCollisionEnter(const Collision& /*collision*/) {}
+    // A camera (Camera::current()) is about to draw this object's renderer.
+    virtual void onWillRenderObject() {}
 
     GameObject& gameObject() const { return *object_; }
     Transform& transform() const;
@@ -76,7 +79,6 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
-    friend class SequenceScheduler;
 
     GameObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
@@ -116,6 +118,8 @@ template <class T> constexpr std::uint32_t callbackMaskOf() {
         m |= kCbTrigger;
     if (!std::is_same_v<decltype(&T::onCollisionEnter), void (Component::*)(const Collision&)>)
         m |= kCbCollision;
+    if (!std::is_same_v<decltype(&T::onWillRenderObject), void (Component::*)()>)
+        m |= kCbWillRender;
     return m;
 }
 } // namespace detail

@@ -3,8 +3,9 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Light.h"
 #include "engine/render/Render.h"
+#include "engine/render/RenderCodecs.h"
 #include "engine/render/RenderSettings.h"
-#include "engine/ui/UI.h"
+#include "engine/ui/UiTypes.h"
 
 namespace eng {
 
@@ -13,25 +14,30 @@ void registerEngineTypes() {
     if (r.find("Button")) {
         return;
     }
-    r.component<Button>("Button")
-        .field("interactable", &Button::interactable)
-        .field("onClick", &Button::onClick);
-    r.component<Slider>("Slider")
-        .field("minValue", &Slider::minValue)
-        .field("maxValue", &Slider::maxValue)
-        .field("value", &Slider::value)
-        .field("onValueChanged", &Slider::onValueChanged)
-        .op("setValue", &Slider::setValue);
-    r.component<Text>("Text").field("text", &Text::text);
-    r.component<Image>("Image").field("sprite", &Image::sprite).field("color", &Image::color);
+    registerUiTypes();
     r.component<AudioSource>("AudioSource")
         .field("clip", &AudioSource::clip)
         .field("volume", &AudioSource::volume)
-        .op("play", &AudioSource::play);
-    r.component<Camera>("Camera").field("fieldOfView", &Camera::fieldOfView);
+        .field("loop", &AudioSource::loop)
+        .op("play", &AudioSource::play)
+        .op("stop", &AudioSource::stop);
+    r.component<Camera>("Camera")
+        .field("fieldOfView", &Camera::fieldOfView)
+        .field("nearClipPlane", &Camera::nearClipPlane)
+        .field("farClipPlane", &Camera::farClipPlane)
+        .field("depth", &Camera::depth)
+        .field("rect", &Camera::rect)
+        .field("cullingMask", &Camera::cullingMask)
+        .field("clearFlags", &Camera::clearFlags)
+        .field("backgroundColor", &Camera::backgroundColor)
+        .field("orthographic", &Camera::orthographic)
+        .field("orthographicSize", &Camera::orthographicSize)
+        .field("targetTexture", &Camera::targetTexture)
+        .op("render", &Camera::render);
     r.record<TextureProperty>("TextureProperty")
         .field("name", &TextureProperty::name)
         .field("texture", &TextureProperty::texture)
+        .field("renderTexture", &TextureProperty::renderTexture)
         .field("offset", &TextureProperty::offset)
         .field("scale", &TextureProperty::scale);
     r.record<Material>("Material")
@@ -40,6 +46,7 @@ void registerEngineTypes() {
         .field("color", &Material::color)
         .field("mainTexture", &Material::mainTexture)
         .field("mainTextureOffset", &Material::mainTextureOffset)
+        .field("mainTextureScale", &Material::mainTextureScale)
         .field("textures", &Material::textures);
     r.component<MeshRenderer>("MeshRenderer")
         .field("mesh", &MeshRenderer::mesh)
@@ -63,6 +70,8 @@ void registerEngineTypes() {
         .field("skyHorizonColor", &RenderSettings::skyHorizonColor)
         .field("skyGroundColor", &RenderSettings::skyGroundColor)
         .field("shadowDistance", &RenderSettings::shadowDistance);
+    r.component<Skybox>("Skybox").field("material", &Skybox::material);
+    r.component<FlareLayer>("FlareLayer");
     r.component<AnimationPlayer>("AnimationPlayer").field("clips", &AnimationPlayer::clips);
     registerPhysicsTypes();
 }

@@ -17,6 +17,14 @@ class Scene;
 
 enum class Space { Self, World };
 
+// Objects made by code for its own use: kept out of hierarchy listings and of copies.
+enum HideFlags : std::uint8_t {
+    kHideNone = 0,
+    kHideInHierarchy = 1u << 0,
+    kDontSave = 1u << 1,
+    kHideAndDontSave = kHideInHierarchy | kDontSave,
+};
+
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
@@ -74,8 +82,11 @@ private:
 
 class GameObject : public ObjectBase {
 public:
-    explicit GameObject(std::string name);
+    GameObject(Engine& engine, std::string name);
     ~GameObject() override;
+
+    // The engine that made this object and runs its components.
+    Engine& engine() const { return *engine_; }
 
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
@@ -84,6 +95,8 @@ public:
     bool compareTag(const std::string& tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void setLayer(int layer) { layer_ = layer; }
+    std::uint8_t hideFlags() const { return hideFlags_; }
+    void setHideFlags(std::uint8_t flags) { hideFlags_ = flags; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const;
@@ -144,9 +157,11 @@ private:
     friend class Scene;
     friend class Component;
 
+    Engine* engine_;
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
+    std::uint8_t hideFlags_ = kHideNone;
     bool activeSelf_ = true;
     bool destroyed_ = false;
     bool destroyQueued_ = false;

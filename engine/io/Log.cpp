@@ -17,6 +17,8 @@ struct LogState {
     // quit even though this state is never destroyed.
     std::FILE* file = nullptr;
     std::vector<LogLine> lines;
+    std::uint64_t dropped = 0;
+    std::size_t capacity = Log::kDefaultCapacity;
 };
 
 // Never destroyed, so objects torn down at exit (the preference store's final commit) can
@@ -37,6 +39,16 @@ void writeLine(std::FILE* out, LogLevel level, std::string_view text) {
     std::fputc('\n', out);
 }
 
+void trim(LogState& s) {
+    // A plain vector, so readers index it like any list; the shift costs one pass over at
+    // most `capacity` short records, and only once the capture is full.
+    if (s.lines.size() > s.capacity) {
+        const std::size_t over = s.lines.size() - s.capacity;
+        s.lines.erase(s.lines.begin(), s.lines.begin() + static_cast<std::ptrdiff_t>(over));
+        s.dropped += over;
+    }
+}
+
 // Caller holds the mutex. forceStderr: the line reports a broken file sink, so stderr is the
 // only place left to show it.
 void emit(LogState& s, LogLevel level, std::string_view text, bool forceStderr = false) {
@@ -44,6 +56,7 @@ void emit(LogState& s, LogLevel level, std::string_view text, bool forceStderr =
         return;
     }
     s.lines.push_back(LogLine{level, std::string(text)});
+    trim(s);
     if (s.toStderr || forceStderr) {
         writeLine(stderr, level, text);
     }
@@ -125,6 +138,26 @@ void Log::clearLines() {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
     s.lines.clear();
+    s.dropped = 0;
+}
+
+std::uint64_t Log::firstLineNumber() {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.dropped;
+}
+
+void Log::setCapacity(std::size_t lines) {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.capacity = lines == 0 ? 1 : lines;
+    trim(s);
+}
+
+std::size_t Log::capacity() {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.capacity;
 }
 
 } // namespace eng

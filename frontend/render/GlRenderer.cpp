@@ -1,10 +1,13 @@
 #include "frontend/render/GlRenderer.h"
 
 #include "engine/core/Engine.h"
+#include "engine/io/Device.h"
 #include "engine/io/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Render.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/scene/Asset.h"
 
 #include <algorithm>
@@ -18,7 +21,7 @@ constexpr std::size_t kInstanceFloats = 20; // model matrix, colour
 constexpr GLsizei kInstanceStride = kInstanceFloats * sizeof(float);
 
 // The six planes (a, b, c, d; inside where a x + b y + c z + d >= 0) of a clip volume.
-GlRenderer::Planes planesOf(const gl::Mat4& m) {
+GlRenderer::Planes planesOf(const eng::Mat4& m) {
     GlRenderer::Planes planes{};
     for (int i = 0; i < 3; ++i) {
         for (int s = 0; s < 2; ++s) {
@@ -44,23 +47,14 @@ bool touches(const GlRenderer::Planes& planes, eng::Vec3 c, float r) {
     });
 }
 
-float maxScale(const gl::Mat4& m) {
+float maxScale(const eng::Mat4& m) {
     auto col = [&](int c) { return eng::Vec3{m.at(0, c), m.at(1, c), m.at(2, c)}.length(); };
     return std::max({col(0), col(1), col(2)});
-}
-
-float determinant3(const gl::Mat4& m) {
-    return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
-           m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
-           m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
 }
 
 gl::ShaderKind kindOf(const eng::Material& material) {
     if (material.shader == "unlit") {
         return gl::ShaderKind::Unlit;
-    }
-    if (material.shader == "road") {
-        return gl::ShaderKind::Road;
     }
     if (material.shader == "mirror") {
         return gl::ShaderKind::Mirror;
@@ -95,6 +89,13 @@ GlRenderer::GlRenderer(std::filesystem::path contentDir) : contentDir_(std::move
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    const unsigned char blackPixel[4] = {0, 0, 0, 255};
+    glGenTextures(1, &black_);
+    glBindTexture(GL_TEXTURE_2D, black_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, blackPixel);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
@@ -137,7 +138,13 @@ GlRenderer::~GlRenderer() {
     }
     glDeleteProgram(depthProgram_.id);
     glDeleteProgram(skyProgram_.id);
+    for (auto& [slot, t] : targets_) {
+        glDeleteFramebuffers(1, &t.fbo);
+        glDeleteTextures(1, &t.color);
+        glDeleteRenderbuffers(1, &t.depth);
+    }
     glDeleteTextures(1, &white_);
+    glDeleteTextures(1, &black_);
     glDeleteTextures(1, &shadowMap_);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteBuffers(1, &instanceBuffer_);
@@ -269,56 +276,113 @@ const gl::Program& GlRenderer::surfaceProgram(gl::ShaderKind kind, gl::ShadowFil
     return it->second;
 }
 
+// --- targets -----------------------------------------------------------------------------
+
+void GlRenderer::setScreenTarget(GLuint fbo, int width, int height) {
+    screenFbo_ = fbo;
+    screenWidth_ = std::max(width, 1);
+    screenHeight_ = std::max(height, 1);
+}
+
+GlRenderer::TargetTexture& GlRenderer::targetOf(eng::RenderTexture& rt) {
+    TargetTexture& t = targets_[rt.slot()];
+    if (t.texture.get() == &rt) {
+        return t;
+    }
+    if (t.fbo) {
+        // A texture that went away without telling us left its slot to this one.
+        glDeleteFramebuffers(1, &t.fbo);
+        glDeleteTextures(1, &t.color);
+        glDeleteRenderbuffers(1, &t.depth);
+        t = TargetTexture{};
+    }
+    t.texture = eng::Handle<eng::RenderTexture>(&rt);
+    int w = std::max(rt.width(), 1), h = std::max(rt.height(), 1);
+    glGenTextures(1, &t.color);
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    if (rt.depthBits() > 0) {
+        glGenRenderbuffers(1, &t.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    }
+    // Not drawn into yet: black.
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    return t;
+}
+
+void GlRenderer::releaseRenderTexture(eng::RenderTexture& rt) {
+    auto it = targets_.find(rt.slot());
+    if (it == targets_.end() || it->second.texture.get() != &rt) {
+        return;
+    }
+    glDeleteFramebuffers(1, &it->second.fbo);
+    glDeleteTextures(1, &it->second.color);
+    glDeleteRenderbuffers(1, &it->second.depth);
+    targets_.erase(it);
+}
+
 // --- cameras -----------------------------------------------------------------------------
 
-GlRenderer::View GlRenderer::viewOf(eng::Camera& camera, int width, int height) const {
+GlRenderer::View GlRenderer::viewOf(eng::Camera& camera) {
     View v;
-    auto& t = camera.gameObject().transform();
-    v.position = t.position();
-    v.width = std::max(width, 1);
-    v.height = std::max(height, 1);
-    v.view = gl::Mat4::inversePose(v.position, t.rotation());
-    v.proj = gl::Mat4::perspective(camera.fieldOfView,
-                                   static_cast<float>(v.width) / static_cast<float>(v.height),
-                                   v.near, v.far);
+    v.position = camera.transform().position();
+    v.near = camera.nearClipPlane;
+    v.far = camera.farClipPlane;
+    int width = screenWidth_, height = screenHeight_;
+    v.fbo = screenFbo_;
+    if (eng::RenderTexture* rt = camera.targetTexture.get()) {
+        v.fbo = targetOf(*rt).fbo;
+        width = std::max(rt->width(), 1);
+        height = std::max(rt->height(), 1);
+    }
+    const eng::Rect& r = camera.rect;
+    float x0 = std::clamp(r.x, 0.0f, 1.0f), y0 = std::clamp(r.y, 0.0f, 1.0f);
+    float x1 = std::clamp(r.x + r.width, 0.0f, 1.0f), y1 = std::clamp(r.y + r.height, 0.0f, 1.0f);
+    v.x = static_cast<int>(std::lround(x0 * static_cast<float>(width)));
+    v.y = static_cast<int>(std::lround(y0 * static_cast<float>(height)));
+    v.width = std::max(1, static_cast<int>(std::lround(x1 * static_cast<float>(width))) - v.x);
+    v.height = std::max(1, static_cast<int>(std::lround(y1 * static_cast<float>(height))) - v.y);
+    v.view = camera.worldToCameraMatrix();
+    v.proj = camera.projectionMatrix();
     v.viewProj = v.proj * v.view;
     v.planes = planesOf(v.viewProj);
-    v.mirrored = determinant3(v.view) < 0;
     return v;
 }
 
-void GlRenderer::renderFrame(GLuint fbo, int width, int height) {
-    cameras_.clear();
-    eng::Engine::current().forEachActive([&](eng::GameObject& go) {
-        for (eng::Camera* c : go.getComponents<eng::Camera>()) {
-            if (c->enabled()) {
-                cameras_.push_back(c);
-            }
-        }
-        return false;
-    });
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    if (cameras_.empty()) {
+void GlRenderer::drawFrame() {
+    int before = stats_.cameras;
+    Renderer::drawFrame();
+    if (stats_.cameras == before) {
+        glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
         glDisable(GL_SCISSOR_TEST);
-        glViewport(0, 0, width, height);
+        glViewport(0, 0, screenWidth_, screenHeight_);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        return;
-    }
-    for (eng::Camera* c : cameras_) {
-        renderCamera(*c, fbo, width, height);
     }
 }
 
 // --- collecting --------------------------------------------------------------------------
 
-void GlRenderer::collectObject(eng::GameObject& go, const gl::Mat4& parent, const View& view) {
+void GlRenderer::collectObject(Pass& pass, eng::GameObject& go, const eng::Mat4& parent,
+                               const View& view, int cullingMask, bool casters) {
     if (!go.activeSelf()) {
         return;
     }
     auto& t = go.transform();
-    gl::Mat4 model = parent * gl::Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
-    bool seen = (static_cast<unsigned>(view.cullingMask) >> std::clamp(go.layer(), 0, 31)) & 1u;
+    eng::Mat4 model = parent * eng::Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
+    bool seen = go.layer() >= 0 && go.layer() < 32 &&
+                ((static_cast<unsigned>(cullingMask) >> go.layer()) & 1u);
+    bool candidate = false;
     for (eng::MeshRenderer* r : go.getComponents<eng::MeshRenderer>()) {
         if (!r->enabled() || !r->mesh) {
             continue;
@@ -327,62 +391,99 @@ void GlRenderer::collectObject(eng::GameObject& go, const gl::Mat4& parent, cons
         if (!mesh) {
             continue;
         }
-        const eng::Material& material = r->material();
-        eng::Vec3 centre = model.point(mesh->centre);
+        eng::Vec3 centre = model.multiplyPoint3x4(mesh->centre);
         float radius = mesh->radius * maxScale(model);
-        Item item{kindOf(material),
-                  material.mainTexture ? texture(material.mainTexture->path) : white_,
-                  mesh,
-                  {1, 1, material.mainTextureOffset.x, material.mainTextureOffset.y},
-                  model,
-                  material.color};
-        if (seen && touches(view.planes, centre, radius)) {
-            items_.push_back(item);
+        if (seen && !candidate && touches(view.planes, centre, radius)) {
+            pass.candidates.push_back(Candidate{eng::Handle<eng::GameObject>(&go), model});
+            candidate = true;
         }
-        if (collectCasters_ && item.kind != gl::ShaderKind::Unlit &&
-            touches(shadowPlanes_, centre, radius)) {
-            casters_.push_back(item);
+        if (casters && touches(shadowPlanes_, centre, radius) &&
+            kindOf(r->material()) != gl::ShaderKind::Unlit) {
+            pass.casters.push_back(Item{gl::ShaderKind::Standard, 0, mesh, {}, model, {}});
         }
     }
     for (eng::GameObject* child : go.children()) {
-        collectObject(*child, model, view);
+        collectObject(pass, *child, model, view, cullingMask, casters);
     }
 }
 
-void GlRenderer::collect(const View& view) {
-    items_.clear();
-    casters_.clear();
+void GlRenderer::collect(Pass& pass, const View& view, int cullingMask, bool casters) {
+    pass.candidates.clear();
+    pass.items.clear();
+    pass.casters.clear();
     auto& engine = eng::Engine::current();
     for (eng::Scene* scene : {&engine.activeScene(), &engine.persistentScene()}) {
         for (eng::GameObject* root : scene->roots()) {
-            collectObject(*root, gl::Mat4{}, view);
+            collectObject(pass, *root, eng::Mat4::identity(), view, cullingMask, casters);
+        }
+    }
+    // The hook may change what is drawn (a mirror renders its reflection into its
+    // material's texture) and even switch objects off: read the objects after it.
+    for (const Candidate& c : pass.candidates) {
+        if (eng::GameObject* go = c.object.get(); go && go->activeInHierarchy()) {
+            engine.willRenderObject(*go);
+        }
+    }
+    for (const Candidate& c : pass.candidates) {
+        eng::GameObject* go = c.object.get();
+        if (!go || !go->activeInHierarchy()) {
+            continue;
+        }
+        for (eng::MeshRenderer* r : go->getComponents<eng::MeshRenderer>()) {
+            if (!r->enabled() || !r->mesh) {
+                continue;
+            }
+            const GpuMesh* mesh = gpuMesh(r->mesh);
+            if (!mesh) {
+                continue;
+            }
+            const eng::Material& m = r->material();
+            gl::ShaderKind kind = kindOf(m);
+            GLuint tex = white_;
+            if (kind == gl::ShaderKind::Mirror) {
+                eng::RenderTexture* rt = m.renderTexture("_ReflectionTex").get();
+                tex = rt ? targetOf(*rt).color : black_;
+            } else if (m.mainTexture) {
+                tex = texture(m.mainTexture->path);
+            }
+            pass.items.push_back(Item{kind,
+                                      tex,
+                                      mesh,
+                                      {m.mainTextureScale.x, m.mainTextureScale.y,
+                                       m.mainTextureOffset.x, m.mainTextureOffset.y},
+                                      c.model,
+                                      m.color});
         }
     }
 }
 
-void GlRenderer::buildBatches(std::vector<Item>& items, std::vector<Batch>& batches) {
-    std::sort(items.begin(), items.end(), itemOrder<Item, Item>);
-    batches.clear();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (batches.empty() || !sameBatch(*batches.back().item, items[i])) {
-            batches.push_back(Batch{i, 0, &items[i]});
+void GlRenderer::upload(Pass& pass) {
+    std::sort(pass.items.begin(), pass.items.end(), itemOrder<Item, Item>);
+    pass.batches.clear();
+    for (std::size_t i = 0; i < pass.items.size(); ++i) {
+        if (pass.batches.empty() || !sameBatch(*pass.batches.back().item, pass.items[i])) {
+            pass.batches.push_back(Batch{i, 0, &pass.items[i]});
         }
-        ++batches.back().count;
+        ++pass.batches.back().count;
     }
-}
-
-void GlRenderer::uploadInstances() {
+    // Depth needs no colour or texture: casters group by mesh alone, after the items.
+    std::sort(pass.casters.begin(), pass.casters.end(),
+              [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
+    pass.casterBatches.clear();
+    for (std::size_t i = 0; i < pass.casters.size(); ++i) {
+        if (pass.casterBatches.empty() ||
+            pass.casterBatches.back().item->mesh != pass.casters[i].mesh) {
+            pass.casterBatches.push_back(Batch{pass.items.size() + i, 0, &pass.casters[i]});
+        }
+        ++pass.casterBatches.back().count;
+    }
     instanceData_.clear();
-    for (const auto* list : {&items_, &casters_}) {
+    for (const auto* list : {&pass.items, &pass.casters}) {
         for (const Item& it : *list) {
             instanceData_.insert(instanceData_.end(), it.model.m.begin(), it.model.m.end());
             instanceData_.insert(instanceData_.end(),
                                  {it.color.r, it.color.g, it.color.b, it.color.a});
         }
-    }
-    // Caster batches index after the camera's items.
-    for (Batch& b : casterBatches_) {
-        b.first += items_.size();
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     std::size_t bytes = instanceData_.size() * sizeof(float);
@@ -410,18 +511,18 @@ void GlRenderer::bindInstances(std::size_t first) {
 bool GlRenderer::fitShadow(const View& view, const eng::Light& light, float distance) {
     // The part of the view that shadows reach, as a sphere: its size does not change as
     // the camera turns, so shadow edges keep still.
-    gl::Mat4 invProj = view.proj.inverse();
-    gl::Mat4 toWorld = view.view.inverse();
+    eng::Mat4 invProj = view.proj.inverse();
+    eng::Mat4 toWorld = view.view.inverse();
     std::array<eng::Vec3, 8> corners;
     float reach = std::min(distance, view.far);
     for (int i = 0; i < 8; ++i) {
         eng::Vec3 ndc{i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, -1.0f};
-        eng::Vec3 p = invProj.point(ndc);
+        eng::Vec3 p = invProj.multiplyPoint(ndc);
         if (p.z <= 0) {
             return false;
         }
         float depth = i & 4 ? reach : view.near;
-        corners[static_cast<std::size_t>(i)] = toWorld.point(p * (depth / p.z));
+        corners[static_cast<std::size_t>(i)] = toWorld.multiplyPoint(p * (depth / p.z));
     }
     eng::Vec3 centre;
     for (auto& c : corners) {
@@ -432,22 +533,24 @@ bool GlRenderer::fitShadow(const View& view, const eng::Light& light, float dist
     for (auto& c : corners) {
         radius = std::max(radius, eng::Vec3::distance(c, centre));
     }
-    gl::Mat4 lightView = gl::Mat4::inversePose({}, light.gameObject().transform().rotation());
-    eng::Vec3 lc = lightView.point(centre);
+    if (!(radius > 0)) {
+        return false;
+    }
+    eng::Mat4 lightView = eng::Mat4::rotation(light.gameObject().transform().rotation().inverse());
+    eng::Vec3 lc = lightView.multiplyPoint3x4(centre);
     float texel = 2 * radius / static_cast<float>(shadowSize_);
     lc.x = std::floor(lc.x / texel) * texel;
     lc.y = std::floor(lc.y / texel) * texel;
     // Casters up to a few hundred units toward the light still throw their shadow in.
     constexpr float kCasterReach = 300;
     lightViewProj_ =
-        gl::Mat4::orthographic(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius,
-                               lc.z - radius - kCasterReach, lc.z + radius) *
-        lightView;
+        eng::Mat4::orthographic(radius, 1, lc.z - radius - kCasterReach, lc.z + radius) *
+        eng::Mat4::translation({-lc.x, -lc.y, 0}) * lightView;
     shadowPlanes_ = planesOf(lightViewProj_);
     return true;
 }
 
-void GlRenderer::shadowPass() {
+void GlRenderer::shadowPass(const Pass& pass) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowSize_, shadowSize_);
     glDisable(GL_SCISSOR_TEST);
@@ -460,7 +563,7 @@ void GlRenderer::shadowPass() {
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(depthProgram_.id);
     glUniformMatrix4fv(depthProgram_.lightViewProj, 1, GL_FALSE, lightViewProj_.m.data());
-    for (const Batch& b : casterBatches_) {
+    for (const Batch& b : pass.casterBatches) {
         glBindVertexArray(b.item->mesh->vao);
         bindInstances(b.first);
         glDrawElementsInstanced(GL_TRIANGLES, b.item->mesh->indexCount, GL_UNSIGNED_INT, nullptr,
@@ -472,11 +575,12 @@ void GlRenderer::shadowPass() {
 
 // --- drawing -----------------------------------------------------------------------------
 
-void GlRenderer::drawBatches(std::size_t from, std::size_t to, const gl::Program& program) {
+void GlRenderer::drawBatches(const Pass& pass, std::size_t from, std::size_t to,
+                             const gl::Program& program) {
     for (std::size_t i = from; i < to; ++i) {
-        const Batch& b = batches_[i];
+        const Batch& b = pass.batches[i];
         const Item& it = *b.item;
-        glActiveTexture(GL_TEXTURE0);
+        glActiveTexture(it.kind == gl::ShaderKind::Mirror ? GL_TEXTURE2 : GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, it.texture);
         glUniform4f(program.texST, it.texST[0], it.texST[1], it.texST[2], it.texST[3]);
         glBindVertexArray(it.mesh->vao);
@@ -490,7 +594,7 @@ void GlRenderer::drawBatches(std::size_t from, std::size_t to, const gl::Program
 
 void GlRenderer::drawSky(const View& view, const eng::RenderSettings& s) {
     glUseProgram(skyProgram_.id);
-    gl::Mat4 inv = view.viewProj.inverse();
+    eng::Mat4 inv = view.viewProj.inverse();
     glUniformMatrix4fv(skyProgram_.invViewProj, 1, GL_FALSE, inv.m.data());
     glUniform3f(skyProgram_.cameraPos, view.position.x, view.position.y, view.position.z);
     glUniform3f(skyProgram_.skyTop, s.skyTopColor.r, s.skyTopColor.g, s.skyTopColor.b);
@@ -507,49 +611,64 @@ void GlRenderer::drawSky(const View& view, const eng::RenderSettings& s) {
     glDepthFunc(GL_LESS);
 }
 
-void GlRenderer::renderCamera(eng::Camera& camera, GLuint fbo, int width, int height) {
-    View view = viewOf(camera, width, height);
+void GlRenderer::renderCamera(eng::Camera& camera) {
+    if (passes_.size() <= nesting_) {
+        passes_.push_back(std::make_unique<Pass>());
+    }
+    Pass& pass = *passes_[nesting_];
+    View view = viewOf(camera);
     const eng::RenderSettings& settings = eng::RenderSettings::current();
     eng::Light* light = eng::Light::main();
     bool shadows = shadowsEnabled_ && light && light->castsShadows() &&
                    fitShadow(view, *light, settings.shadowDistance);
-    collectCasters_ = shadows;
-    collect(view);
-    buildBatches(items_, batches_);
-    casterBatches_.clear();
-    if (shadows) {
-        // Depth needs no colour or texture: group casters by mesh alone.
-        std::sort(casters_.begin(), casters_.end(),
-                  [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
-        for (std::size_t i = 0; i < casters_.size(); ++i) {
-            if (casterBatches_.empty() || casterBatches_.back().item->mesh != casters_[i].mesh) {
-                casterBatches_.push_back(Batch{i, 0, &casters_[i]});
-            }
-            ++casterBatches_.back().count;
-        }
+    ++nesting_;
+    try {
+        collect(pass, view, camera.cullingMask, shadows);
+    } catch (...) {
+        --nesting_;
+        throw;
     }
-    uploadInstances();
-    ++stats_.cameras;
-    stats_.objects += static_cast<int>(items_.size());
+    --nesting_;
+    // A camera drawn by the hooks may have fitted the shadow map to its own view.
     if (shadows) {
-        shadowPass();
+        fitShadow(view, *light, settings.shadowDistance);
+    }
+    upload(pass);
+    ++stats_.cameras;
+    stats_.objects += static_cast<int>(pass.items.size());
+    if (shadows) {
+        shadowPass(pass);
     }
 
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, view.fbo);
     glViewport(view.x, view.y, view.width, view.height);
     glScissor(view.x, view.y, view.width, view.height);
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    const eng::Color& horizon = settings.skyHorizonColor;
-    glClearColor(horizon.r, horizon.g, horizon.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    switch (camera.clearFlags) {
+    case eng::CameraClearFlags::Skybox:
+        glClearColor(settings.skyHorizonColor.r, settings.skyHorizonColor.g,
+                     settings.skyHorizonColor.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+    case eng::CameraClearFlags::SolidColor:
+        glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b,
+                     camera.backgroundColor.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+    case eng::CameraClearFlags::Depth:
+        glClear(GL_DEPTH_BUFFER_BIT);
+        break;
+    case eng::CameraClearFlags::Nothing:
+        break;
+    }
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    // Front faces look clockwise on screen through an unmirrored view.
-    glFrontFace(view.mirrored != invertCulling_ ? GL_CCW : GL_CW);
+    // Front faces look clockwise on screen; a mirrored view asks for the other winding.
+    glFrontFace(invertCulling() ? GL_CCW : GL_CW);
     glDisable(GL_BLEND);
 
     eng::Vec3 toLight = light ? -light->direction() : eng::Vec3{0, 1, 0};
@@ -565,10 +684,10 @@ void GlRenderer::renderCamera(eng::Camera& camera, GLuint fbo, int width, int he
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
     std::size_t b = 0;
-    while (b < batches_.size()) {
-        gl::ShaderKind kind = batches_[b].item->kind;
+    while (b < pass.batches.size()) {
+        gl::ShaderKind kind = pass.batches[b].item->kind;
         std::size_t end = b;
-        while (end < batches_.size() && batches_[end].item->kind == kind) {
+        while (end < pass.batches.size() && pass.batches[end].item->kind == kind) {
             ++end;
         }
         const gl::Program& p = surfaceProgram(kind, filter);
@@ -587,10 +706,12 @@ void GlRenderer::renderCamera(eng::Camera& camera, GLuint fbo, int width, int he
         glUniform1f(p.shadowStrength, light ? light->shadowStrength : 0);
         glUniform2f(p.shadowTexel, 1.0f / static_cast<float>(shadowSize_),
                     1.0f / static_cast<float>(shadowSize_));
-        drawBatches(b, end, p);
+        drawBatches(pass, b, end, p);
         b = end;
     }
-    drawSky(view, settings);
+    if (camera.clearFlags == eng::CameraClearFlags::Skybox) {
+        drawSky(view, settings);
+    }
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
 }

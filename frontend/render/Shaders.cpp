@@ -43,11 +43,7 @@ void main() {
     vDiffuse = uLightColor * max(dot(n, uLightDir), 0.0);
     vec4 lp = uLightViewProj * vec4(world.xyz + n * uShadowBias, 1.0);
     vShadowPos = lp.xyz * 0.5 + 0.5;
-#ifdef ROAD
-    vUv = world.xz * uTexST.xy + uTexST.zw;
-#else
     vUv = aUv * uTexST.xy + uTexST.zw;
-#endif
     vColor = iColor;
     float d = distance(world.xyz, uCameraPos);
     vFog = 1.0;
@@ -228,9 +224,6 @@ Program link(const std::string& defines, const char* vertex, const char* fragmen
 Program buildSurfaceProgram(ShaderKind kind, ShadowFilter filter) {
     std::string defines;
     switch (kind) {
-    case ShaderKind::Road:
-        defines += "#define ROAD\n";
-        break;
     case ShaderKind::Unlit:
         defines += "#define UNLIT\n";
         break;

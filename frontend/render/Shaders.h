@@ -7,7 +7,7 @@
 
 namespace frontend::gl {
 
-enum class ShaderKind { Standard, Road, Unlit, Mirror };
+enum class ShaderKind { Standard, Unlit, Mirror };
 enum class ShadowFilter { None, Hard, Soft };
 
 // A linked program and the uniform locations the renderer sets.

@@ -65,7 +65,6 @@ Window::Window(SDL_Window* window, SDL_GLContext context, const WindowOptions& o
 
 Window::~Window() {
     detach();
-    plugins_.clear();
     SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
     // The window goes last: SDL_Quit also ends what SDL started for the other rooms.
@@ -74,7 +73,9 @@ Window::~Window() {
 
 void Window::attach(eng::Engine& engine) {
     engine_ = &engine;
-    renderer_ = std::make_unique<GlRenderer>(engine.config().contentDir);
+    auto renderer = std::make_unique<GlRenderer>(engine.config().contentDir);
+    renderer_ = renderer.get();
+    engine.setRenderer(std::move(renderer));
     overlay_ = std::make_unique<DevOverlay>(window_, context_, engine);
     auto& device = engine.device();
     device.screenWidth = width_;
@@ -98,6 +99,7 @@ void Window::detach() {
     device.captureHook = nullptr;
     device.frameSaveHook = nullptr;
     engine_->removeHook(this);
+    plugins_.clear(); // they hold on to the engine
     if (sceneFbo_) {
         glDeleteFramebuffers(1, &sceneFbo_);
         glDeleteTextures(1, &sceneColor_);
@@ -105,7 +107,8 @@ void Window::detach() {
         sceneFbo_ = 0;
     }
     overlay_.reset();
-    renderer_.reset();
+    engine_->setRenderer(nullptr); // the headless one again, while the context is current
+    renderer_ = nullptr;
     engine_ = nullptr;
     framed_ = false;
 }
@@ -198,30 +201,31 @@ void Window::beforeFrame() {
     for (auto& plugin : plugins_) {
         plugin->beforeFrame();
     }
+    renderer_->resetStats();
+    prepareScene();
 }
 
 // --- drawing ---------------------------------------------------------------------------
 
-void Window::drawScene(GLuint fbo, int width, int height) {
+void Window::prepareScene() {
     auto& device = engine_->device();
     if (device.resolutionChanges() != resolutionChanges_) {
         // The game lowered (or raised) the screen resolution: the 3D pass renders at that
         // share of the window and is scaled up to it.
         resolutionChanges_ = device.resolutionChanges();
-        float sx =
-            width_ > 0 ? static_cast<float>(device.screenWidth) / static_cast<float>(width_) : 1;
+        float sx = static_cast<float>(device.screenWidth) / static_cast<float>(std::max(width_, 1));
         float sy =
-            height_ > 0 ? static_cast<float>(device.screenHeight) / static_cast<float>(height_) : 1;
+            static_cast<float>(device.screenHeight) / static_cast<float>(std::max(height_, 1));
         renderScale_ = device.screenWidth > 0 && device.screenHeight > 0
                            ? std::clamp(std::min(sx, sy), 0.1f, 1.0f)
                            : 1.0f;
     }
     if (renderScale_ >= 1) {
-        renderer_->renderFrame(fbo, width, height);
+        renderer_->setScreenTarget(0, width_, height_);
         return;
     }
-    int w = std::max(1, static_cast<int>(static_cast<float>(width) * renderScale_));
-    int h = std::max(1, static_cast<int>(static_cast<float>(height) * renderScale_));
+    int w = std::max(1, static_cast<int>(static_cast<float>(width_) * renderScale_));
+    int h = std::max(1, static_cast<int>(static_cast<float>(height_) * renderScale_));
     if (!sceneFbo_ || w != sceneWidth_ || h != sceneHeight_) {
         if (!sceneFbo_) {
             glGenFramebuffers(1, &sceneFbo_);
@@ -239,14 +243,24 @@ void Window::drawScene(GLuint fbo, int width, int height) {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                                   sceneDepth_);
     }
-    renderer_->renderFrame(sceneFbo_, w, h);
+    renderer_->setScreenTarget(sceneFbo_, w, h);
+}
+
+void Window::finishScene() {
+    if (renderScale_ >= 1) {
+        return;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, sceneWidth_, sceneHeight_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
 }
 
 void Window::drawPictureInto(GLuint fbo, int width, int height, int superSize) {
-    drawScene(fbo, width, height);
+    // Screenshots draw the cameras at the picture's full size, whatever the game's resolution.
+    renderer_->setScreenTarget(fbo, width, height);
+    engine_->renderer().drawFrame();
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, width, height);
     for (auto& plugin : plugins_) {
@@ -315,8 +329,7 @@ void Window::pace() {
 }
 
 void Window::afterFrame() {
-    renderer_->resetStats();
-    drawScene(0, width_, height_);
+    finishScene();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width_, height_);
     for (auto& plugin : plugins_) {

@@ -2,8 +2,9 @@
 // engine's frame as a frame hook, so the plain loop, scenarios and the autoplay all show.
 //
 // Per frame: before the engine frame it polls events (close, resize, focus, F1 overlay,
-// F3 stats, F11 full screen, then the plugins); after it, it draws every camera (at a
-// reduced size when the game lowered the screen resolution, then scaled up), the plugins,
+// F3 stats, F11 full screen, then the plugins); the engine's frame draws the cameras
+// through the window's renderer (at a reduced size when the game lowered the screen
+// resolution); after the frame the window scales that picture up, draws the plugins and
 // the overlays, writes asked-for screenshots, swaps, and keeps to the target frame rate
 // when vsync is off.
 // Does not: follow the game's full-screen flag (the player's --fullscreen and F11 decide).
@@ -73,7 +74,10 @@ public:
 private:
     Window(SDL_Window* window, SDL_GLContext context, const WindowOptions& options);
     void handle(const SDL_Event& event);
-    void drawScene(GLuint fbo, int width, int height);
+    // The cameras draw during the engine frame: into the window, or into a smaller picture
+    // that finishScene() scales up to it.
+    void prepareScene();
+    void finishScene();
     void drawPictureInto(GLuint fbo, int width, int height, int superSize);
     void pace();
 
@@ -81,7 +85,7 @@ private:
     SDL_GLContext context_;
     WindowOptions options_;
     eng::Engine* engine_ = nullptr;
-    std::unique_ptr<GlRenderer> renderer_;
+    GlRenderer* renderer_ = nullptr; // the engine's renderer while attached
     std::unique_ptr<DevOverlay> overlay_;
     std::vector<std::unique_ptr<FramePlugin>> plugins_;
     int width_ = 0, height_ = 0;

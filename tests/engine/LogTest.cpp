@@ -34,6 +34,7 @@ protected:
         eng::Log::setFile({});
         eng::Log::setEnabled(true);
         eng::Log::setStderr(true);
+        eng::Log::setCapacity(eng::Log::kDefaultCapacity);
         eng::Log::clearLines();
         fs::remove_all(dir_);
     }
@@ -147,6 +148,54 @@ TEST_F(LogTest, WorkerThreadsMayLogAlongsideTheMainThread) {
         ASSERT_EQ(line, "[info] worker line");
     }
     EXPECT_EQ(count, 3 * kPerThread);
+}
+
+TEST_F(LogTest, CaptureStaysBoundedOverALongRunWhileTheFileKeepsEveryLine) {
+    ASSERT_EQ(eng::Log::capacity(), eng::Log::kDefaultCapacity);
+    eng::Log::setFile(dir_ / "long.log");
+    const std::size_t cap = 100;
+    eng::Log::setCapacity(cap);
+    const std::size_t total = 500 * cap + 7;
+    for (std::size_t i = 0; i < total; ++i) {
+        eng::Log::info("line " + std::to_string(i));
+        ASSERT_LE(eng::Log::lines().size(), cap);
+    }
+    eng::Log::setFile({});
+
+    // The capture holds the most recent lines, oldest first, and counts the dropped ones.
+    const auto& lines = eng::Log::lines();
+    ASSERT_EQ(lines.size(), cap);
+    EXPECT_EQ(eng::Log::firstLineNumber(), total - cap);
+    EXPECT_EQ(lines.front().text, "line " + std::to_string(total - cap));
+    EXPECT_EQ(lines.back().text, "line " + std::to_string(total - 1));
+
+    std::istringstream file(readFile(dir_ / "long.log"));
+    std::size_t count = 0;
+    for (std::string line; std::getline(file, line); ++count) {
+        ASSERT_EQ(line, "[info] line " + std::to_string(count));
+    }
+    EXPECT_EQ(count, total);
+
+    eng::Log::clearLines();
+    EXPECT_EQ(eng::Log::firstLineNumber(), 0u);
+}
+
+TEST_F(LogTest, ShrinkingTheCaptureDropsTheOldestLines) {
+    for (const char* text : {"a", "b", "c", "d"}) {
+        eng::Log::info(text);
+    }
+    eng::Log::setCapacity(2);
+    ASSERT_EQ(eng::Log::lines().size(), 2u);
+    EXPECT_EQ(eng::Log::lines()[0].text, "c");
+    EXPECT_EQ(eng::Log::firstLineNumber(), 2u);
+    eng::Log::error("e");
+    EXPECT_EQ(eng::Log::lines()[0].text, "d");
+    EXPECT_EQ(eng::Log::lines()[1].text, "e");
+    EXPECT_EQ(eng::Log::firstLineNumber(), 3u);
+
+    eng::Log::setCapacity(0);
+    EXPECT_EQ(eng::Log::capacity(), 1u) << "a capture keeps at least the last line";
+    EXPECT_EQ(eng::Log::lines().back().text, "e");
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 // looking at a grey ground from above and behind, an unlit red box in the middle, a flat
 // green box floating to the right under a light that shines straight down, and a sky
 // gradient. Regions are fractions of the picture, from its top-left corner.
+#include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Render.h"
+#include "engine/render/RenderTexture.h"
 #include "tests/support/WindowTestSupport.h"
 
 namespace {
@@ -21,6 +23,11 @@ constexpr Region kLitGround{"lit ground left of the box", 0.15f, 0.6f, 0.3f, 0.7
 
 Rgb at(const windowtest::Picture& p, const Region& r) {
     return p.mean(r.x0, r.y0, r.x1, r.y1);
+}
+
+bool isRedAt(const windowtest::Picture& p, const Region& r = kBoxCentre) {
+    Rgb c = at(p, r);
+    return c.r > 0.9f && c.g < 0.1f && c.b < 0.1f;
 }
 
 class RendererTest : public windowtest::WindowTest {
@@ -96,6 +103,110 @@ TEST_F(RendererTest, MaterialColourAndShaderChangeThePicture) {
     engine->runFrame();
     Rgb lit = at(shoot(), kBoxCentre);
     EXPECT_NEAR(lit.b, 0.3f, 0.05f);
+}
+
+} // namespace
+
+namespace {
+
+// Counts the will-render calls its object gets, with the camera that drew it.
+class WillRenderProbe : public eng::Component {
+public:
+    void onWillRenderObject() override {
+        eng::Camera* c = eng::Camera::current();
+        seenBy.push_back(c ? c->gameObject().name() : "none");
+    }
+    std::vector<std::string> seenBy;
+};
+
+// A second camera ("Eye") looks at the red box from the front and draws into a render
+// texture; a small quad in the middle of the main camera's view shows that texture through
+// the "mirror" shader, which samples it where the quad lies on the screen: the middle of
+// the eye's picture, the box.
+class CameraFeaturesTest : public RendererTest {
+protected:
+    void SetUp() override {
+        RendererTest::SetUp();
+        texture = eng::RenderTexture::create(128, 128, 16, "eye");
+        auto& eyeObject = engine->createObject("Eye");
+        eyeObject.transform().setPositionAndRotation({0, 1, -4}, eng::Quat::identity());
+        eye = &eyeObject.addComponent<eng::Camera>();
+        eye->targetTexture = texture;
+        eye->clearFlags = eng::CameraClearFlags::SolidColor;
+        eye->backgroundColor = {0, 0, 1, 1};
+        eye->depth = -1; // before the main camera, which shows its picture
+
+        auto& screen = engine->createObject("Screen");
+        screen.transform().setParent(&object("Main Camera").transform(), false);
+        screen.transform().setLocalPosition({0, 0, 2});
+        screen.transform().setLocalScale({0.15f, 0.15f, 1});
+        auto& r = screen.addComponent<eng::MeshRenderer>();
+        r.mesh = eng::builtinMesh("quad");
+        r.material().shader = "mirror";
+        r.material().setTexture("_ReflectionTex", texture);
+        probe = &object("RedBox").addComponent<WillRenderProbe>();
+    }
+    // The middle of the quad on screen (the main camera's picture).
+    Rgb screenCentre() { return shoot().mean(0.49f, 0.49f, 0.51f, 0.51f); }
+
+    eng::RenderTextureRef texture;
+    eng::Camera* eye = nullptr;
+    WillRenderProbe* probe = nullptr;
+};
+
+TEST_F(CameraFeaturesTest, RenderTextureTargetsFollowTheCullingMask) {
+    engine->runFrame();
+    Rgb seen = screenCentre();
+    EXPECT_GT(seen.r, 0.9f) << "the eye camera sees the red box";
+    EXPECT_LT(seen.b, 0.1f);
+
+    object("RedBox").setLayer(4);
+    eye->cullingMask = ~(1 << 4);
+    engine->runFrame();
+    seen = screenCentre();
+    EXPECT_GT(seen.b, 0.9f) << "layer 4 left out: the eye's clear colour";
+    EXPECT_LT(seen.r, 0.1f);
+    EXPECT_TRUE(isRedAt(shoot(), {"box beside the quad", 0.44f, 0.55f, 0.47f, 0.6f}))
+        << "the main camera still draws layer 4";
+}
+
+TEST_F(CameraFeaturesTest, WillRenderRunsForEachCameraThatDrawsTheObject) {
+    engine->runFrame();
+    EXPECT_EQ(probe->seenBy, (std::vector<std::string>{"Eye", "Main Camera"}));
+    probe->seenBy.clear();
+    eye->cullingMask = 0;
+    engine->runFrame();
+    EXPECT_EQ(probe->seenBy, (std::vector<std::string>{"Main Camera"}));
+}
+
+TEST_F(CameraFeaturesTest, ViewportRectAndDepthOrderPlaceACameraOnTheScreen) {
+    eye->targetTexture = nullptr;
+    eye->depth = 1;                 // after the main camera: on top
+    eye->rect = {0, 0, 0.5f, 0.5f}; // the lower-left quarter
+    engine->runFrame();
+    auto pic = shoot();
+    // Its upper left shows its clear colour above its own view of the ground.
+    Rgb quarter = pic.mean(0.02f, 0.55f, 0.1f, 0.65f);
+    EXPECT_GT(quarter.b - quarter.r, 0.5f) << "the eye's clear colour in its quarter";
+    EXPECT_TRUE(isRedAt(pic, {"box through the eye", 0.2f, 0.7f, 0.3f, 0.8f}))
+        << "the eye sees the box up close";
+    EXPECT_GT(pic.mean(0.3f, 0.01f, 0.7f, 0.08f).b, 0.85f) << "the main camera's sky above";
+    eye->depth = -1; // drawn first, then covered by the main camera
+    engine->runFrame();
+    quarter = shoot().mean(0.02f, 0.55f, 0.1f, 0.65f);
+    EXPECT_LT(quarter.b - quarter.r, 0.1f) << "the main camera's ground";
+}
+
+TEST_F(CameraFeaturesTest, CustomProjectionIsUsed) {
+    auto& main = *object("Main Camera").getComponent<eng::Camera>();
+    // A much narrower lens: the red box fills the picture's middle band.
+    main.setProjectionMatrix(eng::Mat4::perspective(15, 320.0f / 240.0f, 0.3f, 1000));
+    engine->runFrame();
+    constexpr Region band{"middle band", 0.3f, 0.4f, 0.7f, 0.6f};
+    EXPECT_TRUE(isRedAt(shoot(), band));
+    main.resetProjectionMatrix();
+    engine->runFrame();
+    EXPECT_FALSE(isRedAt(shoot(), band));
 }
 
 } // namespace

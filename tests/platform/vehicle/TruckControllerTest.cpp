@@ -94,6 +94,43 @@ TEST_F(TruckControllerTest, TopSpeedIsHeld) {
     EXPECT_NEAR(controller->speed(), controller->maxSpeed, 0.5f);
 }
 
+// Full lock standing still, much less at top speed: a truck that kept its full lock at speed
+// would roll over in the first sharp bend.
+TEST_F(TruckControllerTest, SteeringLockShrinksWithSpeed) {
+    const float full = controller->maxSteerAngle;
+    const float fast = controller->highSpeedSteerAngle;
+    ASSERT_GT(full, fast + 10) << "the tuning must leave a difference to see";
+
+    restAtOrigin();
+    input().steer = 1;
+    run(1);
+    EXPECT_NEAR(controller->speed(), 0, 0.05f);
+    EXPECT_EQ(controller->steering(), 1);
+    EXPECT_NEAR(controller->steerAngle(), full, 0.1f) << "at rest";
+
+    restAtOrigin();
+    input().throttle = 1;
+    run(12);
+    ASSERT_NEAR(controller->speed(), controller->maxSpeed, 0.5f);
+    input().steer = 1;
+    run(0.6);
+    EXPECT_EQ(controller->steering(), 1);
+    EXPECT_GT(controller->speed(), controller->maxSpeed - 1);
+    EXPECT_NEAR(controller->steerAngle(), fast, 1.5f) << "at top speed";
+
+    // The lock depends on how fast, not which way, and stays at its least beyond top speed.
+    const float top = controller->maxSpeed;
+    struct Case {
+        float speed;
+        float lock;
+    };
+    for (Case c : {Case{0, full}, Case{top / 2, (full + fast) / 2}, Case{top, fast},
+                   Case{-top / 2, (full + fast) / 2}, Case{2 * top, fast}}) {
+        SCOPED_TRACE(c.speed);
+        EXPECT_NEAR(controller->steerLockAt(c.speed), c.lock, 1e-4f);
+    }
+}
+
 TEST_F(TruckControllerTest, TheThreeInputModesSteerFromTheirOwnSources) {
     struct Case {
         const char* what;

@@ -1,0 +1,287 @@
+// Driving commands: boot and load, frames and seconds, the player's inputs (buttons, sliders,
+// keys, touches, axes), direct calls and assignments on components, and physics contacts.
+#include "app/scenario/Families.h"
+#include "app/scenario/ScriptValues.h"
+#include "engine/input/Input.h"
+#include "engine/io/Device.h"
+#include "engine/io/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/ui/UI.h"
+
+namespace app::scenario {
+
+namespace {
+
+eng::Collider* firstCollider(eng::GameObject& go) {
+    return go.getComponent<eng::Collider>();
+}
+
+} // namespace
+
+Family drivingFamily() {
+    using SI = ScenarioInterpreter;
+    Family f;
+    f.commands = {
+        {"boot",
+         [](SI& si, const Args& a) {
+             SI::needArgs(a, 1, 1, "boot");
+             if (si.runtime().booted()) {
+                 SI::error("boot given twice");
+             }
+             si.runtime().boot();
+             si.markLogReadToEnd();
+             si.runFrames(1);
+         }},
+        {"load",
+         [](SI& si, const Args& a) {
+             SI::needArgs(a, 2, 2, "load SCENE");
+             if (!si.runtime().booted()) {
+                 SI::error("load comes after boot");
+             }
+             si.engine().loadScene(a[1]);
+             si.runFrames(1);
+         }},
+        {"frames",
+         [](SI& si, const Args& a) {
+             SI::needArgs(a, 2, 2, "frames N");
+             long n = SI::parseInt(a[1]);
+             if (n < 0) {
+                 SI::error("expected a frame count of 0 or more");
+             }
+             si.runFrames(n);
+         }},
+        {"run",
+         [](SI& si, const Args& a) {
+             SI::needArgs(a, 2, 2, "run SECONDS");
+             double s = SI::parseNumber(a[1]);
+             if (s < 0) {
+                 SI::error("expected a non-negative number of seconds");
+             }
+             si.runFrames(si.framesFor(s));
+         }},
+        {"press",
+         [](SI& si, const Args& a) {
+             SI::needArgs(a, 2, 2, "press PATH");
+             eng::GameObject& go = si.requireObject(a[1]);
+             auto* b = go.getComponent<eng::Button>();
+             if (!b) {
+                 throw ExpectationFailed("expected a button at \"" + a[1] + "\", got none");
+             }
+             if (!go.activeInHierarchy()) {
+                 throw ExpectationFailed("expected an active button at \"" + a[1] +
+                                         "\", got an inactive one");
+             }
+             if (!b->interactable || !b->enabled()) {
+                 throw ExpectationFailed("expected an interactable button at \"" + a[1] +
+                                         "\", got one that is not interactable");
+             }
+             b->click();
+         }},
+        {"slide",
+         [](SI& si, const Args& a) {
+             SI::needArgs(a, 3, 3, "slide PATH VALUE");
+             eng::GameObject& go = si.requireObject(a[1]);
+             auto* s = go.getComponent<eng::Slider>();
+             if (!s) {
+                 throw ExpectationFailed("expected a slider at \"" + a[1] + "\", got none");
+             }
+             s->setValue(static_cast<float>(SI::parseNumber(a[2])));
+         }},
+        {"call",
+         [](SI& si, const Args& a) {
+             SI::needArgs(a, 3, 4, "call PATH Type.operation [ARG]");
+             eng::GameObject& go = si.requireObject(a[1]);
+             TypeMember tm = splitTypeMember(a[2]);
+             const eng::OpInfo* op = tm.type->op(tm.member);
+             if (!op) {
+                 SI::error(tm.type->name + " has no operation \"" + tm.member + "\"");
+             }
+             if ((op->arg == eng::ArgKind::None) != (a.size() == 3)) {
+                 SI::error(a[2] + " takes " + eng::argKindName(op->arg));
+             }
+             eng::Component* c = componentOf(go, *tm.type);
+             if (!c) {
+                 throw ExpectationFailed("expected a " + tm.type->name + " on \"" + a[1] +
+                                         "\", got none");
+             }
+             op->call(*c, a.size() == 4 ? toArg(a[3], op->arg) : eng::Value{});
+         }},
+        {"set",
+         [](SI& si, const Args& a) {
+             SI::needArgs(a, 4, 4, "set PATH Type.field VALUE | set static Type.field VALUE");
+             TypeMember tm = splitTypeMember(a[2]);
+             std::function<void(const Json&, eng::LoadContext&)> assign;
+             if (a[1] == "static") {
+                 const eng::StaticInfo* s = tm.type->staticField(tm.member);
+                 if (!s) {
+                     SI::error(tm.type->name + " has no class-wide field \"" + tm.member + "\"");
+                 }
+                 assign = [s](const Json& v, eng::LoadContext& ctx) { s->read(v, ctx, ""); };
+             } else {
+                 eng::GameObject& go = si.requireObject(a[1]);
+                 const eng::FieldInfo* f = tm.type->field(tm.member);
+                 if (!f) {
+                     SI::error(tm.type->name + " has no field \"" + tm.member + "\"");
+                 }
+                 eng::Component* c = componentOf(go, *tm.type);
+                 if (!c) {
+                     throw ExpectationFailed("expected a " + tm.type->name + " on \"" + a[1] +
+                                             "\", got none");
+                 }
+                 void* self = tm.type->self(*c);
+                 assign = [f, self](const Json& v, eng::LoadContext& ctx) {
+                     f->read(self, v, ctx, "");
+                 };
+             }
+             auto attempt = [&](const Json& value) {
+                 eng::LoadContext ctx;
+                 ctx.file = "set " + a[2];
+                 ctx.contentDir = si.engine().config().contentDir;
+                 ctx.resolvePath = [&si](const std::string& p) { return si.findObject(p); };
+                 assign(value, ctx);
+                 for (auto& d : ctx.deferred) {
+                     d();
+                 }
+             };
+             Json value = parseScriptValue(a[3]);
+             try {
+                 attempt(value);
+             } catch (const eng::ContentError& e) {
+                 // A word that reads as a number or boolean may be meant as text.
+                 if (value.is_string()) {
+                     SI::error(e.what());
+                 }
+                 try {
+                     attempt(Json(a[3]));
+                 } catch (const eng::ContentError&) {
+                     SI::error(e.what());
+                 }
+             }
+         }},
+        {"activate",
+         [](SI& si, const Args& a) {
+             SI::needArgs(a, 3, 3, "activate PATH true|false");
+             bool on = SI::parseBool(a[2]);
+             si.requireObject(a[1]).setActive(on);
+         }},
+        {"place",
+         [](SI& si, const Args& a) {
+             if (a.size() != 5 && a.size() != 8) {
+                 SI::error("usage: place PATH x y z [yaw pitch roll]");
+             }
+             eng::GameObject& go = si.requireObject(a[1]);
+             eng::Vec3 p{static_cast<float>(SI::parseNumber(a[2])),
+                         static_cast<float>(SI::parseNumber(a[3])),
+                         static_cast<float>(SI::parseNumber(a[4]))};
+             go.transform().setPosition(p);
+             if (a.size() == 8) {
+                 float yaw = static_cast<float>(SI::parseNumber(a[5]));
+                 float pitch = static_cast<float>(SI::parseNumber(a[6]));
+                 float roll = static_cast<float>(SI::parseNumber(a[7]));
+                 go.transform().setRotation(eng::Quat::euler(pitch, yaw, roll));
+             }
+         }},
+        {"key",
+         [](SI& si, const Args& a) {
+             SI::needArgs(a, 2, 2, "key NAME");
+             si.engine().input().pressKey(a[1]);
+         }},
+        {"tap",
+         [](SI& si, const Args& a) {
+             SI::needArgs(a, 1, 1, "tap");
+             si.engine().input().pressPointer();
+         }},
+        {"touches",
+         [](SI& si, const Args& a) {
+             std::vector<eng::Touch> touches;
+             for (std::size_t i = 1; i < a.size(); ++i) {
+                 Args f = splitLine(a[i]);
+                 if (f.size() != 5) {
+                     SI::error("expected \"PHASE X Y DX DY\" for a finger, got \"" + a[i] + "\"");
+                 }
+                 eng::Touch t;
+                 t.fingerId = static_cast<int>(i - 1);
+                 static const std::pair<const char*, eng::TouchPhase> phases[] = {
+                     {"began", eng::TouchPhase::Began},
+                     {"moved", eng::TouchPhase::Moved},
+                     {"stationary", eng::TouchPhase::Stationary},
+                     {"ended", eng::TouchPhase::Ended},
+                     {"cancelled", eng::TouchPhase::Cancelled}};
+                 bool found = false;
+                 for (const auto& [n, p] : phases) {
+                     if (f[0] == n) {
+                         t.phase = p;
+                         found = true;
+                     }
+                 }
+                 if (!found) {
+                     SI::error(
+                         "expected a touch phase began|moved|stationary|ended|cancelled, got \"" +
+                         f[0] + "\"");
+                 }
+                 t.position = {static_cast<float>(SI::parseNumber(f[1])),
+                               static_cast<float>(SI::parseNumber(f[2]))};
+                 t.deltaPosition = {static_cast<float>(SI::parseNumber(f[3])),
+                                    static_cast<float>(SI::parseNumber(f[4]))};
+                 touches.push_back(t);
+             }
+             si.engine().input().setTouches(std::move(touches));
+         }},
+        {"axis",
+         [](SI& si, const Args& a) {
+             SI::needArgs(a, 3, 3, "axis NAME VALUE");
+             si.engine().input().setAxis(a[1], static_cast<float>(SI::parseNumber(a[2])));
+         }},
+        {"trigger",
+         [](SI& si, const Args& a) {
+             SI::needArgs(a, 3, 3, "trigger PATH OTHER");
+             eng::GameObject& zone = si.requireObject(a[1]);
+             eng::GameObject& other = si.requireObject(a[2]);
+             eng::Collider* c = firstCollider(other);
+             if (!c) {
+                 SI::error("\"" + a[2] + "\" has no collider to enter the trigger with");
+             }
+             si.engine().dispatchTrigger(zone, *c);
+         }},
+        {"collide",
+         [](SI& si, const Args& a) {
+             SI::needArgs(a, 3, 3, "collide PATH OTHER");
+             eng::GameObject& self = si.requireObject(a[1]);
+             eng::GameObject& other = si.requireObject(a[2]);
+             eng::Collider* otherCollider = firstCollider(other);
+             if (!otherCollider) {
+                 SI::error("\"" + a[2] + "\" has no collider to touch");
+             }
+             eng::Collider* selfCollider = firstCollider(self);
+             eng::Handle<eng::GameObject> otherHandle(other);
+             eng::Handle<eng::Collider> selfHandle(selfCollider);
+             si.engine().dispatchCollision(self,
+                                           eng::Collision{eng::Handle<eng::Collider>(otherCollider),
+                                                          otherHandle, other.name()});
+             if (selfHandle && otherHandle) {
+                 si.engine().dispatchCollision(
+                     *otherHandle,
+                     eng::Collision{selfHandle, eng::Handle<eng::GameObject>(self), self.name()});
+             }
+         }},
+        {"screenshot",
+         [](SI& si, const Args& a) {
+             SI::needArgs(a, 2, 2, "screenshot FILE");
+             auto& device = si.engine().device();
+             if (!device.frameSaveHook) {
+                 SI::error("screenshot needs a drawn frame: run in a window (without --headless) "
+                           "and run a frame first");
+             }
+             std::filesystem::path file = a[1];
+             if (file.is_relative() && !si.engine().config().dataDir.empty()) {
+                 file = si.engine().config().dataDir / file;
+             }
+             if (!device.frameSaveHook(file.string())) {
+                 SI::error("screenshot " + file.string() + " could not be written");
+             }
+         }},
+    };
+    return f;
+}
+
+} // namespace app::scenario

@@ -1,0 +1,98 @@
+// The command line: every option, what a bad one says, and that the last of a repeated
+// option wins.
+#include "app/Options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using app::Options;
+using app::parseOptions;
+
+std::optional<Options> parse(std::vector<std::string> args, std::string& error) {
+    return parseOptions(args, error);
+}
+
+TEST(OptionsTest, EveryOptionLands) {
+    std::string error;
+    auto o = parse({"--headless", "--content", "c", "--data-dir", "d", "--dt", "0.25", "--seed",
+                    "42", "--scenario", "s.scn", "--run", "3.5", "--autoplay"},
+                   error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->headless);
+    EXPECT_TRUE(o->autoplay);
+    EXPECT_FALSE(o->help);
+    EXPECT_EQ(o->contentDir, "c");
+    EXPECT_EQ(o->dataDir, "d");
+    EXPECT_DOUBLE_EQ(o->dt, 0.25);
+    EXPECT_EQ(o->seed, 42u);
+    EXPECT_EQ(o->scenario, std::filesystem::path("s.scn"));
+    EXPECT_EQ(o->runSeconds, 3.5);
+}
+
+TEST(OptionsTest, DefaultsWhenNothingIsGiven) {
+    std::string error;
+    auto o = parse({}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_FALSE(o->headless);
+    EXPECT_DOUBLE_EQ(o->dt, 1.0 / 60.0);
+    EXPECT_EQ(o->seed, 0u);
+    EXPECT_FALSE(o->scenario);
+    EXPECT_FALSE(o->runSeconds);
+    EXPECT_EQ(o->dataDir, app::defaultDataDir());
+}
+
+TEST(OptionsTest, HelpBothSpellings) {
+    for (const char* h : {"-h", "--help"}) {
+        std::string error;
+        auto o = parse({"--headless", h}, error);
+        ASSERT_TRUE(o) << h << ": " << error;
+        EXPECT_TRUE(o->help) << h;
+    }
+}
+
+TEST(OptionsTest, RepeatedOptionLastWins) {
+    std::string error;
+    auto o = parse(
+        {"--seed", "1", "--dt", "0.5", "--seed", "7", "--content", "a", "--content", "b"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->seed, 7u);
+    EXPECT_EQ(o->contentDir, "b");
+}
+
+TEST(OptionsTest, BadCommandLinesSayWhatWasExpected) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option \"--bogus\" (see hauler --help)"},
+        {{"level1"}, "unknown option \"level1\" (see hauler --help)"},
+        {{"--headless", "-x"}, "unknown option \"-x\" (see hauler --help)"},
+        {{"--content"}, "--content needs a directory"},
+        {{"--data-dir"}, "--data-dir needs a directory"},
+        {{"--headless", "--dt"}, "--dt needs a number of seconds"},
+        {{"--seed"}, "--seed needs a number"},
+        {{"--scenario"}, "--scenario needs a script file"},
+        {{"--run"}, "--run needs a number of seconds"},
+        {{"--dt", "0"}, "--dt expects seconds per frame above 0 and at most 1, got \"0\""},
+        {{"--dt", "1.5"}, "--dt expects seconds per frame above 0 and at most 1, got \"1.5\""},
+        {{"--dt", "nan"}, "--dt expects seconds per frame above 0 and at most 1, got \"nan\""},
+        {{"--seed", "-1"}, "--seed expects a non-negative integer, got \"-1\""},
+        {{"--seed", "2x"}, "--seed expects a non-negative integer, got \"2x\""},
+        {{"--run", "-3"}, "--run expects a non-negative number of seconds, got \"-3\""},
+        {{"--run", "inf"}, "--run expects a non-negative number of seconds, got \"inf\""},
+        // The first bad value in the order given is the one reported.
+        {{"--seed", "x", "--dt", "0"}, "--seed expects a non-negative integer, got \"x\""},
+        {{"--dt", "0", "--seed", "x"},
+         "--dt expects seconds per frame above 0 and at most 1, got \"0\""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto o = parse(c.args, error);
+        EXPECT_FALSE(o) << c.args.front();
+        EXPECT_EQ(error, c.error) << c.args.front();
+    }
+}
+
+} // namespace
