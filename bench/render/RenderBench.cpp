@@ -16,6 +16,7 @@
 #include "engine/render/Render.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Gui.h"
+#include "frontend/ui/UiPlugins.h"
 #include "frontend/window/Window.h"
 
 #include <algorithm>
@@ -139,6 +140,9 @@ int main(int argc, char** argv) {
     config.contentDir = std::filesystem::temp_directory_path();
     eng::Engine engine(config);
     window->attach(engine);
+    for (auto& plugin : frontend::makeUiPlugins(engine)) {
+        window->addPlugin(std::move(plugin));
+    }
     buildScene(engine, scene == "R1", ui);
 
     using Clock = std::chrono::steady_clock;
