@@ -167,6 +167,8 @@ const GlRenderer::GpuMesh* GlRenderer::gpuMesh(const std::shared_ptr<const eng::
     }
     GpuMesh& g = meshes_[mesh.get()];
     g.source = mesh;
+    g.closed = mesh == eng::builtinMesh("box") || mesh == eng::builtinMesh("sphere") ||
+               mesh == eng::builtinMesh("cylinder") || mesh == eng::builtinMesh("capsule");
     if (mesh->indices.empty()) {
         return nullptr;
     }
@@ -264,14 +266,15 @@ GLuint GlRenderer::texture(const std::string& path) {
     return t;
 }
 
-const gl::Program& GlRenderer::surfaceProgram(gl::ShaderKind kind, gl::ShadowFilter filter) {
+const gl::Program& GlRenderer::surfaceProgram(gl::ShaderKind kind, gl::ShadowFilter filter,
+                                              bool textured) {
     if (kind == gl::ShaderKind::Unlit || kind == gl::ShaderKind::Mirror) {
         filter = gl::ShadowFilter::None;
     }
-    auto key = std::make_pair(static_cast<int>(kind), static_cast<int>(filter));
+    auto key = std::make_tuple(static_cast<int>(kind), static_cast<int>(filter), textured);
     auto it = programs_.find(key);
     if (it == programs_.end()) {
-        it = programs_.emplace(key, gl::buildSurfaceProgram(kind, filter)).first;
+        it = programs_.emplace(key, gl::buildSurfaceProgram(kind, filter, textured)).first;
     }
     return it->second;
 }
@@ -558,12 +561,20 @@ void GlRenderer::shadowPass(const Pass& pass) {
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glDisable(GL_CULL_FACE); // thin shapes (planes, quads) cast from both sides
+    // Solids cast from their back faces (half the work, and lit faces never shadow
+    // themselves); thin shapes (planes, quads, meshes from files) from both sides.
+    glFrontFace(GL_CW);
+    glCullFace(GL_FRONT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(depthProgram_.id);
     glUniformMatrix4fv(depthProgram_.lightViewProj, 1, GL_FALSE, lightViewProj_.m.data());
     for (const Batch& b : pass.casterBatches) {
+        if (b.item->mesh->closed) {
+            glEnable(GL_CULL_FACE);
+        } else {
+            glDisable(GL_CULL_FACE);
+        }
         glBindVertexArray(b.item->mesh->vao);
         bindInstances(b.first);
         glDrawElementsInstanced(GL_TRIANGLES, b.item->mesh->indexCount, GL_UNSIGNED_INT, nullptr,
@@ -605,7 +616,7 @@ void GlRenderer::drawSky(const View& view, const eng::RenderSettings& s) {
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, gl::kSkyVertices);
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
@@ -685,12 +696,16 @@ void GlRenderer::renderCamera(eng::Camera& camera) {
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
     std::size_t b = 0;
     while (b < pass.batches.size()) {
+        // Items sort by shader, then texture: the untextured ones of a shader run together.
         gl::ShaderKind kind = pass.batches[b].item->kind;
+        bool textured = kind == gl::ShaderKind::Mirror || pass.batches[b].item->texture != white_;
         std::size_t end = b;
-        while (end < pass.batches.size() && pass.batches[end].item->kind == kind) {
+        while (end < pass.batches.size() && pass.batches[end].item->kind == kind &&
+               (kind == gl::ShaderKind::Mirror ||
+                (pass.batches[end].item->texture != white_) == textured)) {
             ++end;
         }
-        const gl::Program& p = surfaceProgram(kind, filter);
+        const gl::Program& p = surfaceProgram(kind, filter, textured);
         glUseProgram(p.id);
         glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, view.viewProj.m.data());
         glUniformMatrix4fv(p.lightViewProj, 1, GL_FALSE, lightViewProj_.m.data());

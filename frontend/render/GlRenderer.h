@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace eng {
@@ -71,7 +72,8 @@ private:
         std::weak_ptr<const eng::Mesh> source;
         GLuint vao = 0, vertices = 0, indices = 0;
         GLsizei indexCount = 0;
-        eng::Vec3 centre; // bounding sphere in mesh units
+        bool closed = false; // a built-in solid: its back faces alone cast its shadow
+        eng::Vec3 centre;    // bounding sphere in mesh units
         float radius = 0;
     };
     struct Item {
@@ -112,7 +114,7 @@ private:
     const GpuMesh* gpuMesh(const std::shared_ptr<const eng::Mesh>& mesh);
     GLuint texture(const std::string& path);
     TargetTexture& targetOf(eng::RenderTexture& texture);
-    const gl::Program& surfaceProgram(gl::ShaderKind kind, gl::ShadowFilter filter);
+    const gl::Program& surfaceProgram(gl::ShaderKind kind, gl::ShadowFilter filter, bool textured);
     View viewOf(eng::Camera& camera);
     void collect(Pass& pass, const View& view, int cullingMask, bool casters);
     void collectObject(Pass& pass, eng::GameObject& go, const eng::Mat4& parent, const View& view,
@@ -129,7 +131,7 @@ private:
     std::map<const eng::Mesh*, GpuMesh> meshes_;
     std::map<std::string, GLuint> textures_;
     std::map<std::uint32_t, TargetTexture> targets_; // by the render texture's handle slot
-    std::map<std::pair<int, int>, gl::Program> programs_;
+    std::map<std::tuple<int, int, bool>, gl::Program> programs_;
     gl::Program depthProgram_;
     gl::Program skyProgram_;
     GLuint white_ = 0;

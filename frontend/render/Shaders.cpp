@@ -93,13 +93,17 @@ float lightReaching() {
 #endif
 }
 void main() {
+#ifdef TEXTURED
+    vec4 base = texture(uMainTex, vUv) * vColor;
+#else
+    vec4 base = vColor;
+#endif
 #if defined(UNLIT)
-    fragColor = texture(uMainTex, vUv) * vColor;
+    fragColor = base;
 #elif defined(MIRROR)
     vec2 screen = vClip.xy / vClip.w * 0.5 + 0.5;
     fragColor = texture(uReflectionTex, screen) * vColor;
 #else
-    vec4 base = texture(uMainTex, vUv) * vColor;
     vec3 lit = base.rgb * (uAmbient + vDiffuse * lightReaching());
     fragColor = vec4(mix(uFogColor, lit, vFog), base.a);
 #endif
@@ -122,30 +126,37 @@ const char* kDepthFragment = R"(
 void main() {}
 )";
 
-// One triangle covering the screen at the far plane; each corner carries its world-space
-// direction, so the gradient follows custom projections too.
+// A grid of kSkyCells x kSkyCells squares covering the screen at the far plane. Each
+// corner works out its world direction (so the gradient follows custom projections) and
+// its colour; the fragments only blend the corners' colours, which keeps a sky that
+// fills half the screen cheap for software rasterisers.
 const char* kSkyVertex = R"(
 uniform mat4 uInvViewProj;
 uniform vec3 uCameraPos;
-out vec3 vDir;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSkyGround;
+out vec3 vColor;
+const int kCells = 16;
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    int cell = gl_VertexID / 6, corner = gl_VertexID % 6;
+    // Two triangles per cell: corners (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1).
+    ivec2 offsets[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1), ivec2(0, 0), ivec2(1, 1),
+                                ivec2(0, 1));
+    ivec2 g = ivec2(cell % kCells, cell / kCells) + offsets[corner];
+    vec2 p = vec2(g) / float(kCells) * 2.0 - 1.0;
     vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
-    vDir = far.xyz / far.w - uCameraPos;
+    float y = normalize(far.xyz / far.w - uCameraPos).y;
+    vColor = y >= 0.0 ? mix(uSkyHorizon, uSkyTop, sqrt(y)) : mix(uSkyHorizon, uSkyGround, sqrt(-y));
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(
-in vec3 vDir;
-uniform vec3 uSkyTop;
-uniform vec3 uSkyHorizon;
-uniform vec3 uSkyGround;
+in vec3 vColor;
 out vec4 fragColor;
 void main() {
-    float y = normalize(vDir).y;
-    vec3 c = y >= 0.0 ? mix(uSkyHorizon, uSkyTop, sqrt(y)) : mix(uSkyHorizon, uSkyGround, sqrt(-y));
-    fragColor = vec4(c, 1.0);
+    fragColor = vec4(vColor, 1.0);
 }
 )";
 
@@ -221,8 +232,8 @@ Program link(const std::string& defines, const char* vertex, const char* fragmen
 
 } // namespace
 
-Program buildSurfaceProgram(ShaderKind kind, ShadowFilter filter) {
-    std::string defines;
+Program buildSurfaceProgram(ShaderKind kind, ShadowFilter filter, bool textured) {
+    std::string defines = textured ? "#define TEXTURED\n" : "";
     switch (kind) {
     case ShaderKind::Unlit:
         defines += "#define UNLIT\n";

@@ -19,9 +19,12 @@ struct Program {
           invViewProj = -1, skyTop = -1, skyHorizon = -1, skyGround = -1;
 };
 
-// Compiles and links; throws std::runtime_error with the driver's log on failure.
-Program buildSurfaceProgram(ShaderKind kind, ShadowFilter filter);
+// Compiles and links; throws std::runtime_error with the driver's log on failure. An
+// untextured program leaves out the main texture's lookup (a plain colour costs less).
+Program buildSurfaceProgram(ShaderKind kind, ShadowFilter filter, bool textured);
 Program buildDepthProgram();
+// The sky's grid: draw kSkyVertices vertices (no buffers) as triangles.
 Program buildSkyProgram();
+constexpr int kSkyVertices = 16 * 16 * 6;
 
 } // namespace frontend::gl
