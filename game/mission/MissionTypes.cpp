@@ -6,9 +6,9 @@
 #include "game/mission/DragCamera.h"
 #include "game/mission/Fire_scripts.h"
 #include "game/mission/PauseScript.h"
+#include "game/mission/PlayTruckController.h"
 #include "game/mission/RotateCamers.h"
 #include "game/mission/RotateScript.h"
-#include "game/mission/TruckController.h"
 #include "game/mission/boxload.h"
 #include "game/mission/childcount.h"
 #include "game/mission/detachload.h"
@@ -114,12 +114,12 @@ void registerControls(eng::TypeRegistry& r) {
         .op("hidemap1", &hidemap::hidemap1);
     r.component<playaudio>("playaudio").field("message", &playaudio::message);
     r.component<resumevolume>("resumevolume");
-    r.component<TruckController>("TruckController")
+    r.component<PlayTruckController>("TruckController")
         .base<vehicle::TruckController>()
-        .field("panelseting", &TruckController::panelseting)
-        .op("enablesteering", &TruckController::enablesteering)
-        .op("enablesbutton", &TruckController::enablesbutton)
-        .op("enabletilt", &TruckController::enabletilt);
+        .field("panelseting", &PlayTruckController::panelseting)
+        .op("enablesteering", &PlayTruckController::enablesteering)
+        .op("enablesbutton", &PlayTruckController::enablesbutton)
+        .op("enabletilt", &PlayTruckController::enabletilt);
 }
 
 void registerCamerasAndEffects(eng::TypeRegistry& r) {
@@ -172,7 +172,7 @@ void registerCamerasAndEffects(eng::TypeRegistry& r) {
 } // namespace
 
 void registerMissionTypes() {
-    // The game's TruckController takes over the vehicle package's name and fields.
+    // The game's PlayTruckController takes over the vehicle package's name and fields.
     vehicle::registerVehicleTypes();
     auto& r = eng::TypeRegistry::global();
     registerLevelSetup(r);

@@ -6,7 +6,7 @@
 #include "engine/core/Handle.h"
 #include "platform/vehicle/TruckController.h"
 
-class TruckController : public vehicle::TruckController {
+class PlayTruckController : public vehicle::TruckController {
 public:
     eng::Handle<eng::GameObject> panelseting; // the chooser "conrolchose", found on each choice
 

@@ -1,8 +1,8 @@
-#include "game/mission/TruckController.h"
+#include "game/mission/PlayTruckController.h"
 
 #include "engine/core/Engine.h"
 
-void TruckController::hideChooser() {
+void PlayTruckController::hideChooser() {
     // Without a chooser on screen there is nothing to hide; the choice still counts.
     panelseting = eng::find("conrolchose");
     if (panelseting) {
@@ -10,17 +10,17 @@ void TruckController::hideChooser() {
     }
 }
 
-void TruckController::enablesteering() {
+void PlayTruckController::enablesteering() {
     hideChooser();
     useSteeringWheel = true;
 }
 
-void TruckController::enablesbutton() {
+void PlayTruckController::enablesbutton() {
     hideChooser();
     useSteeringWheel = false;
 }
 
-void TruckController::enabletilt() {
+void PlayTruckController::enabletilt() {
     hideChooser();
     useTiltSteering = true;
     useSteeringWheel = false;
