@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include "engine/audio/Audio.h"
+#include "engine/core/SignalStack.h"
 #include "engine/input/Input.h"
 #include "engine/io/ContentPaths.h"
 #include "engine/io/DataFiles.h"
@@ -85,6 +86,8 @@ Engine::Engine(EngineConfig config)
       renderTextures_(std::make_unique<RenderTextureStore>()),
       renderer_(std::make_unique<HeadlessRenderer>()), random_(config_.seed),
       active_(std::make_unique<Scene>("", -1)) {
+    // The thread that runs the game gets its own signal stack before anything can overflow.
+    installSignalStack();
     if (config_.dataDir.empty()) {
         prefs_ = std::make_unique<PrefStore>();
     } else {
@@ -406,8 +409,8 @@ GameObject* Engine::findByPath(const std::string& path) {
 
 GameObject* Engine::instantiate(const std::string& prefabName) {
     if (const std::string bad = contentPathProblem(prefabName); !bad.empty()) {
-        loadError_ = "prefab \"" + prefabName + "\" is not a name inside content/resources (" +
-                     bad + ")";
+        loadError_ =
+            "prefab \"" + prefabName + "\" is not a name inside content/resources (" + bad + ")";
         Log::error(*loadError_);
         return nullptr;
     }

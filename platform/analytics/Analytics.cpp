@@ -1,5 +1,6 @@
 #include "platform/analytics/Analytics.h"
 
+#include "engine/core/SignalStack.h"
 #include "platform/analytics/CrashDirectory.h"
 #include "platform/analytics/CrashReporting.h"
 #include "platform/analytics/Host.h"
@@ -128,6 +129,7 @@ void checkAndFixDependenciesAsync(std::function<void(DependencyStatus)> onComple
     Service& s = service();
     std::lock_guard lock(s.workersMutex);
     auto check = [complete = std::move(onComplete)] {
+        eng::installSignalStack();
         tOnWorker = true;
         Service& svc = service();
         DependencyStatus result;
