@@ -58,9 +58,21 @@ int check(const char* file) {
         verdict = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
     }
     sqlite3_finalize(stmt);
+    stmt = nullptr;
+    // Killed before the first commit: no table yet, which reads as nothing committed.
+    bool hasTable = false;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name = 'prefs'", -1, &stmt,
+                           nullptr) == SQLITE_OK) {
+        hasTable = sqlite3_step(stmt) == SQLITE_ROW;
+    }
+    sqlite3_finalize(stmt);
+    stmt = nullptr;
+    if (!hasTable) {
+        counter = 0;
+    }
     const char* sql = "SELECT (SELECT value FROM prefs WHERE key = 'counter'),"
                       "       (SELECT value FROM prefs WHERE key = 'blob')";
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK &&
+    if (hasTable && sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK &&
         sqlite3_step(stmt) == SQLITE_ROW) {
         counter = sqlite3_column_type(stmt, 0) == SQLITE_NULL ? 0 : sqlite3_column_int64(stmt, 0);
         if (const auto* text = sqlite3_column_text(stmt, 1)) {
@@ -68,6 +80,7 @@ int check(const char* file) {
         }
     }
     sqlite3_finalize(stmt);
+    stmt = nullptr;
     sqlite3_close(db);
     const bool matches = counter == 0 ? blob.empty() : blob == blobFor(static_cast<int>(counter));
     for (char& c : verdict) {
