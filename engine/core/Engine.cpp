@@ -108,6 +108,11 @@ Engine::~Engine() {
     gCurrent = previous == this ? nullptr : previous;
 }
 
+void Engine::setTimeScale(double scale, std::string who) {
+    clock_.timeScale = scale < 0 ? 0 : scale;
+    lastTimeScaleWrite_ = TimeScaleWrite{std::move(who), clock_.frameCount, clock_.timeScale};
+}
+
 void Engine::setRenderer(std::unique_ptr<Renderer> renderer) {
     renderer_ = renderer ? std::move(renderer) : std::make_unique<HeadlessRenderer>();
 }

@@ -90,6 +90,9 @@ public:
 
     template <class F> TypeBuilder& field(const std::string& name, F T::*member);
     template <class F> TypeBuilder& staticField(const std::string& name, F* variable);
+    // A class-wide field kept with the run (see RunState.h): `locate` finds this run's
+    // storage at every read and write.
+    template <class F> TypeBuilder& staticField(const std::string& name, F& (*locate)());
     TypeBuilder& op(const std::string& name, void (T::*fn)()) {
         addOp(name, ArgKind::None,
               [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); });
@@ -126,6 +129,7 @@ public:
     template <class B> TypeBuilder& base();
 
 private:
+    template <class F> void addStatic(const std::string& name, std::function<F&()> locate);
     void addOp(const std::string& name, ArgKind kind,
                std::function<void(Component&, const Value&)> fn) {
         std::erase_if(info_->ops, [&](const OpInfo& o) { return o.name == name; });
@@ -382,15 +386,28 @@ TypeBuilder<T>& TypeBuilder<T>::field(const std::string& name, F T::*member) {
 template <class T>
 template <class F>
 TypeBuilder<T>& TypeBuilder<T>::staticField(const std::string& name, F* variable) {
+    addStatic<F>(name, [variable]() -> F& { return *variable; });
+    return *this;
+}
+
+template <class T>
+template <class F>
+TypeBuilder<T>& TypeBuilder<T>::staticField(const std::string& name, F& (*locate)()) {
+    addStatic<F>(name, locate);
+    return *this;
+}
+
+template <class T>
+template <class F>
+void TypeBuilder<T>::addStatic(const std::string& name, std::function<F&()> locate) {
     std::erase_if(info_->statics, [&](const StaticInfo& s) { return s.name == name; });
     StaticInfo s;
     s.name = name;
-    s.read = [variable](const Json& v, LoadContext& ctx, const std::string& ptr) {
-        Codec<F>::read(*variable, v, ctx, ptr);
+    s.read = [locate](const Json& v, LoadContext& ctx, const std::string& ptr) {
+        Codec<F>::read(locate(), v, ctx, ptr);
     };
-    s.write = [variable] { return Codec<F>::write(*variable); };
+    s.write = [locate] { return Codec<F>::write(locate()); };
     info_->statics.push_back(std::move(s));
-    return *this;
 }
 
 template <class T> template <class B> TypeBuilder<T>& TypeBuilder<T>::base() {

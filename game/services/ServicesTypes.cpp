@@ -12,6 +12,7 @@
 #include "game/services/ScreenshotCreator.h"
 #include "game/services/SocialMedia_Sharing.h"
 #include "game/services/sctscreenresolution.h"
+#include "game/state/GameState.h"
 
 #include <atomic>
 
@@ -33,8 +34,12 @@ void registerServicesTypes() {
     r.component<InternetManagerController>("InternetManagerController")
         .field("_internetPanel", &InternetManagerController::_internetPanel)
         .field("time", &InternetManagerController::time)
-        .staticField("Instance", &InternetManagerController::Instance)
-        .staticField("isInternetChackingStart", &GameState::isInternetChackingStart)
+        .staticField(
+            "Instance",
+            &hauler::runField<&hauler::GameState::services, &hauler::ServicesState::Instance>)
+        .staticField("isInternetChackingStart",
+                     &hauler::runField<&hauler::GameState::services,
+                                       &hauler::ServicesState::isInternetChackingStart>)
         .op("InternetConnection", &InternetManagerController::InternetConnection)
         .op("InternetWorkingStatus", &InternetManagerController::InternetWorkingStatus)
         .op("CheckInternetConnection", &InternetManagerController::CheckInternetConnection)
@@ -59,7 +64,8 @@ void registerServicesTypes() {
         .field("currentScale", &ResolutionScaler::currentScale)
         .field("fpsDisplay", &ResolutionScaler::fpsDisplay)
         .field("scaleDisplayField", &ResolutionScaler::scaleDisplayField)
-        .staticField("instance", &ResolutionScaler::_instance)
+        .staticField("instance", &hauler::runField<&hauler::GameState::services,
+                                                   &hauler::ServicesState::resolutionScaler>)
         .op("SetResolutionCustom", &ResolutionScaler::SetResolutionCustom)
         .op("AdjustResolutionAccordingly", &ResolutionScaler::AdjustResolutionAccordingly);
 
@@ -69,7 +75,8 @@ void registerServicesTypes() {
 
     r.component<FirebaseHandler>("FirebaseHandler")
         .field("isFirebaseEnabled", &FirebaseHandler::isFirebaseEnabled)
-        .staticField("instance", &FirebaseHandler::instance)
+        .staticField("instance", &hauler::runField<&hauler::GameState::services,
+                                                   &hauler::ServicesState::firebaseHandler>)
         .op("InitFB", &FirebaseHandler::InitFB)
         .op("_SendEvents", &FirebaseHandler::_SendEvents);
 

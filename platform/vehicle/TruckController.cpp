@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RayCast.h"
 #include "engine/time/Time.h"
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
@@ -33,25 +34,15 @@ public:
 
     void* castRay(const btVector3& from, const btVector3& to,
                   btVehicleRaycasterResult& result) override {
-        struct Callback : btCollisionWorld::ClosestRayResultCallback {
-            Callback(const btVector3& a, const btVector3& b, const btCollisionObject& self)
-                : ClosestRayResultCallback(a, b), self_(self) {}
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
-                const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                return o != &self_ && o->hasContactResponse() &&
-                       ClosestRayResultCallback::needsCollision(proxy);
-            }
-            const btCollisionObject& self_;
-        } cb(from, to, chassis_);
-        world_.rayTest(from, to, cb);
-        if (!cb.hasHit()) {
+        eng::RayHit hit;
+        if (!eng::closestSolidHit(world_, from, to, &chassis_, hit)) {
             return nullptr;
         }
-        result.m_hitPointInWorld = cb.m_hitPointWorld;
-        result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
-        result.m_distFraction = cb.m_closestHitFraction;
+        result.m_hitPointInWorld = hit.point;
+        result.m_hitNormalInWorld = hit.normal;
+        result.m_distFraction = hit.fraction;
         // The vehicle only tests for a hit; it treats every surface as fixed ground.
-        return const_cast<btCollisionObject*>(cb.m_collisionObject);
+        return const_cast<btCollisionObject*>(hit.object);
     }
 
 private:
@@ -195,6 +186,15 @@ int TruckController::wheelCount() const {
 bool TruckController::wheelOnGround(int wheel) const {
     return rig_ && wheel >= 0 && wheel < rig_->vehicle->getNumWheels() &&
            rig_->vehicle->getWheelInfo(wheel).m_raycastInfo.m_isInContact;
+}
+
+std::optional<eng::Vec3> TruckController::wheelContact(int wheel) const {
+    if (!wheelOnGround(wheel)) {
+        return std::nullopt;
+    }
+    const btVector3& p = rig_->vehicle->getWheelInfo(wheel).m_raycastInfo.m_contactPointWS;
+    return eng::Vec3{static_cast<float>(p.x()), static_cast<float>(p.y()),
+                     static_cast<float>(p.z())};
 }
 
 void TruckController::onEnable() {

@@ -21,6 +21,7 @@
 #include "platform/vehicle/DriveInput.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vehicle {
@@ -72,6 +73,9 @@ public:
     float wheelbase() const;
     int wheelCount() const;
     bool wheelOnGround(int wheel) const;
+    // Where the wheel touches the ground (world), as of the last physics step;
+    // nullopt while it is in the air.
+    std::optional<eng::Vec3> wheelContact(int wheel) const;
 
     void onEnable() override;
     void fixedUpdate() override;

@@ -1,0 +1,29 @@
+// Ray queries against the physics world's Bullet side, for physics add-ons
+// (the vehicle package's wheel rays).
+//
+// Plain boxes (every BoxCollider that is a Bullet object of its own: static
+// colliders, triggers) are tested exactly, face by face; other shapes (meshes,
+// spheres, capsules, compound bodies) go through Bullet's own ray test. Bullet's
+// iterative ray-against-convex test is the costly part of a wheel ray over a road
+// built of boxes, and it is only accurate to its tolerance.
+#pragma once
+
+#include <btBulletCollisionCommon.h>
+
+namespace eng {
+
+struct RayHit {
+    btVector3 point{0, 0, 0};  // world
+    btVector3 normal{0, 1, 0}; // world, unit length, facing the ray's start
+    btScalar fraction = 1;     // of the way from `from` to `to`
+    const btCollisionObject* object = nullptr;
+};
+
+// The closest solid surface between `from` and `to`: objects without contact
+// response (triggers) and `ignore` are passed through. A ray that starts inside a
+// box does not hit that box. Returns false, leaving `hit` as it was, when nothing
+// is hit.
+bool closestSolidHit(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                     const btCollisionObject* ignore, RayHit& hit);
+
+} // namespace eng

@@ -1,0 +1,170 @@
+// Ray queries: the closest solid surface along a ray, exact on boxes however
+// they stand, through Bullet's own test on other shapes; triggers, the ignored
+// object and boxes the ray starts in are passed through.
+#include "EngineTestSupport.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RayCast.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <optional>
+
+namespace {
+
+using eng::Vec3;
+
+class PhysicsRayTest : public enginetest::EngineTest {
+protected:
+    eng::GameObject& box(const std::string& name, Vec3 at, Vec3 euler, Vec3 size,
+                         Vec3 scale = {1, 1, 1}) {
+        eng::GameObject& go = engine().createObject(name);
+        go.transform().setPositionAndRotation(at, eng::Quat::euler(euler.x, euler.y, euler.z));
+        go.transform().setLocalScale(scale);
+        go.addComponent<eng::BoxCollider>().size = size;
+        return go;
+    }
+    std::optional<eng::RayHit> cast(Vec3 from, Vec3 to, const btCollisionObject* ignore = nullptr) {
+        engine().physics().sync();
+        eng::RayHit hit;
+        if (!eng::closestSolidHit(engine().physics().bulletWorld(), {from.x, from.y, from.z},
+                                  {to.x, to.y, to.z}, ignore, hit)) {
+            return std::nullopt;
+        }
+        return hit;
+    }
+    static void expectNear(const btVector3& got, Vec3 want, const std::string& what) {
+        EXPECT_NEAR(got.x(), want.x, 1e-4f) << what;
+        EXPECT_NEAR(got.y(), want.y, 1e-4f) << what;
+        EXPECT_NEAR(got.z(), want.z, 1e-4f) << what;
+    }
+};
+
+TEST_F(PhysicsRayTest, HitsABoxExactlyOnTheFaceItEntersHoweverTheBoxStands) {
+    struct Case {
+        const char* what;
+        Vec3 at, euler, size, scale;
+        Vec3 from, to;
+        Vec3 point, normal;
+    };
+    const float s = std::sqrt(0.5f);
+    const Case cases[] = {
+        {"straight down on the top",
+         {0, -0.5f, 0},
+         {},
+         {10, 1, 10},
+         {1, 1, 1},
+         {1, 2, 1},
+         {1, -2, 1},
+         {1, 0, 1},
+         {0, 1, 0}},
+        {"sideways into the -x face",
+         {0, 0, 0},
+         {},
+         {2, 2, 2},
+         {1, 1, 1},
+         {-5, 0.5f, 0.25f},
+         {5, 0.5f, 0.25f},
+         {-1, 0.5f, 0.25f},
+         {-1, 0, 0}},
+        {"up into the bottom",
+         {0, 3, 0},
+         {},
+         {2, 2, 2},
+         {1, 1, 1},
+         {0.3f, 0, 0},
+         {0.3f, 10, 0},
+         {0.3f, 2, 0},
+         {0, -1, 0}},
+        {"a box turned 45 degrees about y, onto its edge-on side",
+         {0, 0, 0},
+         {0, 45, 0},
+         {2, 2, 2},
+         {1, 1, 1},
+         {-5, 0, -5},
+         {5, 0, 5},
+         {-s, 0, -s},
+         {-s, 0, -s}},
+        {"a ramp pitched 30 degrees",
+         {0, 0, 0},
+         {-30, 0, 0},
+         {4, 0.2f, 20},
+         {1, 1, 1},
+         {0, 5, 2},
+         {0, -5, 2},
+         {0, 0.1f / std::cos(0.5236f) + 2 * std::tan(0.5236f), 2},
+         {0, std::cos(0.5236f), -std::sin(0.5236f)}},
+        {"scaled by its object",
+         {0, 1, 0},
+         {},
+         {1, 1, 1},
+         {4, 2, 4},
+         {1.5f, 5, -1.5f},
+         {1.5f, -5, -1.5f},
+         {1.5f, 2, -1.5f},
+         {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        eng::GameObject& b = box("Box", c.at, c.euler, c.size, c.scale);
+        auto hit = cast(c.from, c.to);
+        engine().destroyImmediate(b);
+        ASSERT_TRUE(hit) << c.what;
+        expectNear(hit->point, c.point, c.what);
+        expectNear(hit->normal, c.normal, c.what);
+        Vec3 ray = c.to - c.from;
+        EXPECT_NEAR(hit->fraction, Vec3::distance(c.from, c.point) / ray.length(), 1e-5f) << c.what;
+    }
+}
+
+TEST_F(PhysicsRayTest, ReportsTheClosestSurfaceAndMissesWhatIsNotOnTheRay) {
+    box("Low", {0, 0, 0}, {}, {2, 2, 2});
+    box("High", {0, 4, 0}, {}, {2, 2, 2});
+    box("Aside", {5, 4, 0}, {}, {2, 2, 2});
+    auto down = cast({0, 10, 0}, {0, -10, 0});
+    ASSERT_TRUE(down);
+    expectNear(down->point, {0, 5, 0}, "the high box first");
+    auto up = cast({0, -10, 0}, {0, 10, 0});
+    ASSERT_TRUE(up);
+    expectNear(up->point, {0, -1, 0}, "the low box first from below");
+    EXPECT_FALSE(cast({0, 10, 0}, {0, 5.5f, 0})) << "stops short of the high box";
+    EXPECT_FALSE(cast({3, 10, 0}, {3, -10, 0})) << "between the boxes";
+    EXPECT_FALSE(cast({-5, 4.99f, 0}, {-5, 4.99f, 10})) << "parallel beside them";
+}
+
+TEST_F(PhysicsRayTest, PassesThroughTriggersTheIgnoredObjectAndBoxesItStartsIn) {
+    eng::GameObject& trigger = box("Zone", {0, 3, 0}, {}, {4, 2, 4});
+    trigger.getComponent<eng::BoxCollider>()->isTrigger = true;
+    box("Ground", {0, -0.5f, 0}, {}, {10, 1, 10});
+    auto hit = cast({0, 10, 0}, {0, -10, 0});
+    ASSERT_TRUE(hit);
+    expectNear(hit->point, {0, 0, 0}, "through the trigger onto the ground");
+
+    eng::GameObject& crate = engine().createObject("Crate");
+    crate.transform().setPosition({0, 6, 0});
+    crate.addComponent<eng::PhysicsBody>().isKinematic = true;
+    crate.addComponent<eng::BoxCollider>();
+    auto onCrate = cast({0, 10, 0}, {0, -10, 0});
+    ASSERT_TRUE(onCrate);
+    expectNear(onCrate->point, {0, 6.5f, 0}, "a body's box");
+    auto ignored =
+        cast({0, 10, 0}, {0, -10, 0}, crate.getComponent<eng::PhysicsBody>()->bulletBody());
+    ASSERT_TRUE(ignored);
+    expectNear(ignored->point, {0, 0, 0}, "the ignored body is passed");
+
+    auto fromInside = cast({0, -0.2f, 0}, {0, -10, 0});
+    EXPECT_FALSE(fromInside) << "starting inside the ground";
+}
+
+TEST_F(PhysicsRayTest, OtherShapesGoThroughBulletsOwnTest) {
+    eng::GameObject& ball = engine().createObject("Ball");
+    ball.transform().setPosition({0, 2, 0});
+    ball.addComponent<eng::SphereCollider>().radius = 1;
+    box("Ground", {0, -0.5f, 0}, {}, {10, 1, 10});
+    auto hit = cast({0, 10, 0}, {0, -10, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y(), 3, 1e-3f);
+    EXPECT_NEAR(hit->normal.y(), 1, 1e-3f);
+    auto beside = cast({2, 10, 0}, {2, -10, 0});
+    ASSERT_TRUE(beside);
+    EXPECT_NEAR(beside->point.y(), 0, 1e-4f) << "past the ball onto the box";
+}
+
+} // namespace
