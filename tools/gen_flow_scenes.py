@@ -162,9 +162,12 @@ def main_menu():
             tag="MainCamera", position=[0, 3.2, -11], rotation=[12, 0, 0]),
         obj("Showcase", [{"type": "changetruck", "Orange": "Showcase/Orange",
                           "blue": "Showcase/blue", "Red": "Showcase/Red"}],
-            [obj("Orange", children=vis.showcase_truck(vis.ORANGE)),
-             obj("blue", active=False, children=vis.showcase_truck(vis.BLUE)),
-             obj("Red", active=False, children=vis.showcase_truck(vis.RED))]),
+            # Turned to show the camera the cab's front three-quarters first.
+            [obj("Orange", children=vis.showcase_truck(vis.ORANGE), rotation=[0, 145, 0]),
+             obj("blue", active=False, children=vis.showcase_truck(vis.BLUE),
+                 rotation=[0, 145, 0]),
+             obj("Red", active=False, children=vis.showcase_truck(vis.RED),
+                 rotation=[0, 145, 0])]),
         showroom(),
         obj("Canvas_Coliders", active=False, children=[
             obj("Left", position=[-3, 0, 0]),
