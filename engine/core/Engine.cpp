@@ -2,7 +2,10 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
+#include "engine/io/ContentPaths.h"
+#include "engine/io/DataFiles.h"
 #include "engine/io/Device.h"
+#include "engine/io/JsonText.h"
 #include "engine/io/Log.h"
 #include "engine/io/PrefStore.h"
 #include "engine/physics/Collider.h"
@@ -15,7 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 namespace eng {
@@ -136,12 +138,22 @@ void Engine::loadBuildList() {
     if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
         throw ContentError(file + ": at /scenes: expected an array of scene names");
     }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it.key() != "scenes") {
+            throw ContentError(file + ": at /" + it.key() +
+                               ": expected only the key \"scenes\" at the top (unknown key \"" +
+                               it.key() + "\")");
+        }
+    }
     std::vector<std::string> scenes;
     for (std::size_t i = 0; i < j["scenes"].size(); ++i) {
         const auto& s = j["scenes"][i];
+        const std::string at = file + ": at /scenes/" + std::to_string(i);
         if (!s.is_string()) {
-            throw ContentError(file + ": at /scenes/" + std::to_string(i) +
-                               ": expected a scene name (string)");
+            throw ContentError(at + ": expected a scene name (string)");
+        }
+        if (const std::string bad = contentPathProblem(s.get<std::string>()); !bad.empty()) {
+            throw ContentError(at + ": expected a scene name inside content/scenes (" + bad + ")");
         }
         scenes.push_back(s.get<std::string>());
     }
@@ -163,15 +175,16 @@ const nlohmann::json& Engine::contentJson(const std::filesystem::path& relativeP
     if (it != jsonCache_.end()) {
         return *it->second;
     }
-    std::filesystem::path file = config_.contentDir / relativePath;
-    std::ifstream in(file);
-    if (!in) {
-        throw ContentError(file.string() + ": cannot be read (missing file?)");
+    const std::filesystem::path file = config_.contentDir / relativePath;
+    std::string whyNot;
+    const std::optional<std::string> text = readRegularFile(file, whyNot);
+    if (!text) {
+        throw ContentError(file.string() + ": cannot be read (" + whyNot + ")");
     }
     auto j = std::make_unique<nlohmann::json>();
     try {
-        *j = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
+        *j = parseJsonText(*text);
+    } catch (const JsonTextError& e) {
         throw ContentError(file.string() + ": malformed JSON: " + e.what());
     }
     return *jsonCache_.emplace(relativePath, std::move(j)).first->second;
@@ -397,12 +410,20 @@ GameObject* Engine::findByPath(const std::string& path) {
 }
 
 GameObject* Engine::instantiate(const std::string& prefabName) {
+    if (const std::string bad = contentPathProblem(prefabName); !bad.empty()) {
+        loadError_ = "prefab \"" + prefabName + "\" is not a name inside content/resources (" +
+                     bad + ")";
+        Log::error(*loadError_);
+        return nullptr;
+    }
     const std::filesystem::path rel = std::filesystem::path("resources") / (prefabName + ".json");
     std::vector<GameObject*> built;
     try {
         built = SceneFile::build(*this, contentJson(rel), (config_.contentDir / rel).string(),
                                  SceneFile::Kind::Prefab);
     } catch (const ContentError& e) {
+        // Reported like a scene that fails to load: the runner stops with it.
+        loadError_ = e.what();
         Log::error(e.what());
         return nullptr;
     }

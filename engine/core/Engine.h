@@ -105,7 +105,8 @@ public:
     bool sceneLoadPending() const { return pendingScene_.has_value(); }
     Scene& activeScene() { return *active_; }
     Scene& persistentScene() { return persistent_; }
-    // The last scene load that failed (content error), if any; cleared by takeLoadError().
+    // The last content error met at run time (a scene load or a prefab that failed), if any;
+    // cleared by takeLoadError().
     std::optional<std::string> takeLoadError();
 
     // --- objects -------------------------------------------------------------------

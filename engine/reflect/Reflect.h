@@ -15,6 +15,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Value.h"
+#include "engine/io/ContentPaths.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Asset.h"
 
@@ -275,6 +276,9 @@ void readAsset(std::shared_ptr<const A>& out, const Json& v, LoadContext& ctx,
     }
     if (!v.is_string()) {
         ctx.fail(ptr, "an asset path relative to the content directory", v);
+    }
+    if (const std::string bad = contentPathProblem(v.get<std::string>()); !bad.empty()) {
+        ctx.fail(ptr, "an asset path inside the content directory (" + bad + ")", v);
     }
     out = load(ctx.contentDir, v.get<std::string>());
     if (!out) {
