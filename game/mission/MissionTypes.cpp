@@ -5,6 +5,7 @@
 #include "game/mission/ChangeOffsetSideArrows.h"
 #include "game/mission/DragCamera.h"
 #include "game/mission/Fire_scripts.h"
+#include "game/mission/MinimapCamera.h"
 #include "game/mission/PauseScript.h"
 #include "game/mission/PlayTruckController.h"
 #include "game/mission/RotateCamers.h"
@@ -84,6 +85,7 @@ void registerCamerasAndEffects(eng::TypeRegistry& r) {
     RotateCamers::registerType(r);
     triggercheck::registerType(r);
     RotateScript::registerType(r);
+    MinimapCamera::registerType(r);
     ChangeOffsetSideArrows::registerType(r);
     Fire_scripts::registerType(r);
     playanimation::registerType(r);

@@ -7,6 +7,7 @@
 #include "engine/render/Render.h"
 #include "engine/render/RenderCodecs.h"
 #include "engine/render/Renderer.h"
+#include "game/state/GameState.h"
 
 #include <string>
 
@@ -18,15 +19,17 @@ const char* const kReflectionProperty = "_ReflectionTex";
 void MirrorReflection::onWillRenderObject() {
     auto* rend = getComponent<eng::MeshRenderer>();
     eng::Camera* cam = eng::Camera::current();
+    bool& insideRendering = hauler::gameState().services.s_InsideRendering;
     if (!enabled() || !rend || !rend->enabled() || rend->materials.empty() || !cam ||
-        s_InsideRendering) {
+        insideRendering) {
         return;
     }
-    s_InsideRendering = true;
+    insideRendering = true;
     // Whatever goes wrong below, the next mirror may draw again.
     struct Reset {
-        ~Reset() { s_InsideRendering = false; }
-    } reset;
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{insideRendering};
     renderReflection(*cam);
 }
 
@@ -185,5 +188,7 @@ void MirrorReflection::registerType(eng::TypeRegistry& r) {
         .field("m_ReflectLayers", &MirrorReflection::m_ReflectLayers)
         .field("m_ReflectionTexture", &MirrorReflection::m_ReflectionTexture)
         .field("m_OldReflectionTextureSize", &MirrorReflection::m_OldReflectionTextureSize)
-        .staticField("s_InsideRendering", &MirrorReflection::s_InsideRendering);
+        .staticField("s_InsideRendering",
+                     &hauler::runField<&hauler::GameState::services,
+                                       &hauler::ServicesState::s_InsideRendering>);
 }
