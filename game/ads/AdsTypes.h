@@ -2,4 +2,8 @@
 // reflection registry (names, fields, class-wide fields, operations). Idempotent.
 #pragma once
 
+namespace hauler::ads {
+
 void registerAdsTypes();
+
+} // namespace hauler::ads

@@ -2,4 +2,8 @@
 // operations, under their authored names) in the reflection registry.
 #pragma once
 
+namespace hauler::flow {
+
 void registerFlowTypes();
+
+} // namespace hauler::flow

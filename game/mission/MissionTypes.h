@@ -4,4 +4,8 @@
 // PlayTruckController takes the name "TruckController" over from them.
 #pragma once
 
+namespace hauler::mission {
+
 void registerMissionTypes();
+
+} // namespace hauler::mission

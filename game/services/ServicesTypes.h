@@ -2,4 +2,8 @@
 // reflection registry, under the names scene files use.
 #pragma once
 
+namespace hauler::services {
+
 void registerServicesTypes();
+
+} // namespace hauler::services
