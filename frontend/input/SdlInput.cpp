@@ -162,16 +162,20 @@ bool SdlInput::onEvent(const SDL_Event& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         if (event.key.repeat == 0) {
-            in.setKeyState(keyName(event.key.keysym.sym), event.type == SDL_KEYDOWN);
+            bool down = event.type == SDL_KEYDOWN;
+            in.setKeyState(keyName(event.key.keysym.sym), down);
+            if (event.key.keysym.sym == SDLK_AC_BACK) {
+                in.setKeyState("Escape", down); // a phone's back button
+            }
         }
         break;
     case SDL_MOUSEMOTION: {
-        if (event.motion.which == SDL_TOUCH_MOUSEID) {
-            break; // the finger events carry it
-        }
         eng::Vec2 at = toPixels(event.motion.windowID, static_cast<float>(event.motion.x),
                                 static_cast<float>(event.motion.y));
         in.setPointerPosition(at);
+        if (event.motion.which == SDL_TOUCH_MOUSEID) {
+            break; // a finger moves the pointer; its touch comes from the finger events
+        }
         // Axes point right and up.
         in.addAxis("Mouse X", static_cast<float>(event.motion.xrel) * kMouseAxisPerPixel);
         in.addAxis("Mouse Y", -static_cast<float>(event.motion.yrel) * kMouseAxisPerPixel);
@@ -184,15 +188,19 @@ bool SdlInput::onEvent(const SDL_Event& event) {
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) {
+        if (event.button.button != SDL_BUTTON_LEFT) {
             break;
         }
         bool down = event.type == SDL_MOUSEBUTTONDOWN;
         eng::Vec2 at = toPixels(event.button.windowID, static_cast<float>(event.button.x),
                                 static_cast<float>(event.button.y));
         in.setPointerPosition(at);
+        // The first finger is the primary pointer too (SDL sends it as the touch mouse).
         in.setPointerButton(down);
-        fingerEvent(kMouseFinger, down ? eng::TouchPhase::Began : eng::TouchPhase::Ended, at, {});
+        if (event.button.which != SDL_TOUCH_MOUSEID) {
+            fingerEvent(kMouseFinger, down ? eng::TouchPhase::Began : eng::TouchPhase::Ended, at,
+                        {});
+        }
         break;
     }
     case SDL_MOUSEWHEEL:
