@@ -201,25 +201,29 @@ TEST(SdlAudioNoDevice, RunsSilentAndSaysSoOnce) {
     eng::registerEngineTypes();
     eng::Log::setEnabled(true);
     eng::Log::setStderr(false);
-    eng::Log::clearLines();
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    eng::EngineConfig config;
-    eng::Engine engine(config);
-    auto audio = frontend::SdlAudio::open(engine);
-    EXPECT_EQ(audio, nullptr);
-    EXPECT_EQ(engine.audio().output(), nullptr);
-    int lines = 0;
-    for (const auto& line : eng::Log::lines()) {
-        lines += contains(line.text, "no audio device");
+    for (const char* driver : {"no-such-driver", "dummy"}) {
+        SCOPED_TRACE(driver);
+        eng::Log::clearLines();
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        eng::EngineConfig config;
+        eng::Engine engine(config);
+        auto audio = frontend::SdlAudio::open(engine);
+        EXPECT_EQ(audio, nullptr);
+        EXPECT_EQ(engine.audio().output(), nullptr);
+        int lines = 0;
+        for (const auto& line : eng::Log::lines()) {
+            lines += contains(line.text, "no audio device");
+        }
+        EXPECT_EQ(lines, 1);
+        auto clip = std::make_shared<eng::AudioClip>();
+        clip->path = "audio/click.wav";
+        auto& source = engine.createObject("Speaker").addComponent<eng::AudioSource>();
+        source.clip = clip;
+        source.play();
+        EXPECT_FALSE(source.isPlaying());
+        EXPECT_EQ(engine.audio().playCount("audio/click.wav"), 1) << "plays are still recorded";
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "nothing is left open";
     }
-    EXPECT_EQ(lines, 1);
-    auto clip = std::make_shared<eng::AudioClip>();
-    clip->path = "audio/click.wav";
-    auto& source = engine.createObject("Speaker").addComponent<eng::AudioSource>();
-    source.clip = clip;
-    source.play();
-    EXPECT_FALSE(source.isPlaying());
-    EXPECT_EQ(engine.audio().playCount("audio/click.wav"), 1) << "plays are still recorded";
     unsetenv("SDL_AUDIODRIVER");
     eng::Log::setStderr(true);
 }
