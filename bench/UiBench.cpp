@@ -3,11 +3,13 @@
 // with Mesa's llvmpipe is the reference: `xvfb-run -a -s "-screen 0 1920x1080x24"
 // env LP_NUM_THREADS=2 taskset -c 0,1 build/release/bench/bench_ui`).
 //
-//   BM_UiDraw     layout + draw + glFinish of the whole UI; "draw_calls" per frame.
+//   BM_UiDraw     layout + draw + glFinish of the whole UI; "draw_calls" and
+//                 "allocs_per_frame" (once the texts are laid out: goal 0) per frame.
 //                 Goal: well under 5 ms, so the UI keeps a 50 fps frame for the 3D pass.
 //   BM_ClearOnly  the floor: clearing the window and waiting for the rasteriser.
 //   BM_UiLayout   layout alone (engine side, no GL).
 //   BM_UiPick     one pointer press resolved against the laid-out UI.
+#include "bench/AllocationCount.h"
 #include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/Canvas.h"
@@ -40,7 +42,7 @@ void buildMenu(eng::Engine& engine) {
         b.addComponent<eng::Button>();
         eng::GameObject& label = engine.createObject("Label", &b);
         auto& t = label.addComponent<eng::Text>();
-        t.text = "Item " + std::to_string(i);
+        t.text = "Deliver item " + std::to_string(i); // longer than a short string
         t.color = {1, 1, 1, 1};
         t.alignment = eng::TextAnchor::MiddleCenter;
     }
@@ -82,6 +84,9 @@ void BM_UiDraw(benchmark::State& state) {
     engine.runFrame();
     eng::UiEventSystem events;
     frontend::UiRenderer renderer(engine.config().contentDir);
+    events.layout(engine, {kWidth, kHeight});
+    renderer.draw(engine, events, kWidth, kHeight); // lays the texts out once
+    std::uint64_t allocs = bench::allocationCount();
     for (auto _ : state) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -89,6 +94,8 @@ void BM_UiDraw(benchmark::State& state) {
         renderer.draw(engine, events, kWidth, kHeight);
         glFinish();
     }
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::allocationCount() - allocs) /
+                                         static_cast<double>(state.iterations());
     state.counters["draw_calls"] = renderer.lastDrawCalls();
     state.counters["quads"] = renderer.lastQuadCount();
 }

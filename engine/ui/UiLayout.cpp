@@ -5,8 +5,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
-#include <algorithm>
-
 namespace eng {
 
 bool rectContains(Rect r, Vec2 p) {
@@ -41,9 +39,17 @@ void UiLayout::collectRoots(const std::vector<GameObject*>& roots) {
 }
 
 void UiLayout::finish() {
-    std::stable_sort(canvases_.begin(), canvases_.end(), [](GameObject* a, GameObject* b) {
-        return a->getComponent<Canvas>()->sortingOrder < b->getComponent<Canvas>()->sortingOrder;
-    });
+    // A stable insertion sort: canvases are few, and std::stable_sort would allocate its
+    // buffer every frame.
+    for (std::size_t i = 1; i < canvases_.size(); ++i) {
+        GameObject* c = canvases_[i];
+        int order = c->getComponent<Canvas>()->sortingOrder;
+        std::size_t j = i;
+        for (; j > 0 && canvases_[j - 1]->getComponent<Canvas>()->sortingOrder > order; --j) {
+            canvases_[j] = canvases_[j - 1];
+        }
+        canvases_[j] = c;
+    }
     for (std::size_t i = 0; i < canvases_.size(); ++i) {
         float scale = canvases_[i]->getComponent<Canvas>()->scaleFor(screen_);
         Rect canvasRect{0, 0, screen_.x / scale, screen_.y / scale};

@@ -170,14 +170,14 @@ const TextLayout& TextCache::layout(const std::string& text, const std::string& 
     if (text.empty() || pixelSize <= 0) {
         return kNone;
     }
-    LayoutKey lk{text, font, pixelSize, wrapWidth, static_cast<int>(align)};
-    if (auto it = entries_.find(lk); it != entries_.end()) {
+    LayoutView lv{text, font, pixelSize, wrapWidth, static_cast<int>(align)};
+    if (auto it = entries_.find(lv); it != entries_.end()) {
         it->second.lastUsed = frame_;
         return it->second.layout;
     }
     FontKey key{font, pixelSize};
     TTF_Font* f = open(key);
-    Entry& entry = entries_[lk];
+    Entry& entry = entries_[LayoutKey{text, font, pixelSize, wrapWidth, static_cast<int>(align)}];
     entry.lastUsed = frame_;
     if (!f) {
         return entry.layout;

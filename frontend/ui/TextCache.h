@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -68,7 +69,22 @@ private:
         int size;
         friend auto operator<=>(const FontKey&, const FontKey&) = default;
     };
-    using LayoutKey = std::tuple<std::string, std::string, int, int, int>;
+    // Laid-out texts by text, font, size, wrap width and alignment; looked up by views,
+    // so drawing a known text allocates nothing.
+    using LayoutView = std::tuple<std::string_view, std::string_view, int, int, int>;
+    struct LayoutKey {
+        std::string text, font;
+        int size, wrap, align;
+        LayoutView view() const { return {text, font, size, wrap, align}; }
+    };
+    struct LayoutLess {
+        using is_transparent = void;
+        static LayoutView of(const LayoutKey& k) { return k.view(); }
+        static const LayoutView& of(const LayoutView& v) { return v; }
+        template <class A, class B> bool operator()(const A& a, const B& b) const {
+            return of(a) < of(b);
+        }
+    };
     struct Entry {
         TextLayout layout;
         std::uint64_t lastUsed = 0;
@@ -83,7 +99,7 @@ private:
     std::map<FontKey, TTF_Font*> fonts_; // nullptr: failed to open
     std::set<std::string> failedFonts_;  // logged once each
     std::map<std::pair<FontKey, std::uint32_t>, Glyph> glyphs_;
-    std::map<LayoutKey, Entry> entries_;
+    std::map<LayoutKey, Entry, LayoutLess> entries_;
     std::uint32_t atlas_ = 0;
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
     bool full_ = false, warnedFull_ = false;
