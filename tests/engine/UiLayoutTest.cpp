@@ -241,8 +241,8 @@ TEST_F(UiLayoutTest, BadLayoutValuesNameTheFileAndPlace) {
     }
 }
 
-// A menu: two buttons in a column, one beside them, a slider, and a panel that can
-// cover the first button.
+// A menu: two buttons in a column, one beside them, a slider, a decoration over the
+// second button that lets presses through, and a panel that can cover the first button.
 const char* kMenu = R"({"objects": [
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
      {"name": "Play", "components": [
@@ -262,6 +262,10 @@ const char* kMenu = R"({"objects": [
         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
          "anchoredPosition": [100, 300], "sizeDelta": [220, 20]},
         {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0.5}]},
+     {"name": "Glow", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+         "anchoredPosition": [90, 190], "sizeDelta": [220, 70]},
+        {"type": "Image", "color": [1, 1, 1, 0.2], "raycastTarget": false}]},
      {"name": "Panel", "active": false, "components": [
         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
          "anchoredPosition": [50, 50], "sizeDelta": [300, 120]},
@@ -303,6 +307,7 @@ TEST_F(UiEventsTest, APressGoesToTheTopmostSelectableAndNotThroughAPanel) {
     EXPECT_EQ(events.pick(play), at("Play"));
     EXPECT_EQ(events.pick({120, 110}), at("Play")) << "the label belongs to its button";
     EXPECT_EQ(events.pick(empty), nullptr);
+    EXPECT_EQ(events.pick({150, 225}), at("Quit")) << "a decoration that is no target";
 
     at("Panel")->setActive(true);
     relayout();
