@@ -1,8 +1,12 @@
 #include "engine/core/Engine.h"
 
 #include "engine/audio/Audio.h"
+#include "engine/core/SignalStack.h"
 #include "engine/input/Input.h"
+#include "engine/io/ContentPaths.h"
+#include "engine/io/DataFiles.h"
 #include "engine/io/Device.h"
+#include "engine/io/JsonText.h"
 #include "engine/io/Log.h"
 #include "engine/io/PrefStore.h"
 #include "engine/physics/Collider.h"
@@ -15,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 namespace eng {
@@ -83,6 +86,8 @@ Engine::Engine(EngineConfig config)
       renderTextures_(std::make_unique<RenderTextureStore>()),
       renderer_(std::make_unique<HeadlessRenderer>()), random_(config_.seed),
       active_(std::make_unique<Scene>("", -1)) {
+    // The thread that runs the game gets its own signal stack before anything can overflow.
+    installSignalStack();
     if (config_.dataDir.empty()) {
         prefs_ = std::make_unique<PrefStore>();
     } else {
@@ -108,6 +113,11 @@ Engine::~Engine() {
     gCurrent = previous == this ? nullptr : previous;
 }
 
+void Engine::setTimeScale(double scale, std::string who) {
+    clock_.timeScale = scale < 0 ? 0 : scale;
+    lastTimeScaleWrite_ = TimeScaleWrite{std::move(who), clock_.frameCount, clock_.timeScale};
+}
+
 void Engine::setRenderer(std::unique_ptr<Renderer> renderer) {
     renderer_ = renderer ? std::move(renderer) : std::make_unique<HeadlessRenderer>();
 }
@@ -131,12 +141,22 @@ void Engine::loadBuildList() {
     if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
         throw ContentError(file + ": at /scenes: expected an array of scene names");
     }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it.key() != "scenes") {
+            throw ContentError(file + ": at /" + it.key() +
+                               ": expected only the key \"scenes\" at the top (unknown key \"" +
+                               it.key() + "\")");
+        }
+    }
     std::vector<std::string> scenes;
     for (std::size_t i = 0; i < j["scenes"].size(); ++i) {
         const auto& s = j["scenes"][i];
+        const std::string at = file + ": at /scenes/" + std::to_string(i);
         if (!s.is_string()) {
-            throw ContentError(file + ": at /scenes/" + std::to_string(i) +
-                               ": expected a scene name (string)");
+            throw ContentError(at + ": expected a scene name (string)");
+        }
+        if (const std::string bad = contentPathProblem(s.get<std::string>()); !bad.empty()) {
+            throw ContentError(at + ": expected a scene name inside content/scenes (" + bad + ")");
         }
         scenes.push_back(s.get<std::string>());
     }
@@ -158,15 +178,16 @@ const nlohmann::json& Engine::contentJson(const std::filesystem::path& relativeP
     if (it != jsonCache_.end()) {
         return *it->second;
     }
-    std::filesystem::path file = config_.contentDir / relativePath;
-    std::ifstream in(file);
-    if (!in) {
-        throw ContentError(file.string() + ": cannot be read (missing file?)");
+    const std::filesystem::path file = config_.contentDir / relativePath;
+    std::string whyNot;
+    const std::optional<std::string> text = readRegularFile(file, whyNot);
+    if (!text) {
+        throw ContentError(file.string() + ": cannot be read (" + whyNot + ")");
     }
     auto j = std::make_unique<nlohmann::json>();
     try {
-        *j = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
+        *j = parseJsonText(*text);
+    } catch (const JsonTextError& e) {
         throw ContentError(file.string() + ": malformed JSON: " + e.what());
     }
     return *jsonCache_.emplace(relativePath, std::move(j)).first->second;
@@ -392,12 +413,20 @@ GameObject* Engine::findByPath(const std::string& path) {
 }
 
 GameObject* Engine::instantiate(const std::string& prefabName) {
+    if (const std::string bad = contentPathProblem(prefabName); !bad.empty()) {
+        loadError_ =
+            "prefab \"" + prefabName + "\" is not a name inside content/resources (" + bad + ")";
+        Log::error(*loadError_);
+        return nullptr;
+    }
     const std::filesystem::path rel = std::filesystem::path("resources") / (prefabName + ".json");
     std::vector<GameObject*> built;
     try {
         built = SceneFile::build(*this, contentJson(rel), (config_.contentDir / rel).string(),
                                  SceneFile::Kind::Prefab);
     } catch (const ContentError& e) {
+        // Reported like a scene that fails to load: the runner stops with it.
+        loadError_ = e.what();
         Log::error(e.what());
         return nullptr;
     }
@@ -643,7 +672,34 @@ void Engine::destroyNow(GameObject& go) {
         deactivateSubtree(go);
     }
     destroySubtree(go);
+    if (sweepingDestroys_) {
+        // Taken out of its parent's list with its siblings at the end of the sweep: one pass
+        // per list instead of one per object.
+        detachFrom_.push_back(go.parent_  ? &go.parent_->children_
+                              : go.scene_ ? &go.scene_->roots_
+                                          : nullptr);
+        return;
+    }
     removeFromParentOrScene(go);
+}
+
+void Engine::detachDestroyed() {
+    std::sort(detachFrom_.begin(), detachFrom_.end());
+    detachFrom_.erase(std::unique(detachFrom_.begin(), detachFrom_.end()), detachFrom_.end());
+    for (std::vector<GameObject*>* list : detachFrom_) {
+        if (list == nullptr) {
+            continue;
+        }
+        std::erase_if(*list, [](GameObject* go) {
+            if (!go->destroyed_) {
+                return false;
+            }
+            go->parent_ = nullptr;
+            go->scene_ = nullptr;
+            return true;
+        });
+    }
+    detachFrom_.clear();
 }
 
 void Engine::destroySubtree(GameObject& go) {
@@ -662,7 +718,10 @@ void Engine::destroySubtree(GameObject& go) {
         c.invalidateHandles();
     }
     for (GameObject* child : std::vector<GameObject*>(go.children_)) {
-        destroySubtree(*child);
+        // A child destroyed earlier in the same sweep is still listed until the sweep ends.
+        if (!child->destroyed_) {
+            destroySubtree(*child);
+        }
     }
     go.invalidateHandles();
     releaseObject(go);
@@ -682,11 +741,14 @@ void Engine::processDestroys() {
     while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
         auto objects = std::move(pendingDestroy_);
         pendingDestroy_.clear();
+        sweepingDestroys_ = true;
         for (auto& h : objects) {
             if (GameObject* go = h.get()) {
                 destroyNow(*go);
             }
         }
+        sweepingDestroys_ = false;
+        detachDestroyed();
         auto comps = std::move(pendingComponentDestroy_);
         pendingComponentDestroy_.clear();
         for (auto& h : comps) {

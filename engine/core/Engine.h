@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RunState.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Clock.h"
@@ -48,6 +49,13 @@ public:
     virtual void afterFrame() {}
 };
 
+// Who set the time scale last: the writer's own name, at which frame, to what.
+struct TimeScaleWrite {
+    std::string who;
+    std::uint64_t frame = 0;
+    double scale = 1;
+};
+
 // A content error: names the file, the JSON pointer and what was expected.
 class ContentError : public std::runtime_error {
 public:
@@ -78,6 +86,14 @@ public:
     void setRenderer(std::unique_ptr<Renderer> renderer);
     RenderTextureStore& renderTextures() { return *renderTextures_; }
     std::mt19937_64& random() { return random_; }
+    // The run's own state of the layers above (see RunState.h).
+    RunState& runState() { return runState_; }
+
+    // Every writer of the time scale comes here, naming itself; the last writer wins.
+    // Negative scales are taken as 0.
+    void setTimeScale(double scale, std::string who);
+    // The last write, or none while the scale is still the starting 1.
+    const std::optional<TimeScaleWrite>& lastTimeScaleWrite() const { return lastTimeScaleWrite_; }
 
     // --- build list and scenes -------------------------------------------------
     // Reads content/build.json; throws ContentError when it is missing or malformed.
@@ -89,7 +105,8 @@ public:
     bool sceneLoadPending() const { return pendingScene_.has_value(); }
     Scene& activeScene() { return *active_; }
     Scene& persistentScene() { return persistent_; }
-    // The last scene load that failed (content error), if any; cleared by takeLoadError().
+    // The last content error met at run time (a scene load or a prefab that failed), if any;
+    // cleared by takeLoadError().
     std::optional<std::string> takeLoadError();
 
     // --- objects -------------------------------------------------------------------
@@ -174,6 +191,7 @@ private:
     void processDestroys();
     void destroyNow(GameObject& go);
     void destroySubtree(GameObject& go);
+    void detachDestroyed();
     void activateSubtree(GameObject& go);
     void deactivateSubtree(GameObject& go);
     void enableComponent(Component& c);
@@ -198,6 +216,9 @@ private:
     std::unique_ptr<RenderTextureStore> renderTextures_;
     std::unique_ptr<Renderer> renderer_;
     std::mt19937_64 random_;
+    // Declared before the objects: it outlives them, so their last callbacks still reach it.
+    RunState runState_;
+    std::optional<TimeScaleWrite> lastTimeScaleWrite_;
 
     std::vector<std::string> buildList_;
     std::unique_ptr<Scene> active_;
@@ -207,6 +228,10 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
+    // While the end-of-frame sweep destroys objects, the lists they are to leave; each list
+    // is compacted once afterwards (detachDestroyed), so removing n siblings costs O(n).
+    bool sweepingDestroys_ = false;
+    std::vector<std::vector<GameObject*>*> detachFrom_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     std::vector<Handle<GameObject>> pendingDestroy_;
     std::vector<Handle<Component>> pendingComponentDestroy_;

@@ -44,6 +44,7 @@ void registerEngineTypes() {
         .field("color", &Material::color)
         .field("mainTexture", &Material::mainTexture)
         .field("mainTextureOffset", &Material::mainTextureOffset)
+        .field("mainTextureScale", &Material::mainTextureScale)
         .field("textures", &Material::textures);
     r.component<MeshRenderer>("MeshRenderer")
         .field("mesh", &MeshRenderer::mesh)

@@ -1,9 +1,12 @@
 #include "engine/io/Log.h"
 
+#include "engine/io/DataFiles.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
 #include <system_error>
+#include <unistd.h>
 
 namespace eng {
 
@@ -16,7 +19,7 @@ struct LogState {
     // stdio rather than a stream: exit() flushes it, so buffered info lines survive a normal
     // quit even though this state is never destroyed.
     std::FILE* file = nullptr;
-    std::deque<LogLine> lines;
+    std::vector<LogLine> lines;
     std::uint64_t dropped = 0;
     std::size_t capacity = Log::kDefaultCapacity;
 };
@@ -40,9 +43,12 @@ void writeLine(std::FILE* out, LogLevel level, std::string_view text) {
 }
 
 void trim(LogState& s) {
-    while (s.lines.size() > s.capacity) {
-        s.lines.pop_front();
-        ++s.dropped;
+    // A plain vector, so readers index it like any list; the shift costs one pass over at
+    // most `capacity` short records, and only once the capture is full.
+    if (s.lines.size() > s.capacity) {
+        const std::size_t over = s.lines.size() - s.capacity;
+        s.lines.erase(s.lines.begin(), s.lines.begin() + static_cast<std::ptrdiff_t>(over));
+        s.dropped += over;
     }
 }
 
@@ -115,19 +121,22 @@ void Log::setFile(const std::filesystem::path& p) {
     if (p.has_parent_path()) {
         std::filesystem::create_directories(p.parent_path(), ec);
     }
+    std::string whyNot = ec.message();
     if (!ec) {
-        s.file = std::fopen(p.c_str(), "a");
-        if (s.file == nullptr) {
-            ec.assign(errno, std::generic_category());
+        // A FIFO at the path would block an ordinary open until a reader came.
+        const int fd = openRegularForAppend(p, whyNot);
+        s.file = fd < 0 ? nullptr : fdopen(fd, "a");
+        if (fd >= 0 && s.file == nullptr) {
+            whyNot = std::generic_category().message(errno);
+            ::close(fd);
         }
     }
     if (s.file == nullptr) {
-        emit(s, LogLevel::Error, "cannot open log file '" + p.string() + "': " + ec.message(),
-             true);
+        emit(s, LogLevel::Error, "cannot open log file '" + p.string() + "': " + whyNot, true);
     }
 }
 
-const std::deque<LogLine>& Log::lines() {
+const std::vector<LogLine>& Log::lines() {
     return state().lines;
 }
 

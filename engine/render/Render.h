@@ -34,6 +34,7 @@ struct Material {
     Color color{1, 1, 1, 1};
     TextureRef mainTexture;
     Vec2 mainTextureOffset;
+    Vec2 mainTextureScale{1, 1}; // repeats of the main texture across the mesh's texture space
     std::vector<TextureProperty> textures; // further named texture properties
 
     // The named texture property ("_MainTex" is the main texture), created on first use.

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -126,6 +127,24 @@ TEST_F(LogTest, UnopenableFileIsReportedOnStderrAndLoggingGoesOn) {
     EXPECT_EQ(eng::Log::lines().back().text, "still logging");
 }
 
+TEST_F(LogTest, AFifoInPlaceOfTheFileIsReportedWithoutWaitingForAReader) {
+    const fs::path fifo = dir_ / "hauler.log";
+    fs::create_directories(dir_);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    // An open that waits for a reader never returns: the alarm ends the child instead.
+    EXPECT_EXIT(
+        {
+            alarm(5);
+            eng::Log::setFile(fifo);
+            const auto& lines = eng::Log::lines();
+            const bool said = !lines.empty() && lines.back().text == "cannot open log file '" +
+                                                                         fifo.string() +
+                                                                         "': is not a regular file";
+            std::_Exit(said ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(LogTest, WorkerThreadsMayLogAlongsideTheMainThread) {
     eng::Log::setFile(dir_ / "threads.log");
     constexpr int kPerThread = 500;
@@ -151,10 +170,11 @@ TEST_F(LogTest, WorkerThreadsMayLogAlongsideTheMainThread) {
 }
 
 TEST_F(LogTest, CaptureStaysBoundedOverALongRunWhileTheFileKeepsEveryLine) {
+    ASSERT_EQ(eng::Log::capacity(), eng::Log::kDefaultCapacity);
     eng::Log::setFile(dir_ / "long.log");
-    const std::size_t cap = eng::Log::capacity();
-    ASSERT_EQ(cap, eng::Log::kDefaultCapacity);
-    const std::size_t total = 25 * cap + 7;
+    const std::size_t cap = 100;
+    eng::Log::setCapacity(cap);
+    const std::size_t total = 500 * cap + 7;
     for (std::size_t i = 0; i < total; ++i) {
         eng::Log::info("line " + std::to_string(i));
         ASSERT_LE(eng::Log::lines().size(), cap);

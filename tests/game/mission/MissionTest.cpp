@@ -11,11 +11,11 @@
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
 #include "game/flow/FlowTypes.h"
-#include "game/flow/GameState.h"
 #include "game/flow/sceneManager.h"
 #include "game/mission/CameraMove.h"
 #include "game/mission/ChangeOffsetSideArrows.h"
 #include "game/mission/DragCamera.h"
+#include "game/mission/MinimapCamera.h"
 #include "game/mission/MissionTypes.h"
 #include "game/mission/RotateCamers.h"
 #include "game/mission/TruckController.h"
@@ -25,6 +25,7 @@
 #include "game/mission/musicmanager.h"
 #include "game/mission/playanimation.h"
 #include "game/mission/playarealockmanager.h"
+#include "game/state/GameState.h"
 #include "platform/vehicle/VehicleTypes.h"
 #include "tests/support/TempDir.h"
 
@@ -42,8 +43,6 @@ protected:
     void SetUp() override {
         eng::Log::setStderr(false);
         eng::Log::clearLines();
-        sceneManager::level = 0;
-        GameState::totalenemy = 0;
         temp_.emplace("hauler-missiontest");
         dir_ = temp_->path();
         eng::EngineConfig config;
@@ -105,7 +104,7 @@ TEST_F(MissionTest, EachLevelSwitchesOnItsGroupAndPlacesTheTruckOnItsMarker) {
             ml.*managelevel::kGroups[i] = *groups[i];
             ml.*managelevel::kMarkers[i] = *markers[i];
         }
-        sceneManager::level = n;
+        hauler::gameState().flow.level = n;
         holder.setActive(true);
         frames(1);
         for (int i = 0; i < managelevel::kLevels; ++i) {
@@ -135,7 +134,7 @@ TEST_F(MissionTest, LevelOperationIgnoresTheStoredLevel) {
     ml.player = truck;
     ml.L9 = group;
     ml.ref9 = marker;
-    sceneManager::level = 0;
+    hauler::gameState().flow.level = 0;
     frames(1);
     EXPECT_FALSE(group.activeSelf());
     ml.level9();
@@ -164,8 +163,8 @@ TEST_F(MissionTest, ProgressRuleStoresTheLevelOnlyWhenItRaisesTheCounter) {
         if (c.stored >= 0) {
             engine().prefs().setInt("unlock", c.stored);
         }
-        sceneManager::level = c.level;
-        GameState::totalenemy = c.count;
+        hauler::gameState().flow.level = c.level;
+        hauler::gameState().mission.totalenemy = c.count;
         lock.unlockcheck();
         auto value = engine().prefs().get("unlock");
         if (c.expected < 0) {
@@ -180,7 +179,7 @@ TEST_F(MissionTest, ProgressRuleStoresTheLevelOnlyWhenItRaisesTheCounter) {
 // The grace period of the progress rule counts game time: nothing is stored
 // before 5 s, and the stored value is written again on every later frame.
 TEST_F(MissionTest, ProgressRuleWaitsForItsGracePeriod) {
-    sceneManager::level = 4;
+    hauler::gameState().flow.level = 4;
     make("GameManager").addComponent<playarealockmanager>();
     frames(50); // started in frame 1: the 5 s end in frame 51, applied in the next update
     EXPECT_FALSE(engine().prefs().get("unlock").has_value());
@@ -339,6 +338,38 @@ TEST_F(MissionTest, ScrollingTextureAndWalkLoop) {
     EXPECT_EQ(anim.starts(), 1);
 }
 
+// The minimap's camera hangs above the truck looking straight down with north up,
+// however the truck turns, tilts or climbs; without a target it stays put.
+TEST_F(MissionTest, MinimapCameraFollowsTheTruckFromAboveWithNorthUp) {
+    eng::GameObject& truck = make("Truck");
+    eng::GameObject& cam = make("MinimapCam");
+    auto& follow = cam.addComponent<MinimapCamera>();
+    follow.target = truck;
+    follow.height = 80;
+    struct Pose {
+        eng::Vec3 at;
+        eng::Vec3 euler;
+    };
+    for (const Pose& p : {Pose{{0, 0, 0}, {0, 0, 0}}, Pose{{120, 4, -30}, {8, 135, -5}},
+                          Pose{{-7, 30, 900}, {-12, 270, 3}}}) {
+        truck.transform().setPositionAndRotation(p.at, eng::Quat::euler(p.euler));
+        frames(1);
+        eng::Vec3 c = cam.transform().position();
+        EXPECT_NEAR(c.x, p.at.x, 1e-3);
+        EXPECT_NEAR(c.y, p.at.y + 80, 1e-3);
+        EXPECT_NEAR(c.z, p.at.z, 1e-3);
+        eng::Vec3 look = cam.transform().forward();
+        eng::Vec3 top = cam.transform().up();
+        EXPECT_NEAR(look.y, -1, 1e-4) << "straight down";
+        EXPECT_NEAR(top.z, 1, 1e-4) << "north (+z) at the top of the map";
+    }
+    follow.target = nullptr;
+    eng::Vec3 before = cam.transform().position();
+    truck.transform().setPosition({500, 0, 500});
+    frames(1);
+    EXPECT_EQ(cam.transform().position(), before);
+}
+
 // The first track heard is the one after the drawn index, and every track
 // takes the stored volume.
 TEST_F(MissionTest, MusicStartsTheTrackAfterTheDrawnOne) {
@@ -391,7 +422,7 @@ TEST_F(MissionTest, TruckControllerIsRegisteredOverTheVehiclePackagesType) {
     EXPECT_NE(eng::TypeRegistry::global().find(typeid(vehicle::TruckController)), nullptr);
     const eng::TypeInfo* end = eng::TypeRegistry::global().find("levelndscript");
     ASSERT_NE(end, nullptr);
-    GameState::totalenemy = 6;
+    hauler::gameState().mission.totalenemy = 6;
     EXPECT_EQ(end->staticField("totalenemy")->write(), 6);
 }
 
