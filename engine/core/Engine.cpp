@@ -3,6 +3,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/EngineInternal.h"
+#include "engine/core/SignalStack.h"
 #include "engine/input/Input.h"
 #include "engine/io/Device.h"
 #include "engine/io/PrefStore.h"
@@ -29,6 +30,8 @@ Engine::Engine(EngineConfig config)
       renderTextures_(std::make_unique<RenderTextureStore>()),
       renderer_(std::make_unique<HeadlessRenderer>()), random_(config_.seed),
       active_(std::make_unique<Scene>("", -1)) {
+    // The thread that runs the game gets its own signal stack before anything can overflow.
+    installSignalStack();
     if (config_.dataDir.empty()) {
         prefs_ = std::make_unique<PrefStore>();
     } else {
