@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Render.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
 #include "tests/support/WindowTestSupport.h"
 
@@ -207,6 +208,70 @@ TEST_F(CameraFeaturesTest, CustomProjectionIsUsed) {
     main.resetProjectionMatrix();
     engine->runFrame();
     EXPECT_FALSE(isRedAt(shoot(), band));
+}
+
+} // namespace
+
+namespace {
+
+// A textured quad across the middle of the view (tests/fixtures/render/textures/halves.png:
+// red on its left half, green on its right), unlit, in front of the main camera.
+class TextureTest : public RendererTest {
+protected:
+    void SetUp() override {
+        RendererTest::SetUp();
+        auto& quad = engine->createObject("Picture");
+        quad.transform().setParent(&object("Main Camera").transform(), false);
+        quad.transform().setLocalPosition({0, 0, 1});
+        quad.transform().setLocalScale({2, 2, 1});
+        auto& r = quad.addComponent<eng::MeshRenderer>();
+        r.mesh = eng::builtinMesh("quad");
+        material = &r.material();
+        material->shader = "unlit";
+        material->mainTexture =
+            eng::loadTexture(engine->config().contentDir, "textures/halves.png");
+        ASSERT_TRUE(material->mainTexture);
+    }
+    // Which colour the left and right of the view show: 'r', 'g' or '?'.
+    std::string halves() {
+        auto pic = shoot();
+        auto name = [](Rgb c) {
+            return c.r > 0.9f && c.g < 0.1f ? 'r' : (c.g > 0.9f && c.r < 0.1f ? 'g' : '?');
+        };
+        return {name(pic.mean(0.25f, 0.45f, 0.35f, 0.55f)),
+                name(pic.mean(0.65f, 0.45f, 0.75f, 0.55f))};
+    }
+    eng::Material* material = nullptr;
+};
+
+TEST_F(TextureTest, MainTextureWithOffsetAndScale) {
+    struct Case {
+        eng::Vec2 offset, scale;
+        const char* halves;
+    };
+    for (Case c : {Case{{0, 0}, {1, 1}, "rg"}, Case{{0.5f, 0}, {1, 1}, "gr"},
+                   Case{{0, 0}, {2, 1}, "gr"}, Case{{0.5f, 0}, {2, 1}, "rg"}}) {
+        material->mainTextureOffset = c.offset;
+        material->mainTextureScale = c.scale;
+        engine->runFrame();
+        EXPECT_EQ(halves(), c.halves) << "offset " << c.offset.x << " scale " << c.scale.x;
+    }
+}
+
+TEST_F(RendererTest, FogCoversLitSurfacesButNotUnlitOnes) {
+    auto& settings = *object("Settings").getComponent<eng::RenderSettings>();
+    settings.fog = true;
+    settings.fogMode = "linear";
+    settings.fogStartDistance = 0;
+    settings.fogEndDistance = 5; // the ground in view is further than that
+    settings.fogColor = {0.9f, 0.5f, 0.1f, 1};
+    engine->runFrame();
+    auto pic = shoot();
+    Rgb ground = at(pic, kLitGround);
+    EXPECT_NEAR(ground.r, 0.9f, 0.03f);
+    EXPECT_NEAR(ground.g, 0.5f, 0.03f);
+    EXPECT_NEAR(ground.b, 0.1f, 0.03f);
+    EXPECT_TRUE(isRedAt(pic)) << "unlit materials take no fog";
 }
 
 } // namespace
