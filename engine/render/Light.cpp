@@ -9,8 +9,10 @@ namespace {
 template <class T, class Pred> T* firstEnabled(Pred pred) {
     T* found = nullptr;
     Engine::current().forEachActive([&](GameObject& go) {
-        for (T* c : go.getComponents<T>()) {
-            if (c->enabled() && pred(*c)) {
+        // Components looked at in place: no list per object, every frame.
+        for (const auto& owned : go.components()) {
+            auto* c = dynamic_cast<T*>(owned.get());
+            if (c && c->enabled() && pred(*c)) {
                 found = c;
                 break;
             }

@@ -386,8 +386,9 @@ void GlRenderer::collectObject(Pass& pass, eng::GameObject& go, const eng::Mat4&
     bool seen = go.layer() >= 0 && go.layer() < 32 &&
                 ((static_cast<unsigned>(cullingMask) >> go.layer()) & 1u);
     bool candidate = false;
-    for (eng::MeshRenderer* r : go.getComponents<eng::MeshRenderer>()) {
-        if (!r->enabled() || !r->mesh) {
+    for (const auto& c : go.components()) {
+        auto* r = dynamic_cast<eng::MeshRenderer*>(c.get());
+        if (!r || !r->enabled() || !r->mesh) {
             continue;
         }
         const GpuMesh* mesh = gpuMesh(r->mesh);
@@ -432,8 +433,9 @@ void GlRenderer::collect(Pass& pass, const View& view, int cullingMask, bool cas
         if (!go || !go->activeInHierarchy()) {
             continue;
         }
-        for (eng::MeshRenderer* r : go->getComponents<eng::MeshRenderer>()) {
-            if (!r->enabled() || !r->mesh) {
+        for (const auto& component : go->components()) {
+            auto* r = dynamic_cast<eng::MeshRenderer*>(component.get());
+            if (!r || !r->enabled() || !r->mesh) {
                 continue;
             }
             const GpuMesh* mesh = gpuMesh(r->mesh);
