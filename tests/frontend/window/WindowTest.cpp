@@ -91,6 +91,17 @@ TEST_F(WindowFrameTest, OverlaysToggleWithTheirKeysAndShowInScreenshotsOnlyWhile
     }
 }
 
+TEST_F(WindowFrameTest, F11SwitchesFullScreenAndBack) {
+    for (bool full : {true, false}) {
+        key(SDLK_F11);
+        engine->runFrame();
+        EXPECT_EQ(engine->device().fullScreen, full);
+        EXPECT_EQ((SDL_GetWindowFlags(SDL_GL_GetCurrentWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) !=
+                      0,
+                  full);
+    }
+}
+
 TEST_F(WindowFrameTest, OpenOverlayShowsTheObjectTree) {
     window->setOverlayOpen(true);
     engine->runFrame();
