@@ -4,8 +4,17 @@
 
 #include "engine/core/Component.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::services {
+
 class FPSDisplay : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     // Smoothed real frame time, seconds: an exponential average, weight 0.1 on the newest frame.
     float deltaTime = 0;
     // Frames per second from deltaTime at the last drawing pass; read by ResolutionScaler.
@@ -18,3 +27,5 @@ public:
     void update() override;
     void onGui() override;
 };
+
+} // namespace hauler::services
