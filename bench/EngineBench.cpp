@@ -11,6 +11,9 @@
 //   BM_SceneLoad         a 10,000-object scene: build + activate (awake, enable, start) +
 //                        unload, with the parsed file cached as in a running game. Goal: 50 ms.
 //   BM_SceneLoadCold     the same with the JSON read and parsed from disk each time.
+//   BM_DestroySiblings   N children of one parent destroyed one by one (deferred, swept at
+//                        the end of the frame). Goal: linear in N (a low RMS against the
+//                        O(N) fit; 100,000 siblings well under 100 ms).
 #include "bench/AllocationCount.h"
 #include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
@@ -183,6 +186,36 @@ void BM_SceneLoadCold(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 BENCHMARK(BM_SceneLoadCold)->Unit(benchmark::kMillisecond);
+
+void BM_DestroySiblings(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    eng::EngineConfig config;
+    eng::Engine engine(config);
+    for (auto _ : state) {
+        state.PauseTiming();
+        eng::GameObject& parent = engine.createObject("Parent");
+        std::vector<eng::GameObject*> children;
+        children.reserve(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            children.push_back(&engine.createObject("Child", &parent));
+        }
+        engine.runFrame();
+        state.ResumeTiming();
+        for (eng::GameObject* child : children) {
+            engine.destroy(*child);
+        }
+        engine.runFrame();
+        state.PauseTiming();
+        engine.destroyImmediate(parent);
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_DestroySiblings)
+    ->RangeMultiplier(4)
+    ->Range(6250, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 } // namespace
 
