@@ -155,20 +155,22 @@ def bed_parts(paint, top, length, width, z):
 # --- meshes -------------------------------------------------------------------------------
 
 def _obj(comment, quads_or_tris):
-    """OBJ text from faces given as lists of (position, normal, uv) corners."""
+    """OBJ text from faces given as lists of (position, normal, uv) corners. Every face
+    has vertices of its own, so that a reader that skips the normals and derives them
+    from the faces meeting at a vertex still shades each face flat."""
     verts, norms, uvs = {}, {}, {}
     lines_v, lines_n, lines_t, lines_f = [], [], [], []
 
     def index(table, lines, key, fmt):
         if key not in table:
             table[key] = len(table) + 1
-            lines.append(fmt % key)
+            lines.append(fmt % key[:fmt.count("%")])
         return table[key]
 
-    for face in quads_or_tris:
+    for f, face in enumerate(quads_or_tris):
         corners = []
         for p, n, t in face:
-            p = tuple(r4(c) for c in p)
+            p = tuple(r4(c) for c in p) + (f,)
             n = tuple(r4(c) for c in n)
             t = tuple(r4(c) for c in t)
             vi = index(verts, lines_v, p, "v %g %g %g")
