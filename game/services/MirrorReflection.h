@@ -13,8 +13,15 @@
 #include <cstdint>
 #include <map>
 
+namespace eng {
+class TypeRegistry;
+}
+
 class MirrorReflection : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     bool m_DisablePixelLights = true; // draw the reflection with no per-pixel lights
     int m_TextureSize = 256;          // pixels, width and height
     float m_ClipPlaneOffset = 0.07f;  // world units along the mirror's normal
