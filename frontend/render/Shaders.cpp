@@ -8,8 +8,23 @@ namespace frontend::gl {
 namespace {
 
 // Lighting and fog are worked out per vertex (the shapes are flat-faced or finely cut);
-// the fragment stage only samples the texture and the shadow map, which keeps software
-// rasterisers fast.
+// the fragment stage only samples the texture and the shadow map, and an untextured,
+// unshadowed lit surface gets its final colour from the vertices. Each variant passes on
+// only what it uses: every interpolated value costs per pixel on software rasterisers.
+const char* kSurfaceCommon = R"(
+#if !defined(UNLIT) && !defined(MIRROR)
+#define LIT
+#endif
+#if defined(SHADOW_HARD) || defined(SHADOW_SOFT)
+#define SHADOWED
+#endif
+#if defined(LIT) && !defined(SHADOWED) && !defined(TEXTURED)
+#define VERTEX_LIT
+#endif
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+)";
+
 const char* kSurfaceVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -27,12 +42,30 @@ uniform vec4 uTexST;      // scale in xy, offset in zw
 uniform vec3 uCameraPos;
 uniform vec4 uFog;        // mode (0 off, 1 linear, 2 exp, 3 exp2), density, start, end
 uniform float uShadowBias;
-out vec2 vUv;
 out vec4 vColor;
+#ifdef TEXTURED
+out vec2 vUv;
+#endif
+#if defined(LIT) && !defined(VERTEX_LIT)
 out vec3 vDiffuse;
-out vec3 vShadowPos;
 out float vFog;
+#endif
+#ifdef SHADOWED
+out vec3 vShadowPos;
+#endif
+#ifdef MIRROR
 out vec4 vClip;
+#endif
+float fogFactor(float d) {
+    if (uFog.x == 1.0) {
+        return clamp((uFog.w - d) / max(uFog.w - uFog.z, 1e-4), 0.0, 1.0);
+    } else if (uFog.x == 2.0) {
+        return exp(-uFog.y * d);
+    } else if (uFog.x == 3.0) {
+        return exp(-(uFog.y * d) * (uFog.y * d));
+    }
+    return 1.0;
+}
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPos, 1.0);
@@ -40,72 +73,92 @@ void main() {
     // The inverse transpose of rotation x scale is rotation / scale.
     vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
     vec3 n = normalize(m * (aNormal / s2));
-    vDiffuse = uLightColor * max(dot(n, uLightDir), 0.0);
+    gl_Position = uViewProj * world;
+    vColor = iColor;
+#ifdef TEXTURED
+    vUv = aUv * uTexST.xy + uTexST.zw;
+#endif
+#ifdef SHADOWED
     vec4 lp = uLightViewProj * vec4(world.xyz + n * uShadowBias, 1.0);
     vShadowPos = lp.xyz * 0.5 + 0.5;
-    vUv = aUv * uTexST.xy + uTexST.zw;
-    vColor = iColor;
-    float d = distance(world.xyz, uCameraPos);
-    vFog = 1.0;
-    if (uFog.x == 1.0) {
-        vFog = clamp((uFog.w - d) / max(uFog.w - uFog.z, 1e-4), 0.0, 1.0);
-    } else if (uFog.x == 2.0) {
-        vFog = exp(-uFog.y * d);
-    } else if (uFog.x == 3.0) {
-        vFog = exp(-(uFog.y * d) * (uFog.y * d));
-    }
-    gl_Position = uViewProj * world;
+#endif
+#ifdef MIRROR
     vClip = gl_Position;
+#endif
+#ifdef LIT
+    vec3 diffuse = uLightColor * max(dot(n, uLightDir), 0.0);
+    float fog = fogFactor(distance(world.xyz, uCameraPos));
+#ifdef VERTEX_LIT
+    vColor = vec4(mix(uFogColor, iColor.rgb * (uAmbient + diffuse), fog), iColor.a);
+#else
+    vDiffuse = diffuse;
+    vFog = fog;
+#endif
+#endif
 }
 )";
 
 const char* kSurfaceFragment = R"(
-in vec2 vUv;
 in vec4 vColor;
+#ifdef TEXTURED
+in vec2 vUv;
+#endif
+#if defined(LIT) && !defined(VERTEX_LIT)
 in vec3 vDiffuse;
-in vec3 vShadowPos;
 in float vFog;
+#endif
+#ifdef SHADOWED
+in vec3 vShadowPos;
+#endif
+#ifdef MIRROR
 in vec4 vClip;
+#endif
 uniform sampler2D uMainTex;
 uniform sampler2D uReflectionTex;
 uniform sampler2DShadow uShadowMap;
-uniform vec3 uAmbient;
-uniform vec3 uFogColor;
 uniform float uShadowStrength;
 uniform vec2 uShadowTexel;
 out vec4 fragColor;
+#ifdef SHADOWED
 float lightReaching() {
-#if defined(SHADOW_HARD) || defined(SHADOW_SOFT)
     if (vShadowPos.z >= 1.0) {
         return 1.0;
     }
 #ifdef SHADOW_SOFT
-    float lit = 0.25 * (texture(uShadowMap, vShadowPos + vec3(-0.5, -0.5, 0) * vec3(uShadowTexel, 0)) +
-                        texture(uShadowMap, vShadowPos + vec3(0.5, -0.5, 0) * vec3(uShadowTexel, 0)) +
-                        texture(uShadowMap, vShadowPos + vec3(-0.5, 0.5, 0) * vec3(uShadowTexel, 0)) +
-                        texture(uShadowMap, vShadowPos + vec3(0.5, 0.5, 0) * vec3(uShadowTexel, 0)));
+    vec3 t = vec3(uShadowTexel * 0.5, 0.0);
+    float lit = 0.25 * (texture(uShadowMap, vShadowPos + vec3(-t.x, -t.y, 0.0)) +
+                        texture(uShadowMap, vShadowPos + vec3(t.x, -t.y, 0.0)) +
+                        texture(uShadowMap, vShadowPos + vec3(-t.x, t.y, 0.0)) +
+                        texture(uShadowMap, vShadowPos + vec3(t.x, t.y, 0.0)));
 #else
     float lit = texture(uShadowMap, vShadowPos);
 #endif
     return mix(1.0, lit, uShadowStrength);
-#else
-    return 1.0;
-#endif
 }
+#endif
 void main() {
+#if defined(MIRROR)
+    vec2 screen = vClip.xy / vClip.w * 0.5 + 0.5;
+    fragColor = texture(uReflectionTex, screen) * vColor;
+#elif defined(VERTEX_LIT)
+    fragColor = vColor;
+#else
 #ifdef TEXTURED
     vec4 base = texture(uMainTex, vUv) * vColor;
 #else
     vec4 base = vColor;
 #endif
-#if defined(UNLIT)
+#ifdef UNLIT
     fragColor = base;
-#elif defined(MIRROR)
-    vec2 screen = vClip.xy / vClip.w * 0.5 + 0.5;
-    fragColor = texture(uReflectionTex, screen) * vColor;
 #else
-    vec3 lit = base.rgb * (uAmbient + vDiffuse * lightReaching());
+#ifdef SHADOWED
+    float reaching = lightReaching();
+#else
+    float reaching = 1.0;
+#endif
+    vec3 lit = base.rgb * (uAmbient + vDiffuse * reaching);
     fragColor = vec4(mix(uFogColor, lit, vFog), base.a);
+#endif
 #endif
 }
 )";
@@ -249,7 +302,7 @@ Program buildSurfaceProgram(ShaderKind kind, ShadowFilter filter, bool textured)
     } else if (filter == ShadowFilter::Soft) {
         defines += "#define SHADOW_SOFT\n";
     }
-    return link(defines, kSurfaceVertex, kSurfaceFragment, "surface");
+    return link(defines + kSurfaceCommon, kSurfaceVertex, kSurfaceFragment, "surface");
 }
 
 Program buildDepthProgram() {

@@ -265,13 +265,17 @@ TEST_F(RendererTest, FogCoversLitSurfacesButNotUnlitOnes) {
     settings.fogStartDistance = 0;
     settings.fogEndDistance = 5; // the ground in view is further than that
     settings.fogColor = {0.9f, 0.5f, 0.1f, 1};
-    engine->runFrame();
-    auto pic = shoot();
-    Rgb ground = at(pic, kLitGround);
-    EXPECT_NEAR(ground.r, 0.9f, 0.03f);
-    EXPECT_NEAR(ground.g, 0.5f, 0.03f);
-    EXPECT_NEAR(ground.b, 0.1f, 0.03f);
-    EXPECT_TRUE(isRedAt(pic)) << "unlit materials take no fog";
+    // With shadows the fragments light the surface, without them the vertices do.
+    for (const char* shadows : {"hard", "none"}) {
+        object("Sun").getComponent<eng::Light>()->shadows = shadows;
+        engine->runFrame();
+        auto pic = shoot();
+        Rgb ground = at(pic, kLitGround);
+        EXPECT_NEAR(ground.r, 0.9f, 0.03f) << shadows;
+        EXPECT_NEAR(ground.g, 0.5f, 0.03f) << shadows;
+        EXPECT_NEAR(ground.b, 0.1f, 0.03f) << shadows;
+        EXPECT_TRUE(isRedAt(pic)) << "unlit materials take no fog";
+    }
 }
 
 } // namespace
