@@ -71,6 +71,12 @@ ScenarioInterpreter::Expectation logCheck(eng::LogLevel level) {
     };
 }
 
+// A yes/no property: holds when it is as wanted; else what was wanted and what was found.
+Check asWanted(bool want, bool is, const std::string& expected, const char* isTrue,
+               const char* isFalse) {
+    return is == want ? Check::pass() : Check::fail(expected, is ? isTrue : isFalse);
+}
+
 } // namespace
 
 Family checkFamily() {
@@ -92,20 +98,17 @@ Family checkFamily() {
                  return Check::fail("\"" + a[1] + "\" " + (want ? "active" : "inactive"),
                                     "no object");
              }
-             bool is = go->activeInHierarchy();
-             return is == want ? Check::pass()
-                               : Check::fail("\"" + a[1] + "\" " + (want ? "active" : "inactive"),
-                                             is ? "active" : "inactive");
+             return asWanted(want, go->activeInHierarchy(),
+                             "\"" + a[1] + "\" " + (want ? "active" : "inactive"), "active",
+                             "inactive");
          }},
         {"exists",
          [](SI& si, const Args& a) {
              SI::needArgs(a, 3, 3, "expect exists PATH true|false");
              bool want = SI::parseBool(a[2]);
-             bool is = si.findObject(a[1]) != nullptr;
-             return is == want
-                        ? Check::pass()
-                        : Check::fail("\"" + a[1] + "\" to " + (want ? "exist" : "not exist"),
-                                      is ? "an object" : "no object");
+             return asWanted(want, si.findObject(a[1]) != nullptr,
+                             "\"" + a[1] + "\" to " + (want ? "exist" : "not exist"), "an object",
+                             "no object");
          }},
         {"enabled",
          [](SI& si, const Args& a) {

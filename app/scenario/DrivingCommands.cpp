@@ -11,6 +11,8 @@ namespace app::scenario {
 
 namespace {
 
+using SI = ScenarioInterpreter;
+
 eng::Collider* firstCollider(eng::GameObject& go) {
     return go.getComponent<eng::Collider>();
 }
@@ -18,7 +20,6 @@ eng::Collider* firstCollider(eng::GameObject& go) {
 } // namespace
 
 Family drivingFamily() {
-    using SI = ScenarioInterpreter;
     Family f;
     f.commands = {
         {"boot",

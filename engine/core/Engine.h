@@ -8,6 +8,7 @@
 #include "engine/math/Math.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Clock.h"
+#include "engine/time/Sequence.h"
 
 #include <filesystem>
 #include <functional>
@@ -150,11 +151,7 @@ public:
     // Commits preferences and tells the hooks; the engine stays usable.
     void shutdown();
 
-    // --- used by the engine's own parts --------------------------------------------
-    void componentEnabledChanged(Component& c);
-    void objectActiveChanged(GameObject& go, bool wasActiveInHierarchy);
-    void attachComponent(GameObject& go, Component& c);
-    void reparent(GameObject& go, GameObject* newParent);
+    // --- for scene-file readers, physics and renderers -------------------------------
     // Lifecycle of objects built from files is held back until the whole file is built:
     // createBuilding makes such an object (outside every scene when it has no parent).
     GameObject& createBuilding(std::string name, GameObject* parent);
@@ -166,16 +163,26 @@ public:
     // For renderers: the object is about to be drawn by Camera::current().
     void willRenderObject(GameObject& object);
 
-    // Sequence scheduler.
+    // Timed sequences still running (components start them with Component::startSequence).
+    std::size_t runningSequenceCount() const;
+
+private:
+    // Objects and components tell their engine what changed; sequences come back to it.
+    friend class Component;
+    friend class GameObject;
+    friend class Transform;
+    friend void detail::suspendSequence(Sequence::HandleType h, WaitKind kind, double seconds);
+
+    void componentEnabledChanged(Component& c);
+    void objectActiveChanged(GameObject& go, bool wasActiveInHierarchy);
+    void attachComponent(GameObject& go, Component& c);
+    void reparent(GameObject& go, GameObject* newParent);
     void startSequence(Component& owner, Sequence sequence);
     void stopSequences(Component& owner);
     void suspendSequence(std::uint32_t record, WaitKind kind, double seconds);
-    std::size_t runningSequenceCount() const;
-
     // Parsed JSON of content files, cached by path.
     const nlohmann::json& contentJson(const std::filesystem::path& relativePath);
 
-private:
     struct SeqRecord;
     struct Waiting {
         std::uint32_t record;

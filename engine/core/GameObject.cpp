@@ -102,7 +102,7 @@ void Transform::rotateAround(Vec3 point, Vec3 axis, float degrees) {
 void Transform::setParent(Transform* parent, bool keepWorld) {
     Vec3 p = position();
     Quat q = rotation();
-    Engine::current().reparent(*owner_, parent ? &parent->gameObject() : nullptr);
+    owner_->engine().reparent(*owner_, parent ? &parent->gameObject() : nullptr);
     if (keepWorld) {
         setPositionAndRotation(p, q);
     } else {
@@ -149,7 +149,8 @@ Transform* Transform::find(const std::string& path) const {
     return const_cast<Transform*>(&at->transform_);
 }
 
-GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(*this) {}
+GameObject::GameObject(Engine& engine, std::string name)
+    : engine_(&engine), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() = default;
 
@@ -169,7 +170,7 @@ void GameObject::setActive(bool active) {
     bool was = activeInHierarchy();
     activeSelf_ = active;
     if (!building_) {
-        Engine::current().objectActiveChanged(*this, was);
+        engine().objectActiveChanged(*this, was);
     }
 }
 
@@ -213,7 +214,7 @@ Component& GameObject::attach(std::unique_ptr<Component> component, std::uint32_
     c.type_ = type ? type : TypeRegistry::global().find(typeid(c));
     components_.push_back(std::move(component));
     if (!building_) {
-        Engine::current().attachComponent(*this, c);
+        engine().attachComponent(*this, c);
     }
     return c;
 }

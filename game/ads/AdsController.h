@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace eng {
+class TypeRegistry;
+}
+
 class ConsentController;
 class AppOpenAdController;
 class BannerViewController;
@@ -21,6 +25,9 @@ class RewardedAdController;
 
 class AdsController : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     // Its class-wide state (_instance, isAnyAdShowing, isSpecialCaseAppOpendoesnotplay,
     // _isInitialized, TestDeviceIds) is the run's hauler::AdsState.
 

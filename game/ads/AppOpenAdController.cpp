@@ -2,11 +2,13 @@
 
 #include "engine/io/Device.h"
 #include "engine/io/Log.h"
+#include "engine/reflect/Reflect.h"
 #include "game/ads/AdsController.h"
 #include "game/ads/InterstitialAdController.h"
 #include "game/ads/RewardedAdController.h"
 #include "game/ads/ServicePanels.h"
 #include "game/ads/TestAdUnits.h"
+#include "game/ads/UnitFields.h"
 #include "game/state/GameState.h"
 
 namespace {
@@ -113,4 +115,11 @@ void AppOpenAdController::onAdFailedToOpen(const adnet::AdError& error) {
     hauler::gameState().ads.isAnyAdShowing = false;
     eng::Log::error("App open ad failed to open full screen content with error : " +
                     error.toString());
+}
+
+void AppOpenAdController::registerType(eng::TypeRegistry& r) {
+    auto b = r.component<AppOpenAdController>("AppOpenAdController");
+    ads::fullScreenUnitFields(b);
+    b.field("_expireTime", &AppOpenAdController::_expireTime)
+        .op("onregister", &AppOpenAdController::onregister);
 }

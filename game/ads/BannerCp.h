@@ -11,7 +11,14 @@
 #include <string>
 #include <vector>
 
+namespace eng {
+class TypeRegistry;
+}
+
 struct BannerData {
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     std::string gamelink; // package name
     eng::TextureRef gamebg;
     eng::TextureRef Image1;
@@ -21,6 +28,9 @@ struct BannerData {
 
 class BannerCp : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     std::vector<BannerData> banner; // authored with at least one entry
     eng::Handle<eng::Image> cptitle;
     eng::Handle<eng::Image> Image1;

@@ -9,13 +9,23 @@
 #include <string>
 #include <vector>
 
+namespace eng {
+class TypeRegistry;
+}
+
 struct AdData {
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     eng::TextureRef NativeAD;
     std::string ADPackageName;
 };
 
 class BannerRandom : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     std::vector<AdData> Ads; // authored with at least one entry
     int rand = 0;            // entry on screen
     bool randFlag = true;

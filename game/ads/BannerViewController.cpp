@@ -1,6 +1,8 @@
 #include "game/ads/BannerViewController.h"
 
 #include "engine/io/Log.h"
+#include "engine/reflect/Reflect.h"
+#include "game/ads/UnitFields.h"
 
 void BannerViewController::ActiveBannerSpace() {
     if (_bannerSpace) {
@@ -26,4 +28,15 @@ void BannerViewController::onContentClosed() {
     isBannerAdOpen = false;
     UnActiveBannerSpace();
     eng::Log::info("Banner view full screen content closed.");
+}
+
+void BannerViewController::registerType(eng::TypeRegistry& r) {
+    using B = BannerViewController;
+    auto b = r.component<B>("BannerViewController");
+    ads::bannerUnitFields(b);
+    b.field("isBannerAdOpen", &B::isBannerAdOpen)
+        .field("_bannerSpace", &B::_bannerSpace)
+        .op("IsBannerAdOpen", static_cast<void (B::*)(bool)>(&B::IsBannerAdOpen))
+        .op("ActiveBannerSpace", &B::ActiveBannerSpace)
+        .op("UnActiveBannerSpace", &B::UnActiveBannerSpace);
 }

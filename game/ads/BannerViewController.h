@@ -6,8 +6,15 @@
 #include "engine/core/Handle.h"
 #include "game/ads/BannerUnit.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
 class BannerViewController : public BannerUnit {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     BannerViewController() : BannerUnit(adnet::AdSize::AnchoredAdaptiveFullWidth) {}
 
     bool isBannerAdOpen = false;

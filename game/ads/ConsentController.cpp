@@ -2,6 +2,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/io/Log.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/time/Time.h"
 #include "game/ads/AdsController.h"
 #include "game/state/GameState.h"
@@ -94,4 +95,12 @@ void ConsentController::UpdateErrorPopup(const std::string& message) {
     if (!message.empty()) {
         eng::Log::info(message);
     }
+}
+
+void ConsentController::registerType(eng::TypeRegistry& r) {
+    auto b = r.component<ConsentController>("ConsentController");
+    b.op("ShowPrivacyOptionsForm",
+         static_cast<void (ConsentController::*)()>(&ConsentController::ShowPrivacyOptionsForm))
+        .op("ResetConsentInformation", &ConsentController::ResetConsentInformation)
+        .op("UpdateErrorPopup", &ConsentController::UpdateErrorPopup);
 }

@@ -8,8 +8,15 @@
 #include <optional>
 #include <string>
 
+namespace eng {
+class TypeRegistry;
+}
+
 class ConsentController : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     // Receives the error text, or nothing on success.
     using Completion = std::function<void(std::optional<std::string>)>;
 

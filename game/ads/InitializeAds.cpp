@@ -1,9 +1,14 @@
 #include "game/ads/InitializeAds.h"
 
+#include "engine/reflect/Reflect.h"
 #include "game/ads/AdsController.h"
 
 void InitializeAds::awake() {
     if (AdsController* service = AdsController::Instance()) {
         service->Initialize();
     }
+}
+
+void InitializeAds::registerType(eng::TypeRegistry& r) {
+    r.component<InitializeAds>("InitializeAds");
 }

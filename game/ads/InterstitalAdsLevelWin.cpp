@@ -1,5 +1,6 @@
 #include "game/ads/InterstitalAdsLevelWin.h"
 
+#include "engine/reflect/Reflect.h"
 #include "game/ads/AdsController.h"
 
 void InterstitalAdsLevelWin::onEnable() {
@@ -42,4 +43,15 @@ eng::Sequence InterstitalAdsLevelWin::ShowcompleteAdsAfterLevelWin() {
     }
     ButtonsIntreactableFalseorTrue(true);
     nativeadsload.invoke();
+}
+
+void InterstitalAdsLevelWin::registerType(eng::TypeRegistry& r) {
+    r.component<InterstitalAdsLevelWin>("InterstitalAdsLevelWin")
+        .field("waittime", &InterstitalAdsLevelWin::waittime)
+        .field("btns", &InterstitalAdsLevelWin::btns)
+        .field("nativeadsload", &InterstitalAdsLevelWin::nativeadsload)
+        .field("disableadsevent", &InterstitalAdsLevelWin::disableadsevent)
+        .op("CompletAdsWin", &InterstitalAdsLevelWin::CompletAdsWin)
+        .op("ButtonsIntreactableFalseorTrue",
+            &InterstitalAdsLevelWin::ButtonsIntreactableFalseorTrue);
 }

@@ -10,8 +10,15 @@
 
 #include <vector>
 
+namespace eng {
+class TypeRegistry;
+}
+
 class InterstitalAdsLevelWin : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     float waittime = 3; // real seconds before the ad is tried
     std::vector<eng::Handle<eng::Button>> btns;
     eng::Event nativeadsload;

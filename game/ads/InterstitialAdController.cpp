@@ -1,8 +1,10 @@
 #include "game/ads/InterstitialAdController.h"
 
 #include "engine/io/Log.h"
+#include "engine/reflect/Reflect.h"
 #include "game/ads/ServicePanels.h"
 #include "game/ads/TestAdUnits.h"
+#include "game/ads/UnitFields.h"
 
 namespace {
 const FullScreenAdUnit::Texts kTexts = {
@@ -51,4 +53,10 @@ void InterstitialAdController::onAdFailedToOpen(const adnet::AdError& error) {
     isinterisOpen = false;
     eng::Log::error("Interstitial ad failed to open full screen content with error : " +
                     error.toString());
+}
+
+void InterstitialAdController::registerType(eng::TypeRegistry& r) {
+    auto b = r.component<InterstitialAdController>("InterstitialAdController");
+    ads::fullScreenUnitFields(b);
+    b.field("isinterisOpen", &InterstitialAdController::isinterisOpen);
 }

@@ -3,8 +3,15 @@
 
 #include "game/ads/FullScreenAdUnit.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
 class InterstitialAdController : public FullScreenAdUnit {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     InterstitialAdController();
 
     std::shared_ptr<adnet::FullScreenAd> _interstitialAd;

@@ -1,5 +1,6 @@
 #include "game/ads/NativeAndCpBanner.h"
 
+#include "engine/reflect/Reflect.h"
 #include "game/ads/AdsController.h"
 #include "game/ads/ServicePanels.h"
 
@@ -32,4 +33,14 @@ eng::Sequence NativeAndCpBanner::NativeandCpAdShow() {
     if (IsCpBanner) {
         ads->ShowBannerCp();
     }
+}
+
+void NativeAndCpBanner::registerType(eng::TypeRegistry& r) {
+    r.component<NativeAndCpBanner>("NativeAndCpBanner")
+        .field("IsNative", &NativeAndCpBanner::IsNative)
+        .field("IsCpBanner", &NativeAndCpBanner::IsCpBanner)
+        .field("_nativeBannerPostions", &NativeAndCpBanner::_nativeBannerPostions)
+        .field("delaytime", &NativeAndCpBanner::delaytime)
+        .op("NativeAdsShow", &NativeAndCpBanner::NativeAdsShow)
+        .op("HideNativeandCpAd", &NativeAndCpBanner::HideNativeandCpAd);
 }

@@ -1,5 +1,6 @@
 #include "game/ads/NativeBanner.h"
 
+#include "engine/reflect/Reflect.h"
 #include "game/ads/AdsController.h"
 
 void NativeBanner::onEnable() {
@@ -14,4 +15,8 @@ void NativeBanner::onDisable() {
         ads->HideBannerNative();
         ads->ShowBanner();
     }
+}
+
+void NativeBanner::registerType(eng::TypeRegistry& r) {
+    r.component<NativeBanner>("NativeBanner").field("bottomright", &NativeBanner::bottomright);
 }

@@ -3,8 +3,15 @@
 
 #include "engine/core/Component.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
 class NativeBanner : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     bool bottomright = false; // true: bottom-right (5), false: bottom-left (4)
 
     void onEnable() override;

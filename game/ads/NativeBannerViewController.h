@@ -7,8 +7,15 @@
 
 #include <optional>
 
+namespace eng {
+class TypeRegistry;
+}
+
 class NativeBannerViewController : public BannerUnit {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     NativeBannerViewController() : BannerUnit(adnet::AdSize::MediumRectangle) {}
 
     bool isNativeBannerOpen = false;

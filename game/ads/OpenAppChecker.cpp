@@ -1,5 +1,6 @@
 #include "game/ads/OpenAppChecker.h"
 
+#include "engine/reflect/Reflect.h"
 #include "game/ads/AdsController.h"
 #include "game/state/GameState.h"
 
@@ -51,4 +52,14 @@ void OpenAppChecker::LoadingDisablerMethod() {
     if (isbanner && !ads->IsNativeBannerOpen()) {
         ads->ShowBanner();
     }
+}
+
+void OpenAppChecker::registerType(eng::TypeRegistry& r) {
+    r.component<OpenAppChecker>("OpenAppChecker")
+        .field("isOpenAppLoading", &OpenAppChecker::isOpenAppLoading)
+        .field("isbanner", &OpenAppChecker::isbanner)
+        .field("isNativebanner", &OpenAppChecker::isNativebanner)
+        .field("isCpbanner", &OpenAppChecker::isCpbanner)
+        .op("LoadingEnablerMethod", &OpenAppChecker::LoadingEnablerMethod)
+        .op("LoadingDisablerMethod", &OpenAppChecker::LoadingDisablerMethod);
 }

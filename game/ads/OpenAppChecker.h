@@ -5,8 +5,15 @@
 
 #include "engine/core/Component.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
 class OpenAppChecker : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     bool isOpenAppLoading = false;
     // What was showing when the panel came up.
     bool isbanner = false;

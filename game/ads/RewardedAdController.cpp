@@ -2,9 +2,11 @@
 
 #include "engine/core/Handle.h"
 #include "engine/io/Log.h"
+#include "engine/reflect/Reflect.h"
 #include "game/ads/AdText.h"
 #include "game/ads/ServicePanels.h"
 #include "game/ads/TestAdUnits.h"
+#include "game/ads/UnitFields.h"
 
 namespace {
 const FullScreenAdUnit::Texts kTexts = {
@@ -68,4 +70,11 @@ void RewardedAdController::onAdFailedToOpen(const adnet::AdError& error) {
     ads::setServicePanel(ads::Panel::RewardedLoading, false);
     eng::Log::error("Rewarded ad failed to open full screen content with error : " +
                     error.toString());
+}
+
+void RewardedAdController::registerType(eng::TypeRegistry& r) {
+    auto b = r.component<RewardedAdController>("RewardedAdController");
+    ads::fullScreenUnitFields(b);
+    b.field("OnUserEarnedRewardEvent", &RewardedAdController::OnUserEarnedRewardEvent)
+        .field("rewardisOpen", &RewardedAdController::rewardisOpen);
 }

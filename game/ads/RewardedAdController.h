@@ -5,8 +5,15 @@
 #include "engine/core/Event.h"
 #include "game/ads/FullScreenAdUnit.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
 class RewardedAdController : public FullScreenAdUnit {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     RewardedAdController();
 
     std::shared_ptr<adnet::FullScreenAd> _rewardedAd;

@@ -1,9 +1,11 @@
 #include "game/ads/RewardedInterstitialAdController.h"
 
 #include "engine/io/Log.h"
+#include "engine/reflect/Reflect.h"
 #include "game/ads/AdText.h"
 #include "game/ads/ServicePanels.h"
 #include "game/ads/TestAdUnits.h"
+#include "game/ads/UnitFields.h"
 
 namespace {
 const FullScreenAdUnit::Texts kTexts = {
@@ -47,4 +49,9 @@ void RewardedInterstitialAdController::onAdFailedToOpen(const adnet::AdError& er
     ads::setServicePanel(ads::Panel::RewardedLoading, false);
     eng::Log::error("Rewarded interstitial ad failed to open full screen content with error : " +
                     error.toString());
+}
+
+void RewardedInterstitialAdController::registerType(eng::TypeRegistry& r) {
+    auto b = r.component<RewardedInterstitialAdController>("RewardedInterstitialAdController");
+    ads::fullScreenUnitFields(b);
 }

@@ -4,8 +4,15 @@
 
 #include "game/ads/FullScreenAdUnit.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
 class RewardedInterstitialAdController : public FullScreenAdUnit {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     RewardedInterstitialAdController();
 
     std::shared_ptr<adnet::FullScreenAd> _rewardedInterstitialAd;

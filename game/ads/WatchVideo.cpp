@@ -1,5 +1,6 @@
 #include "game/ads/WatchVideo.h"
 
+#include "engine/reflect/Reflect.h"
 #include "game/ads/AdsController.h"
 
 void WatchVideo::start() {
@@ -36,4 +37,11 @@ eng::Sequence WatchVideo::DelayAd() {
     if (AdsController* service = AdsController::Instance()) {
         service->ShowRewaredVideo();
     }
+}
+
+void WatchVideo::registerType(eng::TypeRegistry& r) {
+    r.component<WatchVideo>("WatchVideo")
+        .field("WatchVideoButton", &WatchVideo::WatchVideoButton)
+        .field("RewadFunction", &WatchVideo::RewadFunction)
+        .op("ShowWatchVideo", &WatchVideo::ShowWatchVideo);
 }

@@ -7,8 +7,15 @@
 #include "engine/time/Sequence.h"
 #include "engine/ui/UI.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
 class WatchVideo : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     eng::Handle<eng::Button> WatchVideoButton; // absent: the button on this object
     eng::Event RewadFunction;
 

@@ -4,6 +4,7 @@
 #include "engine/io/Device.h"
 #include "engine/io/Prefs.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/time/Time.h"
 #include "game/ads/AdsController.h"
 #include "game/flow/AdSteps.h"
@@ -126,4 +127,24 @@ eng::Sequence MainManager::adscall() {
     flow::setShown(VehicleSelectionPannel, true);
     flow::setShown(LevelSelectionPannel, false);
     flow::setShown(loading, false);
+}
+
+void MainManager::registerType(eng::TypeRegistry& r) {
+    r.component<MainManager>("MainManager")
+        .field("MainMenuPannel", &MainManager::MainMenuPannel)
+        .field("loading", &MainManager::loading)
+        .field("VehicleSelectionPannel", &MainManager::VehicleSelectionPannel)
+        .field("LevelSelectionPannel", &MainManager::LevelSelectionPannel)
+        .field("ExitPannel", &MainManager::ExitPannel)
+        .field("SettingPannel", &MainManager::SettingPannel)
+        .field("PPannel", &MainManager::PPannel)
+        .field("SliderHandler", &MainManager::SliderHandler)
+        .field("Canvas_Coliders", &MainManager::Canvas_Coliders)
+        .field("VolumeHandler", &MainManager::VolumeHandler)
+        .field("ButtonSound", &MainManager::ButtonSound)
+        .field("developerId", &MainManager::developerId)
+        .field("packageName", &MainManager::packageName)
+        .op("GenericFun", &MainManager::GenericFun)
+        .op("VolumeSet", &MainManager::VolumeSet)
+        .op("controlhandle", &MainManager::controlhandle);
 }

@@ -14,8 +14,15 @@
 
 #include <string>
 
+namespace eng {
+class TypeRegistry;
+}
+
 class MainManager : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     // The store's page prefixes; the developer id or package name is appended.
     static constexpr const char* kDeveloperPagePrefix =
         "https://play.google.com/store/apps/developer?id=";

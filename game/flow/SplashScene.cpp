@@ -1,5 +1,6 @@
 #include "game/flow/SplashScene.h"
 
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/Scenes.h"
 #include "game/ads/AdsController.h"
 #include "game/flow/Panels.h"
@@ -28,4 +29,13 @@ eng::Sequence SplashScene::WaitLoading() {
         co_await eng::WaitForSeconds(1);
     }
     eng::Scenes::load(_sceneName);
+}
+
+void SplashScene::registerType(eng::TypeRegistry& r) {
+    r.component<SplashScene>("SplashScene")
+        .field("_Loading", &SplashScene::_Loading)
+        .field("_SplashScreen", &SplashScene::_SplashScreen)
+        .field("_LoadingText", &SplashScene::_LoadingText)
+        .field("_sceneName", &SplashScene::_sceneName)
+        .field("isdelays", &SplashScene::isdelays);
 }

@@ -12,8 +12,15 @@
 #include <array>
 #include <string>
 
+namespace eng {
+class TypeRegistry;
+}
+
 class SplashScene : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     // The loading view's messages, in the order shown, one per second.
     static constexpr std::array<const char*, 6> kMessages = {
         "Initialize Game.... ",       "Loading Shaders.... ",       "Update Materials.... ",

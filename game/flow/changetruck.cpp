@@ -1,5 +1,6 @@
 #include "game/flow/changetruck.h"
 
+#include "engine/reflect/Reflect.h"
 #include "game/flow/Panels.h"
 #include "game/state/GameState.h"
 
@@ -33,4 +34,15 @@ void changetruck::changetruck2() {
     if (trucknum() == 0) {
         trucknum() = 2;
     }
+}
+
+void changetruck::registerType(eng::TypeRegistry& r) {
+    r.component<changetruck>("changetruck")
+        .field("Orange", &changetruck::Orange)
+        .field("blue", &changetruck::blue)
+        .field("Red", &changetruck::Red)
+        .staticField("trucknum",
+                     &hauler::runField<&hauler::GameState::flow, &hauler::FlowState::trucknum>)
+        .op("changetruck1", &changetruck::changetruck1)
+        .op("changetruck2", &changetruck::changetruck2);
 }

@@ -6,8 +6,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
 class changetruck : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     // The showcase truck, trucknum, is the run's hauler::FlowState.
 
     // --- authored, in declaration order ---

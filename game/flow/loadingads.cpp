@@ -1,6 +1,7 @@
 #include "game/flow/loadingads.h"
 
 #include "engine/audio/Audio.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/time/Time.h"
 #include "game/flow/Panels.h"
 
@@ -16,4 +17,8 @@ eng::Sequence loadingads::gotogame() {
     // Switching our own object off ends this sequence after the step.
     gameObject().setActive(false);
     flow::setShown(sound, true);
+}
+
+void loadingads::registerType(eng::TypeRegistry& r) {
+    r.component<loadingads>("loadingads").field("sound", &loadingads::sound);
 }

@@ -1,7 +1,12 @@
 #include "game/flow/loadscreeen.h"
 
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/Scenes.h"
 
 void loadscreeen::start() {
     eng::Scenes::load("playarea 2");
+}
+
+void loadscreeen::registerType(eng::TypeRegistry& r) {
+    r.component<loadscreeen>("loadscreeen");
 }

@@ -1,10 +1,15 @@
 #include "game/flow/quitscript.h"
 
 #include "engine/io/Device.h"
+#include "engine/reflect/Reflect.h"
 #include "platform/touch/TouchInput.h"
 
 void quitscript::update() {
     if (touch::getKeyDown("Escape")) {
         eng::Application::quit();
     }
+}
+
+void quitscript::registerType(eng::TypeRegistry& r) {
+    r.component<quitscript>("quitscript");
 }

@@ -2,6 +2,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/io/Prefs.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/Scenes.h"
 #include "engine/time/Time.h"
 #include "game/ads/AdsController.h"
@@ -124,4 +125,30 @@ eng::Sequence sceneManager::adscall(bool ad) {
         }
     }
     eng::Scenes::load(scenename);
+}
+
+void sceneManager::registerType(eng::TypeRegistry& r) {
+    r.component<sceneManager>("sceneManager")
+        .field("loading", &sceneManager::loading)
+        .field("setting", &sceneManager::setting)
+        .field("Levels", &sceneManager::Levels)
+        .field("scenename", &sceneManager::scenename)
+        .field("CompleteTemp", &sceneManager::CompleteTemp)
+        .staticField("level",
+                     &hauler::runField<&hauler::GameState::flow, &hauler::FlowState::level>)
+        .staticField(
+            "NextLevelHandle",
+            &hauler::runField<&hauler::GameState::flow, &hauler::FlowState::NextLevelHandle>)
+        .staticField(
+            "InventoryHandle",
+            &hauler::runField<&hauler::GameState::flow, &hauler::FlowState::InventoryHandle>)
+        .staticField("mute", &hauler::runField<&hauler::GameState::flow, &hauler::FlowState::mute>)
+        .op("SelectedMission", &sceneManager::SelectedMission)
+        .op("sceneselection", &sceneManager::sceneselection)
+        .op("MainMEnuComplete", &sceneManager::MainMEnuComplete)
+        .op("Gotomainmenu", &sceneManager::Gotomainmenu)
+        .op("Inevtory", &sceneManager::Inevtory)
+        .op("playagain", &sceneManager::playagain)
+        .op("soundon", &sceneManager::soundon)
+        .op("soundoff", &sceneManager::soundoff);
 }

@@ -10,8 +10,15 @@
 
 #include <string>
 
+namespace eng {
+class TypeRegistry;
+}
+
 class sceneManager : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     // Its class-wide state (level, NextLevelHandle, InventoryHandle, mute) is the run's
     // hauler::FlowState.
 

@@ -9,8 +9,15 @@
 #include "engine/input/Input.h"
 #include "engine/time/Sequence.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
 class CameraMove : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     // --- authored, in declaration order ---
     eng::Handle<eng::GameObject> target; // the orbit centre
     float distance = 1.5f;

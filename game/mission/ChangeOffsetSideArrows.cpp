@@ -1,6 +1,7 @@
 #include "game/mission/ChangeOffsetSideArrows.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/time/Time.h"
 
 void ChangeOffsetSideArrows::start() {
@@ -9,4 +10,10 @@ void ChangeOffsetSideArrows::start() {
 
 void ChangeOffsetSideArrows::update() {
     rend->material().setTextureOffset("_MainTex", {eng::Time::time() * scrollSpeed, 0});
+}
+
+void ChangeOffsetSideArrows::registerType(eng::TypeRegistry& r) {
+    r.component<ChangeOffsetSideArrows>("ChangeOffsetSideArrows")
+        .field("rend", &ChangeOffsetSideArrows::rend)
+        .field("scrollSpeed", &ChangeOffsetSideArrows::scrollSpeed);
 }

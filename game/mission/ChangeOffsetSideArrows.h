@@ -6,8 +6,15 @@
 #include "engine/core/Handle.h"
 #include "engine/render/Render.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
 class ChangeOffsetSideArrows : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     eng::Handle<eng::MeshRenderer> rend; // taken from the own object at start
     float scrollSpeed = 2;
 

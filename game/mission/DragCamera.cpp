@@ -1,6 +1,7 @@
 #include "game/mission/DragCamera.h"
 
 #include "engine/core/Engine.h"
+#include "engine/reflect/Reflect.h"
 
 void DragCamera::start() {
     startSequence(startup());
@@ -20,4 +21,10 @@ eng::Sequence DragCamera::startup() {
 
 void DragCamera::EnableDrag(bool state) {
     cm->canDrag = state;
+}
+
+void DragCamera::registerType(eng::TypeRegistry& r) {
+    r.component<DragCamera>("DragCamera")
+        .field("cm", &DragCamera::cm)
+        .op("EnableDrag", &DragCamera::EnableDrag);
 }

@@ -6,8 +6,15 @@
 #include "engine/time/Sequence.h"
 #include "game/mission/CameraMove.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
 class DragCamera : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     eng::Handle<CameraMove> cm;
 
     void EnableDrag(bool state);

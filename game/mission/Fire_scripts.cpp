@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
+#include "engine/reflect/Reflect.h"
 #include "platform/touch/TouchInput.h"
 
 void Fire_scripts::update() {
@@ -17,4 +18,10 @@ void Fire_scripts::update() {
         body->setVelocity(copy->transform().forward() * 60);
     }
     eng::destroy(*copy, 2);
+}
+
+void Fire_scripts::registerType(eng::TypeRegistry& r) {
+    r.component<Fire_scripts>("Fire_scripts")
+        .field("bullet", &Fire_scripts::bullet)
+        .field("bulletSpawn", &Fire_scripts::bulletSpawn);
 }

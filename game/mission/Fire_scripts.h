@@ -6,8 +6,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
 class Fire_scripts : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     eng::Handle<eng::GameObject> bullet; // the projectile template
     eng::Handle<eng::GameObject> bulletSpawn;
 

@@ -2,6 +2,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/time/Time.h"
 #include "game/ads/AdsController.h"
 #include "platform/vehicle/TruckController.h"
@@ -66,4 +67,12 @@ eng::Sequence PauseScript::adscall(eng::Handle<eng::GameObject> panel) {
     if (panel) {
         panel->setActive(true);
     }
+}
+
+void PauseScript::registerType(eng::TypeRegistry& r) {
+    r.component<PauseScript>("PauseScript")
+        .field("pausemenu", &PauseScript::pausemenu)
+        .field("paused", &PauseScript::paused)
+        .field("temp", &PauseScript::temp)
+        .op("pause", &PauseScript::pause);
 }

@@ -8,8 +8,15 @@
 #include "engine/core/Handle.h"
 #include "engine/time/Sequence.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
 class PauseScript : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     // --- authored, in declaration order ---
     eng::Handle<eng::GameObject> pausemenu;
     bool paused = false;

@@ -2,6 +2,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/render/Render.h"
 #include "engine/time/Time.h"
 
@@ -24,4 +25,11 @@ void RotateCamers::update() {
         }
     }
     transform().rotateAround(VehicleModels->transform().position(), eng::Vec3::up(), x);
+}
+
+void RotateCamers::registerType(eng::TypeRegistry& r) {
+    r.component<RotateCamers>("RotateCamers")
+        .field("x", &RotateCamers::x)
+        .field("cameraRotateSpeed", &RotateCamers::cameraRotateSpeed)
+        .field("VehicleModels", &RotateCamers::VehicleModels);
 }

@@ -5,8 +5,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
 class boxload : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     eng::Handle<eng::GameObject> loadtodisable;
 
     void start() override;

@@ -2,6 +2,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "engine/reflect/Reflect.h"
 #include "game/state/GameState.h"
 #include "platform/vehicle/TruckController.h"
 
@@ -24,4 +25,11 @@ void gameover::onCollisionEnter(const eng::Collision& collision) {
     eng::AudioListener::setVolume(0);
     hauler::gameState().mission.flag = false;
     over->setActive(true);
+}
+
+void gameover::registerType(eng::TypeRegistry& r) {
+    r.component<gameover>("gameover")
+        .field("over", &gameover::over)
+        .staticField("flag",
+                     &hauler::runField<&hauler::GameState::mission, &hauler::MissionState::flag>);
 }

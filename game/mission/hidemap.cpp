@@ -1,6 +1,7 @@
 #include "game/mission/hidemap.h"
 
 #include "engine/core/Engine.h"
+#include "engine/reflect/Reflect.h"
 
 void hidemap::start() {
     startSequence(hideminimap());
@@ -15,4 +16,11 @@ eng::Sequence hidemap::hideminimap() {
 void hidemap::hidemap1() {
     map->setActive(!mapstate);
     mapstate = !mapstate;
+}
+
+void hidemap::registerType(eng::TypeRegistry& r) {
+    r.component<hidemap>("hidemap")
+        .field("map", &hidemap::map)
+        .field("mapstate", &hidemap::mapstate)
+        .op("hidemap1", &hidemap::hidemap1);
 }

@@ -7,8 +7,15 @@
 #include "engine/core/Handle.h"
 #include "engine/time/Sequence.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
 class hidemap : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     eng::Handle<eng::GameObject> map; // replaced by the object tagged "map" at 1.5 s
     bool mapstate = false;            // the last press showed the minimap
 

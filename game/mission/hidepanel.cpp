@@ -1,5 +1,7 @@
 #include "game/mission/hidepanel.h"
 
+#include "engine/reflect/Reflect.h"
+
 void hidepanel::start() {
     startSequence(hideafterstart());
 }
@@ -7,4 +9,8 @@ void hidepanel::start() {
 eng::Sequence hidepanel::hideafterstart() {
     co_await eng::WaitForEndOfFrame();
     panel->setActive(false);
+}
+
+void hidepanel::registerType(eng::TypeRegistry& r) {
+    r.component<hidepanel>("hidepanel").field("panel", &hidepanel::panel);
 }

@@ -9,8 +9,15 @@
 #include "engine/core/Handle.h"
 #include "engine/time/Sequence.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
 class hidepanel : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     eng::Handle<eng::GameObject> panel;
 
     void start() override;

@@ -2,6 +2,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "engine/reflect/Reflect.h"
 #include "game/mission/gameover.h"
 #include "game/mission/levelndscript.h"
 #include "game/state/GameState.h"
@@ -32,4 +33,11 @@ eng::Sequence levelcomplete::enablecomplete() {
     Temp->setKinematic(true);
     co_await eng::WaitForSeconds(2);
     complete->setActive(true);
+}
+
+void levelcomplete::registerType(eng::TypeRegistry& r) {
+    r.component<levelcomplete>("levelcomplete")
+        .field("complete", &levelcomplete::complete)
+        .field("Temp", &levelcomplete::Temp)
+        .field("flag", &levelcomplete::flag);
 }

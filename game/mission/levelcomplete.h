@@ -11,8 +11,15 @@
 #include "engine/physics/Physics.h"
 #include "engine/time/Sequence.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
 class levelcomplete : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     // --- authored, in declaration order ---
     eng::Handle<eng::GameObject> complete;
     eng::Handle<eng::PhysicsBody> Temp; // the body of the object that entered

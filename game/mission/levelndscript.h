@@ -12,8 +12,15 @@
 #include "engine/time/Sequence.h"
 #include "engine/ui/UI.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
 class levelndscript : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     // Its class-wide target counter (totalenemy, and the unused killedenemy) is the run's
     // hauler::MissionState; the flow's transitions reset it.
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
+#include "engine/reflect/Reflect.h"
 #include "platform/vehicle/TruckController.h"
 
 void loadbox::onTriggerEnter(eng::Collider& other) {
@@ -40,4 +41,11 @@ eng::Sequence loadbox::loadluggage() {
     }
     fade->setActive(false);
     gameObject().setActive(false);
+}
+
+void loadbox::registerType(eng::TypeRegistry& r) {
+    r.component<loadbox>("loadbox")
+        .field("load", &loadbox::load)
+        .field("fade", &loadbox::fade)
+        .field("car", &loadbox::car);
 }

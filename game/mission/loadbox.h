@@ -9,8 +9,15 @@
 #include "engine/physics/Collider.h"
 #include "engine/time/Sequence.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
 class loadbox : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     // --- authored, in declaration order ---
     eng::Handle<eng::GameObject> load; // the cargo switched on during loading
     eng::Handle<eng::GameObject> fade; // the overlay shown while loading

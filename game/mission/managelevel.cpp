@@ -1,6 +1,7 @@
 #include "game/mission/managelevel.h"
 
 #include "engine/io/Log.h"
+#include "engine/reflect/Reflect.h"
 #include "game/flow/sceneManager.h"
 #include "game/state/GameState.h"
 
@@ -71,4 +72,18 @@ void managelevel::level14() {
 }
 void managelevel::level15() {
     setUp(15);
+}
+
+void managelevel::registerType(eng::TypeRegistry& r) {
+    auto ml = r.component<managelevel>("managelevel");
+    for (int n = 1; n <= managelevel::kLevels; ++n) {
+        ml.field("L" + std::to_string(n), managelevel::kGroups[n - 1]);
+    }
+    ml.field("player", &managelevel::player);
+    for (int n = 1; n <= managelevel::kLevels; ++n) {
+        ml.field("ref" + std::to_string(n), managelevel::kMarkers[n - 1]);
+    }
+    for (int n = 1; n <= managelevel::kLevels; ++n) {
+        ml.op("level" + std::to_string(n), managelevel::kSetups[n - 1]);
+    }
 }

@@ -9,8 +9,15 @@
 
 #include <array>
 
+namespace eng {
+class TypeRegistry;
+}
+
 class managelevel : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     using Ref = eng::Handle<eng::GameObject>;
     static constexpr int kLevels = 15;
 

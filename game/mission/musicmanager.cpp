@@ -3,6 +3,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Prefs.h"
+#include "engine/reflect/Reflect.h"
 #include "game/state/GameState.h"
 
 #include <random>
@@ -35,4 +36,11 @@ void musicmanager::changeTrack() {
     if (auto* source = next->getComponent<eng::AudioSource>()) {
         source->play();
     }
+}
+
+void musicmanager::registerType(eng::TypeRegistry& r) {
+    r.component<musicmanager>("musicmanager")
+        .field("musics", &musicmanager::musics)
+        .field("trackNo", &musicmanager::trackNo)
+        .op("changeTrack", &musicmanager::changeTrack);
 }

@@ -1,6 +1,7 @@
 #include "game/mission/playanimation.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/render/Render.h"
 
 #include <stdexcept>
@@ -11,4 +12,8 @@ void playanimation::update() {
         throw std::runtime_error("playanimation needs an animation player on its own object");
     }
     player->play("maleWalk");
+}
+
+void playanimation::registerType(eng::TypeRegistry& r) {
+    r.component<playanimation>("playanimation");
 }

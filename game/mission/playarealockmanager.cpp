@@ -1,6 +1,7 @@
 #include "game/mission/playarealockmanager.h"
 
 #include "engine/io/Prefs.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/time/Time.h"
 #include "game/flow/sceneManager.h"
 #include "game/mission/levelndscript.h"
@@ -29,4 +30,12 @@ void playarealockmanager::unlockcheck() {
         eng::Prefs::get(hauler::keys::unlock) <= n) {
         eng::Prefs::set(hauler::keys::unlock, n);
     }
+}
+
+void playarealockmanager::registerType(eng::TypeRegistry& r) {
+    r.component<playarealockmanager>("playarealockmanager")
+        .field("time1", &playarealockmanager::time1)
+        .staticField("unlock",
+                     &hauler::runField<&hauler::GameState::mission, &hauler::MissionState::unlock>)
+        .op("unlockcheck", &playarealockmanager::unlockcheck);
 }

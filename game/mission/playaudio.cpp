@@ -2,6 +2,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
+#include "engine/reflect/Reflect.h"
 
 #include <stdexcept>
 
@@ -16,4 +17,8 @@ eng::Sequence playaudio::playaudio1() {
         throw std::runtime_error("playaudio needs a sound source on its own object");
     }
     source->playOneShot(message, 1.0f);
+}
+
+void playaudio::registerType(eng::TypeRegistry& r) {
+    r.component<playaudio>("playaudio").field("message", &playaudio::message);
 }

@@ -6,8 +6,15 @@
 #include "engine/scene/Asset.h"
 #include "engine/time/Sequence.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
 class playaudio : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     eng::AudioClipRef message;
 
     void start() override;

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/time/Time.h"
 
 void triggercheck::onTriggerEnter(eng::Collider& other) {
@@ -25,4 +26,8 @@ void triggercheck::onTriggerEnter(eng::Collider& other) {
     eng::Transform& target = other.gameObject().transform();
     target.setLocalEulerAngles({0, yaw, 0});
     target.setLocalScale({size, size, size});
+}
+
+void triggercheck::registerType(eng::TypeRegistry& r) {
+    r.component<triggercheck>("triggercheck");
 }

@@ -5,7 +5,14 @@
 #include "engine/core/Component.h"
 #include "engine/physics/Collider.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
 class triggercheck : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     void onTriggerEnter(eng::Collider& other) override;
 };

@@ -1,6 +1,7 @@
 #include "game/services/FPSDisplay.h"
 
 #include "engine/io/Device.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Gui.h"
 
@@ -30,4 +31,12 @@ void FPSDisplay::onGui() {
     std::snprintf(text, sizeof text, "%.1f ms (%.0f fps)", static_cast<double>(msec),
                   static_cast<double>(fps));
     eng::Gui::label(rect, text, style);
+}
+
+void FPSDisplay::registerType(eng::TypeRegistry& r) {
+    r.component<FPSDisplay>("FPSDisplay")
+        .field("deltaTime", &FPSDisplay::deltaTime)
+        .field("fps", &FPSDisplay::fps)
+        .field("w", &FPSDisplay::w)
+        .field("h", &FPSDisplay::h);
 }

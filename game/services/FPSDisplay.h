@@ -4,8 +4,15 @@
 
 #include "engine/core/Component.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
 class FPSDisplay : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     // Smoothed real frame time, seconds: an exponential average, weight 0.1 on the newest frame.
     float deltaTime = 0;
     // Frames per second from deltaTime at the last drawing pass; read by ResolutionScaler.

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/io/Device.h"
 #include "engine/io/Log.h"
+#include "engine/reflect/Reflect.h"
 #include "game/state/GameState.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/analytics/CrashReporting.h"
@@ -51,4 +52,25 @@ void FirebaseHandler::_SendEvents(const std::string& _event) {
     if (isFirebaseEnabled) {
         analytics::logEvent(_event);
     }
+}
+
+// The handler's flag is written by a worker thread; scene files and scripts see a plain bool.
+template <> struct eng::Codec<std::atomic<bool>> {
+    static const char* expected() { return Codec<bool>::expected(); }
+    static void read(std::atomic<bool>& out, const Json& v, LoadContext& ctx,
+                     const std::string& ptr) {
+        bool value = false;
+        Codec<bool>::read(value, v, ctx, ptr);
+        out = value;
+    }
+    static Json write(const std::atomic<bool>& v) { return v.load(); }
+};
+
+void FirebaseHandler::registerType(eng::TypeRegistry& r) {
+    r.component<FirebaseHandler>("FirebaseHandler")
+        .field("isFirebaseEnabled", &FirebaseHandler::isFirebaseEnabled)
+        .staticField("instance", &hauler::runField<&hauler::GameState::services,
+                                                   &hauler::ServicesState::firebaseHandler>)
+        .op("InitFB", &FirebaseHandler::InitFB)
+        .op("_SendEvents", &FirebaseHandler::_SendEvents);
 }

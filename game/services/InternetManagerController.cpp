@@ -3,6 +3,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Device.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/time/Time.h"
 #include "game/state/GameState.h"
 #include "platform/android/Bridge.h"
@@ -81,4 +82,20 @@ void InternetManagerController::_ShowAndroidToastMessage(const std::string& mess
             toastClass.callStatic<android::JavaObject>("makeText", activity, message, kToastShort)
                 .call("show");
         }));
+}
+
+void InternetManagerController::registerType(eng::TypeRegistry& r) {
+    r.component<InternetManagerController>("InternetManagerController")
+        .field("_internetPanel", &InternetManagerController::_internetPanel)
+        .field("time", &InternetManagerController::time)
+        .staticField(
+            "Instance",
+            &hauler::runField<&hauler::GameState::services, &hauler::ServicesState::Instance>)
+        .staticField("isInternetChackingStart",
+                     &hauler::runField<&hauler::GameState::services,
+                                       &hauler::ServicesState::isInternetChackingStart>)
+        .op("InternetConnection", &InternetManagerController::InternetConnection)
+        .op("InternetWorkingStatus", &InternetManagerController::InternetWorkingStatus)
+        .op("CheckInternetConnection", &InternetManagerController::CheckInternetConnection)
+        .op("_ShowAndroidToastMessage", &InternetManagerController::_ShowAndroidToastMessage);
 }

@@ -4,8 +4,15 @@
 
 #include "engine/core/Component.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
 class LogsManager : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     bool enableLogs = false;
 
     void awake() override;

@@ -3,8 +3,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/io/Device.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/render/Render.h"
+#include "engine/render/RenderCodecs.h"
 #include "engine/render/Renderer.h"
+#include "game/state/GameState.h"
 
 #include <string>
 
@@ -16,15 +19,17 @@ const char* const kReflectionProperty = "_ReflectionTex";
 void MirrorReflection::onWillRenderObject() {
     auto* rend = getComponent<eng::MeshRenderer>();
     eng::Camera* cam = eng::Camera::current();
+    bool& insideRendering = hauler::gameState().services.s_InsideRendering;
     if (!enabled() || !rend || !rend->enabled() || rend->materials.empty() || !cam ||
-        s_InsideRendering) {
+        insideRendering) {
         return;
     }
-    s_InsideRendering = true;
+    insideRendering = true;
     // Whatever goes wrong below, the next mirror may draw again.
     struct Reset {
-        ~Reset() { s_InsideRendering = false; }
-    } reset;
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{insideRendering};
     renderReflection(*cam);
 }
 
@@ -173,4 +178,17 @@ eng::Mat4 MirrorReflection::CalculateReflectionMatrix(eng::Vec4 plane) {
         {-2 * c * a, -2 * c * b, 1 - 2 * c * c, -2 * c * d},
         {0, 0, 0, 1},
     }});
+}
+
+void MirrorReflection::registerType(eng::TypeRegistry& r) {
+    r.component<MirrorReflection>("MirrorReflection")
+        .field("m_DisablePixelLights", &MirrorReflection::m_DisablePixelLights)
+        .field("m_TextureSize", &MirrorReflection::m_TextureSize)
+        .field("m_ClipPlaneOffset", &MirrorReflection::m_ClipPlaneOffset)
+        .field("m_ReflectLayers", &MirrorReflection::m_ReflectLayers)
+        .field("m_ReflectionTexture", &MirrorReflection::m_ReflectionTexture)
+        .field("m_OldReflectionTextureSize", &MirrorReflection::m_OldReflectionTextureSize)
+        .staticField("s_InsideRendering",
+                     &hauler::runField<&hauler::GameState::services,
+                                       &hauler::ServicesState::s_InsideRendering>);
 }

@@ -13,8 +13,15 @@
 #include <cstdint>
 #include <map>
 
+namespace eng {
+class TypeRegistry;
+}
+
 class MirrorReflection : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     bool m_DisablePixelLights = true; // draw the reflection with no per-pixel lights
     int m_TextureSize = 256;          // pixels, width and height
     float m_ClipPlaneOffset = 0.07f;  // world units along the mirror's normal
@@ -27,8 +34,7 @@ public:
     std::map<std::int64_t, ReflectionCamera> m_ReflectionCameras;
     eng::RenderTextureRef m_ReflectionTexture;
     int m_OldReflectionTextureSize = 0; // the size m_ReflectionTexture was made with
-    // True while any mirror draws its reflection: a reflection never draws another.
-    static inline bool s_InsideRendering = false;
+    // The class-wide s_InsideRendering is the run's hauler::ServicesState::s_InsideRendering.
 
     void onWillRenderObject() override;
     void onDisable() override;

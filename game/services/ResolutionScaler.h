@@ -6,10 +6,17 @@
 #include "engine/core/Handle.h"
 #include "engine/ui/UI.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
 class FPSDisplay;
 
 class ResolutionScaler : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     int targetFramRate = 60;
     // The full-size resolution, pixels, that the scale is applied to.
     float defaultResolutionWidth = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/io/Device.h"
 #include "engine/io/Log.h"
+#include "engine/reflect/Reflect.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -58,4 +59,14 @@ void ScreenshotCreator::CreateNewCamera() {
 void ScreenshotCreator::DeleteCamera(int id) {
     entry(id);
     cameraList.erase(cameraList.begin() + id);
+}
+
+void ScreenshotCreator::registerType(eng::TypeRegistry& r) {
+    r.component<ScreenshotCreator>("ScreenshotCreator")
+        .field("superSize", &ScreenshotCreator::superSize)
+        .field("screenshotName", &ScreenshotCreator::screenshotName)
+        .field("cameraList", &ScreenshotCreator::cameraList)
+        .op("CaptureScreenshots", &ScreenshotCreator::CaptureScreenshots)
+        .op("CreateNewCamera", &ScreenshotCreator::CreateNewCamera)
+        .op("DeleteCamera", &ScreenshotCreator::DeleteCamera);
 }

@@ -1,5 +1,6 @@
 #include "game/services/SocialMedia_Sharing.h"
 
+#include "engine/reflect/Reflect.h"
 #include "platform/android/Bridge.h"
 
 void SocialMedia_Sharing::ShareOnAllAppsInstalled() {
@@ -15,4 +16,11 @@ void SocialMedia_Sharing::ShareOnAllAppsInstalled() {
     const android::JavaClass player(android::kPlayerClass);
     const auto activity = player.getStatic<android::JavaObject>("currentActivity");
     activity.call("startActivity", intent);
+}
+
+void SocialMedia_Sharing::registerType(eng::TypeRegistry& r) {
+    r.component<SocialMedia_Sharing>("SocialMedia_Sharing")
+        .field("AppstoreLink", &SocialMedia_Sharing::AppstoreLink)
+        .field("name", &SocialMedia_Sharing::name)
+        .op("ShareOnAllAppsInstalled", &SocialMedia_Sharing::ShareOnAllAppsInstalled);
 }

@@ -6,8 +6,15 @@
 
 #include <string>
 
+namespace eng {
+class TypeRegistry;
+}
+
 class SocialMedia_Sharing : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     // The shared text.
     std::string AppstoreLink;
     // The subject line that goes with it.

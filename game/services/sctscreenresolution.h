@@ -3,8 +3,15 @@
 
 #include "engine/core/Component.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
 class sctscreenresolution : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     int witdth = 0;
     int height1 = 0;
 

@@ -15,9 +15,10 @@
 #include "game/mission/CameraMove.h"
 #include "game/mission/ChangeOffsetSideArrows.h"
 #include "game/mission/DragCamera.h"
+#include "game/mission/MinimapCamera.h"
 #include "game/mission/MissionTypes.h"
+#include "game/mission/PlayTruckController.h"
 #include "game/mission/RotateCamers.h"
-#include "game/mission/TruckController.h"
 #include "game/mission/levelndscript.h"
 #include "game/mission/loadbox.h"
 #include "game/mission/managelevel.h"
@@ -223,23 +224,23 @@ TEST_F(MissionTest, LoadingZoneCopesWithATruckWithoutBodyOrController) {
 
 TEST_F(MissionTest, ChooserButtonsSetTheSteeringModes) {
     struct Case {
-        void (TruckController::*choose)();
+        void (PlayTruckController::*choose)();
         bool wheelBefore, tiltBefore;
         bool wheelAfter, tiltAfter;
     };
     const Case cases[] = {
-        {&TruckController::enablesteering, false, false, true, false},
-        {&TruckController::enablesteering, false, true, true, true},
-        {&TruckController::enablesbutton, true, false, false, false},
-        {&TruckController::enablesbutton, true, true, false, true},
-        {&TruckController::enabletilt, true, false, false, true},
-        {&TruckController::enabletilt, false, true, false, true},
+        {&PlayTruckController::enablesteering, false, false, true, false},
+        {&PlayTruckController::enablesteering, false, true, true, true},
+        {&PlayTruckController::enablesbutton, true, false, false, false},
+        {&PlayTruckController::enablesbutton, true, true, false, true},
+        {&PlayTruckController::enabletilt, true, false, false, true},
+        {&PlayTruckController::enabletilt, false, true, false, true},
     };
     int i = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE("case " + std::to_string(i++));
         eng::GameObject& chooser = make("conrolchose");
-        auto& truck = make("Truck").addComponent<TruckController>();
+        auto& truck = make("Truck").addComponent<PlayTruckController>();
         truck.useSteeringWheel = c.wheelBefore;
         truck.useTiltSteering = c.tiltBefore;
         (truck.*c.choose)();
@@ -337,6 +338,38 @@ TEST_F(MissionTest, ScrollingTextureAndWalkLoop) {
     EXPECT_EQ(anim.starts(), 1);
 }
 
+// The minimap's camera hangs above the truck looking straight down with north up,
+// however the truck turns, tilts or climbs; without a target it stays put.
+TEST_F(MissionTest, MinimapCameraFollowsTheTruckFromAboveWithNorthUp) {
+    eng::GameObject& truck = make("Truck");
+    eng::GameObject& cam = make("MinimapCam");
+    auto& follow = cam.addComponent<MinimapCamera>();
+    follow.target = truck;
+    follow.height = 80;
+    struct Pose {
+        eng::Vec3 at;
+        eng::Vec3 euler;
+    };
+    for (const Pose& p : {Pose{{0, 0, 0}, {0, 0, 0}}, Pose{{120, 4, -30}, {8, 135, -5}},
+                          Pose{{-7, 30, 900}, {-12, 270, 3}}}) {
+        truck.transform().setPositionAndRotation(p.at, eng::Quat::euler(p.euler));
+        frames(1);
+        eng::Vec3 c = cam.transform().position();
+        EXPECT_NEAR(c.x, p.at.x, 1e-3);
+        EXPECT_NEAR(c.y, p.at.y + 80, 1e-3);
+        EXPECT_NEAR(c.z, p.at.z, 1e-3);
+        eng::Vec3 look = cam.transform().forward();
+        eng::Vec3 top = cam.transform().up();
+        EXPECT_NEAR(look.y, -1, 1e-4) << "straight down";
+        EXPECT_NEAR(top.z, 1, 1e-4) << "north (+z) at the top of the map";
+    }
+    follow.target = nullptr;
+    eng::Vec3 before = cam.transform().position();
+    truck.transform().setPosition({500, 0, 500});
+    frames(1);
+    EXPECT_EQ(cam.transform().position(), before);
+}
+
 // The first track heard is the one after the drawn index, and every track
 // takes the stored volume.
 TEST_F(MissionTest, MusicStartsTheTrackAfterTheDrawnOne) {
@@ -374,7 +407,7 @@ TEST_F(MissionTest, TruckControllerIsRegisteredOverTheVehiclePackagesType) {
     registerMissionTypes();
     const eng::TypeInfo* info = eng::TypeRegistry::global().find("TruckController");
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->type, std::type_index(typeid(TruckController)));
+    EXPECT_EQ(info->type, std::type_index(typeid(PlayTruckController)));
     for (const char* f : {"useSteeringWheel", "useTiltSteering", "panelseting"}) {
         EXPECT_NE(info->field(f), nullptr) << f;
     }
@@ -385,7 +418,7 @@ TEST_F(MissionTest, TruckControllerIsRegisteredOverTheVehiclePackagesType) {
     vehicle::registerVehicleTypes();
     registerMissionTypes();
     EXPECT_EQ(eng::TypeRegistry::global().find("TruckController")->type,
-              std::type_index(typeid(TruckController)));
+              std::type_index(typeid(PlayTruckController)));
     EXPECT_NE(eng::TypeRegistry::global().find(typeid(vehicle::TruckController)), nullptr);
     const eng::TypeInfo* end = eng::TypeRegistry::global().find("levelndscript");
     ASSERT_NE(end, nullptr);
