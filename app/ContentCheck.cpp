@@ -4,31 +4,11 @@
 #include "engine/core/Engine.h"
 #include "engine/io/Log.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/scene/SceneFile.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace app {
-
-namespace {
-
-// Builds one file and discards what was built; the error text, or empty.
-std::string tryBuild(eng::Engine& engine, const std::filesystem::path& relative,
-                     eng::SceneFile::Kind kind) {
-    const std::filesystem::path file = engine.config().contentDir / relative;
-    try {
-        for (eng::GameObject* root :
-             eng::SceneFile::build(engine, engine.contentJson(relative), file.string(), kind)) {
-            engine.discardBuilt(*root);
-        }
-    } catch (const eng::ContentError& e) {
-        return e.what();
-    }
-    return {};
-}
-
-} // namespace
 
 int checkContent(const std::filesystem::path& contentDir, std::ostream& out) {
     eng::registerEngineTypes();
@@ -50,8 +30,8 @@ int checkContent(const std::filesystem::path& contentDir, std::ostream& out) {
     }
     for (const std::string& name : engine.buildList()) {
         ++scenes;
-        std::string e = tryBuild(engine, std::filesystem::path("scenes") / (name + ".json"),
-                                 eng::SceneFile::Kind::Scene);
+        std::string e =
+            engine.checkContentFile(std::filesystem::path("scenes") / (name + ".json"), false);
         if (!e.empty()) {
             errors.push_back(std::move(e));
         }
@@ -66,7 +46,7 @@ int checkContent(const std::filesystem::path& contentDir, std::ostream& out) {
     }
     std::sort(prefabs.begin(), prefabs.end());
     for (const std::filesystem::path& prefab : prefabs) {
-        std::string e = tryBuild(engine, prefab, eng::SceneFile::Kind::Prefab);
+        std::string e = engine.checkContentFile(prefab, true);
         if (!e.empty()) {
             errors.push_back(std::move(e));
         }
