@@ -95,6 +95,23 @@ Mat4 Camera::calculateObliqueMatrix(Vec4 clipPlane) const {
     return p;
 }
 
+void Camera::onEnable() {
+    gameObject().engine().cameras().add(*this);
+}
+
+void Camera::onDisable() {
+    gameObject().engine().cameras().remove(*this);
+}
+
+void CameraList::add(Camera& camera) {
+    std::erase_if(cameras_, [](const Handle<Camera>& h) { return !h; });
+    cameras_.emplace_back(&camera);
+}
+
+void CameraList::remove(Camera& camera) {
+    std::erase_if(cameras_, [&](const Handle<Camera>& h) { return !h || h.get() == &camera; });
+}
+
 void Camera::render() {
     Handle<Camera> previous = gCurrent;
     gCurrent = Handle<Camera>(this);
