@@ -5,6 +5,8 @@
 #include "app/AppModule.h"
 #include "game/mission/MissionTypes.h"
 
+using namespace hauler::mission;
+
 namespace app {
 
 namespace {

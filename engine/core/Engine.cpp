@@ -8,6 +8,7 @@
 #include "engine/io/Device.h"
 #include "engine/io/PrefStore.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Gui.h"
@@ -28,8 +29,8 @@ Engine::Engine(EngineConfig config)
       audio_(std::make_unique<AudioSystem>()), device_(std::make_unique<DeviceServices>()),
       gui_(std::make_unique<GuiRecorder>()),
       renderTextures_(std::make_unique<RenderTextureStore>()),
-      renderer_(std::make_unique<HeadlessRenderer>()), random_(config_.seed),
-      active_(std::make_unique<Scene>("", -1)) {
+      cameras_(std::make_unique<CameraList>()), renderer_(std::make_unique<HeadlessRenderer>()),
+      random_(config_.seed), active_(std::make_unique<Scene>("", -1)) {
     // The thread that runs the game gets its own signal stack before anything can overflow.
     installSignalStack();
     if (config_.dataDir.empty()) {

@@ -28,6 +28,7 @@ class AudioSystem;
 class DeviceServices;
 class GuiRecorder;
 class PhysicsWorld;
+class CameraList;
 class Renderer;
 class RenderTextureStore;
 
@@ -86,6 +87,7 @@ public:
     // Installs a renderer; nullptr puts the headless one back.
     void setRenderer(std::unique_ptr<Renderer> renderer);
     RenderTextureStore& renderTextures() { return *renderTextures_; }
+    CameraList& cameras() { return *cameras_; }
     std::mt19937_64& random() { return random_; }
     // The run's own state of the layers above (see RunState.h).
     RunState& runState() { return runState_; }
@@ -226,6 +228,7 @@ private:
     std::unique_ptr<GuiRecorder> gui_;
     std::unique_ptr<PhysicsWorld> physics_; // outlives the objects, whose bodies it holds
     std::unique_ptr<RenderTextureStore> renderTextures_;
+    std::unique_ptr<CameraList> cameras_;
     std::unique_ptr<Renderer> renderer_;
     std::mt19937_64 random_;
     // Declared before the objects: it outlives them, so their last callbacks still reach it.

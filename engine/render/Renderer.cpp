@@ -8,25 +8,13 @@
 
 namespace eng {
 
-void Renderer::framesCameras(Engine& engine, std::vector<Handle<Camera>>& out) {
-    out.clear();
-    std::vector<Handle<Camera>>* list = &out;
-    engine.forEachActive([list](GameObject& go) {
-        for (const auto& c : go.components()) {
-            if (auto* cam = dynamic_cast<Camera*>(c.get());
-                cam && cam->handlesValid() && cam->enabled()) {
-                list->emplace_back(cam);
-            }
-        }
-        return false;
-    });
-    std::stable_sort(out.begin(), out.end(), [](const Handle<Camera>& a, const Handle<Camera>& b) {
-        return a->depth < b->depth;
-    });
-}
-
 void Renderer::drawFrame() {
-    framesCameras(Engine::current(), frameCameras_);
+    // A copy: drawing may switch cameras on or off.
+    frameCameras_ = Engine::current().cameras().cameras();
+    std::erase_if(frameCameras_, [](const Handle<Camera>& h) { return !h; });
+    std::stable_sort(
+        frameCameras_.begin(), frameCameras_.end(),
+        [](const Handle<Camera>& a, const Handle<Camera>& b) { return a->depth < b->depth; });
     for (const auto& h : frameCameras_) {
         // An earlier camera's draw may have switched a later one off.
         if (Camera* cam = h.get(); cam && cam->isActiveAndEnabled()) {

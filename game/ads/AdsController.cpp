@@ -20,6 +20,8 @@
 #include <optional>
 #include <string>
 
+namespace hauler::ads {
+
 namespace {
 
 void setPanel(const eng::Handle<eng::GameObject>& panel, bool on) {
@@ -118,22 +120,22 @@ bool AdsController::AdAvailability() {
 
 void AdsController::SetUpTestIDs() {
     if (openAdController) {
-        openAdController->_adUnitId = hauler::ads::testunits::kAppOpen;
+        openAdController->_adUnitId = testunits::kAppOpen;
     }
     if (banner) {
-        banner->_adUnitId = hauler::ads::testunits::kBanner;
+        banner->_adUnitId = testunits::kBanner;
     }
     if (nativeBanner) {
-        nativeBanner->_adUnitId = hauler::ads::testunits::kBanner;
+        nativeBanner->_adUnitId = testunits::kBanner;
     }
     if (interstitial) {
-        interstitial->_adUnitId = hauler::ads::testunits::kInterstitial;
+        interstitial->_adUnitId = testunits::kInterstitial;
     }
     if (interstitialGP) {
-        interstitialGP->_adUnitId = hauler::ads::testunits::kInterstitial;
+        interstitialGP->_adUnitId = testunits::kInterstitial;
     }
     if (rewardedAd) {
-        rewardedAd->_adUnitId = hauler::ads::testunits::kRewarded;
+        rewardedAd->_adUnitId = testunits::kRewarded;
     }
 }
 
@@ -383,6 +385,8 @@ bool AdsController::IsNativeBannerOpen() {
     return isNativeAdUsed && nativeBanner && nativeBanner->IsNativeBannerOpen();
 }
 
+} // namespace hauler::ads
+
 // The initialisation guard's three states as JSON: null, false, true.
 template <> struct eng::Codec<std::optional<bool>> {
     static const char* expected() { return "a boolean or null"; }
@@ -398,6 +402,8 @@ template <> struct eng::Codec<std::optional<bool>> {
     }
     static Json write(const std::optional<bool>& v) { return v ? Json(*v) : Json(nullptr); }
 };
+
+namespace hauler::ads {
 
 void AdsController::registerType(eng::TypeRegistry& r) {
     using A = AdsController;
@@ -474,3 +480,5 @@ void AdsController::registerType(eng::TypeRegistry& r) {
         .op("ShowRewaredVideo", &A::ShowRewaredVideo)
         .op("ShowWatchVideoAD", &A::ShowWatchVideoAD);
 }
+
+} // namespace hauler::ads

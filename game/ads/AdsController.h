@@ -16,6 +16,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::ads {
+
 class ConsentController;
 class AppOpenAdController;
 class BannerViewController;
@@ -128,3 +130,5 @@ public:
     void start() override;
     void onDestroy() override;
 };
+
+} // namespace hauler::ads

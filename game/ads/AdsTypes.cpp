@@ -24,6 +24,8 @@
 #include "game/ads/mainmenuads.h"
 #include "game/ads/playareaads.h"
 
+namespace hauler::ads {
+
 namespace {
 
 void registerService(eng::TypeRegistry& r) {
@@ -72,3 +74,5 @@ void registerAdsTypes() {
     registerPlacements(r);
     registerCrossPromotion(r);
 }
+
+} // namespace hauler::ads

@@ -11,6 +11,8 @@
 #include "game/ads/UnitFields.h"
 #include "game/state/GameState.h"
 
+namespace hauler::ads {
+
 namespace {
 const FullScreenAdUnit::Texts kTexts = {
     "Loading app open ad.",
@@ -40,7 +42,7 @@ bool appOpenSuppressed() {
 } // namespace
 
 AppOpenAdController::AppOpenAdController()
-    : FullScreenAdUnit(adnet::AdFormat::AppOpen, kTexts, hauler::ads::testunits::kAppOpen) {}
+    : FullScreenAdUnit(adnet::AdFormat::AppOpen, kTexts, testunits::kAppOpen) {}
 
 void AppOpenAdController::ShowAd() {
     startSequence(ShowAppOpen());
@@ -123,3 +125,5 @@ void AppOpenAdController::registerType(eng::TypeRegistry& r) {
     b.field("_expireTime", &AppOpenAdController::_expireTime)
         .op("onregister", &AppOpenAdController::onregister);
 }
+
+} // namespace hauler::ads

@@ -10,6 +10,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::ads {
+
 class AppOpenAdController : public FullScreenAdUnit {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -44,3 +46,5 @@ protected:
 private:
     adnet::Subscription appState_;
 };
+
+} // namespace hauler::ads

@@ -5,6 +5,8 @@
 #include "game/ads/AdsController.h"
 #include "game/ads/StoreLink.h"
 
+namespace hauler::ads {
+
 namespace {
 void put(const eng::Handle<eng::Image>& image, const eng::TextureRef& texture) {
     if (image) {
@@ -67,3 +69,5 @@ void BannerCp::registerType(eng::TypeRegistry& r) {
         .field("cpcount", &BannerCp::cpcount)
         .op("GameOpenLink", &BannerCp::GameOpenLink);
 }
+
+} // namespace hauler::ads

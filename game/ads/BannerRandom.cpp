@@ -8,6 +8,8 @@
 
 #include <random>
 
+namespace hauler::ads {
+
 void BannerRandom::onEnable() {
     if (Ads.empty()) {
         return;
@@ -56,3 +58,5 @@ void BannerRandom::registerType(eng::TypeRegistry& r) {
         .field("randFlag", &BannerRandom::randFlag)
         .op("RateLinks", &BannerRandom::RateLinks);
 }
+
+} // namespace hauler::ads

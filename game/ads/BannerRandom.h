@@ -13,6 +13,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::ads {
+
 struct AdData {
     // Registers the type, its fields and operations under its authored name.
     static void registerType(eng::TypeRegistry& r);
@@ -39,3 +41,5 @@ private:
     // Draws a new entry and puts its image on this object's Image.
     void pick();
 };
+
+} // namespace hauler::ads

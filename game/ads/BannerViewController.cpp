@@ -4,6 +4,8 @@
 #include "engine/reflect/Reflect.h"
 #include "game/ads/UnitFields.h"
 
+namespace hauler::ads {
+
 void BannerViewController::ActiveBannerSpace() {
     if (_bannerSpace) {
         _bannerSpace->setActive(true);
@@ -40,3 +42,5 @@ void BannerViewController::registerType(eng::TypeRegistry& r) {
         .op("ActiveBannerSpace", &B::ActiveBannerSpace)
         .op("UnActiveBannerSpace", &B::UnActiveBannerSpace);
 }
+
+} // namespace hauler::ads

@@ -10,6 +10,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::ads {
+
 class BannerViewController : public BannerUnit {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -33,3 +35,5 @@ protected:
     void onContentOpened() override;
     void onContentClosed() override;
 };
+
+} // namespace hauler::ads

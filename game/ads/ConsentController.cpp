@@ -8,6 +8,8 @@
 #include "game/state/GameState.h"
 #include "platform/adnet/AdNetwork.h"
 
+namespace hauler::ads {
+
 namespace {
 std::optional<std::string> messageOf(const std::optional<adnet::FormError>& error) {
     if (error) {
@@ -104,3 +106,5 @@ void ConsentController::registerType(eng::TypeRegistry& r) {
         .op("ResetConsentInformation", &ConsentController::ResetConsentInformation)
         .op("UpdateErrorPopup", &ConsentController::UpdateErrorPopup);
 }
+
+} // namespace hauler::ads

@@ -12,6 +12,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::ads {
+
 class ConsentController : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -36,3 +38,5 @@ private:
     // onComplete first, then UpdateErrorPopup with the same text.
     Completion chainErrorPopup(Completion onComplete);
 };
+
+} // namespace hauler::ads

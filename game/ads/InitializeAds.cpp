@@ -3,6 +3,8 @@
 #include "engine/reflect/Reflect.h"
 #include "game/ads/AdsController.h"
 
+namespace hauler::ads {
+
 void InitializeAds::awake() {
     if (AdsController* service = AdsController::Instance()) {
         service->Initialize();
@@ -12,3 +14,5 @@ void InitializeAds::awake() {
 void InitializeAds::registerType(eng::TypeRegistry& r) {
     r.component<InitializeAds>("InitializeAds");
 }
+
+} // namespace hauler::ads

@@ -7,6 +7,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::ads {
+
 class InitializeAds : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -14,3 +16,5 @@ public:
 
     void awake() override;
 };
+
+} // namespace hauler::ads

@@ -3,6 +3,8 @@
 #include "engine/reflect/Reflect.h"
 #include "game/ads/AdsController.h"
 
+namespace hauler::ads {
+
 void InterstitalAdsLevelWin::onEnable() {
     startSequence(ShowcompleteAdsAfterLevelWin());
 }
@@ -55,3 +57,5 @@ void InterstitalAdsLevelWin::registerType(eng::TypeRegistry& r) {
         .op("ButtonsIntreactableFalseorTrue",
             &InterstitalAdsLevelWin::ButtonsIntreactableFalseorTrue);
 }
+
+} // namespace hauler::ads

@@ -14,6 +14,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::ads {
+
 class InterstitalAdsLevelWin : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -31,3 +33,5 @@ public:
     void onEnable() override;
     void onDisable() override;
 };
+
+} // namespace hauler::ads

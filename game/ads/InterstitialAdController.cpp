@@ -6,6 +6,8 @@
 #include "game/ads/TestAdUnits.h"
 #include "game/ads/UnitFields.h"
 
+namespace hauler::ads {
+
 namespace {
 const FullScreenAdUnit::Texts kTexts = {
     "Loading interstitial ad.",
@@ -20,8 +22,7 @@ const FullScreenAdUnit::Texts kTexts = {
 } // namespace
 
 InterstitialAdController::InterstitialAdController()
-    : FullScreenAdUnit(adnet::AdFormat::Interstitial, kTexts,
-                       hauler::ads::testunits::kInterstitial) {}
+    : FullScreenAdUnit(adnet::AdFormat::Interstitial, kTexts, testunits::kInterstitial) {}
 
 void InterstitialAdController::ShowAd() {
     if (canShowHeldAd()) {
@@ -60,3 +61,5 @@ void InterstitialAdController::registerType(eng::TypeRegistry& r) {
     ads::fullScreenUnitFields(b);
     b.field("isinterisOpen", &InterstitialAdController::isinterisOpen);
 }
+
+} // namespace hauler::ads

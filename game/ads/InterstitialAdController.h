@@ -7,6 +7,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::ads {
+
 class InterstitialAdController : public FullScreenAdUnit {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -26,3 +28,5 @@ protected:
     void onAdClosed() override;
     void onAdFailedToOpen(const adnet::AdError& error) override;
 };
+
+} // namespace hauler::ads

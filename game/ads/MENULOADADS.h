@@ -4,8 +4,12 @@
 #include "engine/core/Component.h"
 #include "engine/reflect/Reflect.h"
 
+namespace hauler::ads {
+
 class MENULOADADS : public eng::Component {
 public:
     // Registers the type under its authored name.
     static void registerType(eng::TypeRegistry& r) { r.component<MENULOADADS>("MENULOADADS"); }
 };
+
+} // namespace hauler::ads

@@ -4,6 +4,8 @@
 #include "game/ads/AdsController.h"
 #include "game/ads/ServicePanels.h"
 
+namespace hauler::ads {
+
 void NativeAndCpBanner::onEnable() {
     NativeAdsShow();
 }
@@ -44,3 +46,5 @@ void NativeAndCpBanner::registerType(eng::TypeRegistry& r) {
         .op("NativeAdsShow", &NativeAndCpBanner::NativeAdsShow)
         .op("HideNativeandCpAd", &NativeAndCpBanner::HideNativeandCpAd);
 }
+
+} // namespace hauler::ads

@@ -3,6 +3,8 @@
 #include "engine/reflect/Reflect.h"
 #include "game/ads/AdsController.h"
 
+namespace hauler::ads {
+
 void NativeBanner::onEnable() {
     if (AdsController* ads = AdsController::Instance()) {
         ads->ChangeNativeBannerPosition(bottomright ? 5 : 4);
@@ -20,3 +22,5 @@ void NativeBanner::onDisable() {
 void NativeBanner::registerType(eng::TypeRegistry& r) {
     r.component<NativeBanner>("NativeBanner").field("bottomright", &NativeBanner::bottomright);
 }
+
+} // namespace hauler::ads

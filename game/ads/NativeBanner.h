@@ -7,6 +7,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::ads {
+
 class NativeBanner : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -17,3 +19,5 @@ public:
     void onEnable() override;
     void onDisable() override;
 };
+
+} // namespace hauler::ads

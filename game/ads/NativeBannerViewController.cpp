@@ -6,6 +6,8 @@
 #include "engine/ui/Gui.h"
 #include "game/ads/UnitFields.h"
 
+namespace hauler::ads {
+
 std::optional<eng::Rect> NativeBannerViewController::backgroundRect() const {
     const float sw = static_cast<float>(eng::Screen::width());
     const float sh = static_cast<float>(eng::Screen::height());
@@ -61,3 +63,5 @@ void NativeBannerViewController::registerType(eng::TypeRegistry& r) {
     b.field("isNativeBannerOpen", &N::isNativeBannerOpen)
         .op("IsNativeBannerOpen", static_cast<void (N::*)(bool)>(&N::IsNativeBannerOpen));
 }
+
+} // namespace hauler::ads

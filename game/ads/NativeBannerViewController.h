@@ -11,6 +11,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::ads {
+
 class NativeBannerViewController : public BannerUnit {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -35,3 +37,5 @@ protected:
     void onContentOpened() override;
     void onContentClosed() override;
 };
+
+} // namespace hauler::ads

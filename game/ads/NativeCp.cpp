@@ -4,6 +4,8 @@
 #include "engine/reflect/Reflect.h"
 #include "game/ads/StoreLink.h"
 
+namespace hauler::ads {
+
 void NativeCp::onEnable() {
     cpcount = 0;
     startSequence(CpBannerActive());
@@ -47,3 +49,5 @@ void NativeCp::registerType(eng::TypeRegistry& r) {
         .field("cpcount", &NativeCp::cpcount)
         .op("GameOpenLink", &NativeCp::GameOpenLink);
 }
+
+} // namespace hauler::ads

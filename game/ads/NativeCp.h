@@ -15,6 +15,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::ads {
+
 struct NativeData {
     // Registers the type, its fields and operations under its authored name.
     static void registerType(eng::TypeRegistry& r);
@@ -38,3 +40,5 @@ public:
     void onEnable() override;
     void onDisable() override;
 };
+
+} // namespace hauler::ads

@@ -4,6 +4,8 @@
 #include "game/ads/AdsController.h"
 #include "game/state/GameState.h"
 
+namespace hauler::ads {
+
 void OpenAppChecker::onEnable() {
     LoadingEnablerMethod();
 }
@@ -63,3 +65,5 @@ void OpenAppChecker::registerType(eng::TypeRegistry& r) {
         .op("LoadingEnablerMethod", &OpenAppChecker::LoadingEnablerMethod)
         .op("LoadingDisablerMethod", &OpenAppChecker::LoadingDisablerMethod);
 }
+
+} // namespace hauler::ads

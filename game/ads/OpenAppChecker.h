@@ -9,6 +9,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::ads {
+
 class OpenAppChecker : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -26,3 +28,5 @@ public:
     void onEnable() override;
     void onDisable() override;
 };
+
+} // namespace hauler::ads

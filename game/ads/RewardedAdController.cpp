@@ -8,6 +8,8 @@
 #include "game/ads/TestAdUnits.h"
 #include "game/ads/UnitFields.h"
 
+namespace hauler::ads {
+
 namespace {
 const FullScreenAdUnit::Texts kTexts = {
     "Loading rewarded ad.",
@@ -22,7 +24,7 @@ const FullScreenAdUnit::Texts kTexts = {
 } // namespace
 
 RewardedAdController::RewardedAdController()
-    : FullScreenAdUnit(adnet::AdFormat::Rewarded, kTexts, hauler::ads::testunits::kRewarded) {}
+    : FullScreenAdUnit(adnet::AdFormat::Rewarded, kTexts, testunits::kRewarded) {}
 
 bool RewardedAdController::IsAdLoaded() {
     return canShowHeldAd();
@@ -78,3 +80,5 @@ void RewardedAdController::registerType(eng::TypeRegistry& r) {
     b.field("OnUserEarnedRewardEvent", &RewardedAdController::OnUserEarnedRewardEvent)
         .field("rewardisOpen", &RewardedAdController::rewardisOpen);
 }
+
+} // namespace hauler::ads

@@ -9,6 +9,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::ads {
+
 class RewardedAdController : public FullScreenAdUnit {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -33,3 +35,5 @@ protected:
 private:
     void onReward(const adnet::Reward& reward);
 };
+
+} // namespace hauler::ads

@@ -7,6 +7,8 @@
 #include "game/ads/TestAdUnits.h"
 #include "game/ads/UnitFields.h"
 
+namespace hauler::ads {
+
 namespace {
 const FullScreenAdUnit::Texts kTexts = {
     "Loading rewarded interstitial ad.",
@@ -22,7 +24,7 @@ const FullScreenAdUnit::Texts kTexts = {
 
 RewardedInterstitialAdController::RewardedInterstitialAdController()
     : FullScreenAdUnit(adnet::AdFormat::RewardedInterstitial, kTexts,
-                       hauler::ads::testunits::kRewardedInterstitial) {}
+                       testunits::kRewardedInterstitial) {}
 
 void RewardedInterstitialAdController::ShowAd() {
     if (canShowHeldAd()) {
@@ -55,3 +57,5 @@ void RewardedInterstitialAdController::registerType(eng::TypeRegistry& r) {
     auto b = r.component<RewardedInterstitialAdController>("RewardedInterstitialAdController");
     ads::fullScreenUnitFields(b);
 }
+
+} // namespace hauler::ads

@@ -8,6 +8,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::ads {
+
 class RewardedInterstitialAdController : public FullScreenAdUnit {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -25,3 +27,5 @@ protected:
     void onAdClosed() override;
     void onAdFailedToOpen(const adnet::AdError& error) override;
 };
+
+} // namespace hauler::ads

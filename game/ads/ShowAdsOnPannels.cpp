@@ -4,6 +4,8 @@
 #include "game/ads/AdsController.h"
 #include "game/ads/ServicePanels.h"
 
+namespace hauler::ads {
+
 namespace {
 void setLoadingScreen(bool on) {
     if (AdsController* ads = AdsController::Instance(); ads && ads->_LoadingScreen) {
@@ -65,3 +67,5 @@ void ShowAdsOnPannels::registerType(eng::TypeRegistry& r) {
         .field("IsCpBanner", &ShowAdsOnPannels::IsCpBanner)
         .op("IsInteractableButton", &ShowAdsOnPannels::IsInteractableButton);
 }
+
+} // namespace hauler::ads

@@ -13,6 +13,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::ads {
+
 class ShowAdsOnPannels : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -29,3 +31,5 @@ public:
     void onEnable() override;
     void onDisable() override;
 };
+
+} // namespace hauler::ads

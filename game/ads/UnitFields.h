@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace ads {
+namespace hauler::ads {
 
 template <class T> void fullScreenUnitFields(eng::TypeBuilder<T>& b) {
     b.template field<std::string>("_adUnitId", &T::_adUnitId);
@@ -30,4 +30,4 @@ template <class T> void bannerUnitFields(eng::TypeBuilder<T>& b) {
     b.op("GetBannerHeightWidth", &T::GetBannerHeightWidth).op("BannerBG", &T::BannerBG);
 }
 
-} // namespace ads
+} // namespace hauler::ads

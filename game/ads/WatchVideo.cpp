@@ -3,6 +3,8 @@
 #include "engine/reflect/Reflect.h"
 #include "game/ads/AdsController.h"
 
+namespace hauler::ads {
+
 void WatchVideo::start() {
     if (!WatchVideoButton) {
         WatchVideoButton = getComponent<eng::Button>();
@@ -45,3 +47,5 @@ void WatchVideo::registerType(eng::TypeRegistry& r) {
         .field("RewadFunction", &WatchVideo::RewadFunction)
         .op("ShowWatchVideo", &WatchVideo::ShowWatchVideo);
 }
+
+} // namespace hauler::ads

@@ -11,6 +11,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::ads {
+
 class WatchVideo : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -24,3 +26,5 @@ public:
 
     void start() override;
 };
+
+} // namespace hauler::ads

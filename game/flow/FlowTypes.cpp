@@ -10,6 +10,8 @@
 #include "game/flow/quitscript.h"
 #include "game/flow/sceneManager.h"
 
+namespace hauler::flow {
+
 void registerFlowTypes() {
     auto& r = eng::TypeRegistry::global();
     sceneManager::registerType(r);
@@ -21,3 +23,5 @@ void registerFlowTypes() {
     loadscreeen::registerType(r);
     LOCKMANAGERSCRIPT::registerType(r);
 }
+
+} // namespace hauler::flow

@@ -5,6 +5,8 @@
 #include "game/flow/Panels.h"
 #include "game/state/GameState.h"
 
+namespace hauler::flow {
+
 namespace {
 
 void open(const eng::Handle<eng::GameObject>& button, const eng::Handle<eng::GameObject>& lock) {
@@ -181,3 +183,5 @@ void LOCKMANAGERSCRIPT::registerType(eng::TypeRegistry& r) {
     lock.op("unlocklevel14", &LOCKMANAGERSCRIPT::unlocklevel14);
     lock.op("unlocklevel15", &LOCKMANAGERSCRIPT::unlocklevel15);
 }
+
+} // namespace hauler::flow

@@ -10,6 +10,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::flow {
+
 class LOCKMANAGERSCRIPT : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -38,3 +40,5 @@ public:
 
     void start() override;
 };
+
+} // namespace hauler::flow

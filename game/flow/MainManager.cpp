@@ -12,6 +12,8 @@
 #include "game/flow/sceneManager.h"
 #include "game/state/GameState.h"
 
+namespace hauler::flow {
+
 void MainManager::start() {
     flow::hideBannerNative();
     eng::AudioListener::setVolume(1);
@@ -28,10 +30,10 @@ void MainManager::start() {
         SliderHandler->setValueWithoutNotify(eng::Prefs::get(hauler::keys::vol, 1.0f));
     }
     VolumeSet();
-    if (AdsController* ads = AdsController::Instance()) {
+    if (hauler::ads::AdsController* ads = hauler::ads::AdsController::Instance()) {
         ads->ChangeBannerPosition(kBannerTopLeft);
     }
-    if (AdsController* ads = AdsController::Instance()) {
+    if (hauler::ads::AdsController* ads = hauler::ads::AdsController::Instance()) {
         ads->ShowBanner();
     }
     hauler::gameState().services.isInternetChackingStart = true;
@@ -110,9 +112,9 @@ void MainManager::controlhandle(const std::string& contrl) {
 }
 
 eng::Sequence MainManager::adscall() {
-    AdsController* ads = AdsController::Instance();
+    hauler::ads::AdsController* ads = hauler::ads::AdsController::Instance();
     if (ads && ads->AdAvailability() && ads->IsInterstitialAdUsed_MM()) {
-        eng::Handle<AdsController> service(ads);
+        eng::Handle<hauler::ads::AdsController> service(ads);
         flow::showInterstitialScreen(ads, true);
         co_await eng::WaitForSecondsRealtime(2);
         if (service) {
@@ -148,3 +150,5 @@ void MainManager::registerType(eng::TypeRegistry& r) {
         .op("VolumeSet", &MainManager::VolumeSet)
         .op("controlhandle", &MainManager::controlhandle);
 }
+
+} // namespace hauler::flow

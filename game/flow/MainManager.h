@@ -18,6 +18,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::flow {
+
 class MainManager : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -62,3 +64,5 @@ private:
     // Switches the first RotateCamers of the scene, when there is one.
     void showcaseRotation(bool on);
 };
+
+} // namespace hauler::flow

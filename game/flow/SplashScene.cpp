@@ -5,6 +5,8 @@
 #include "game/ads/AdsController.h"
 #include "game/flow/Panels.h"
 
+namespace hauler::flow {
+
 void SplashScene::start() {
     startSequence(WaitLoading());
 }
@@ -17,7 +19,7 @@ eng::Sequence SplashScene::WaitLoading() {
     flow::setShown(_SplashScreen, true);
     flow::setShown(_Loading, false);
     co_await eng::WaitForSeconds(10);
-    if (AdsController* ads = AdsController::Instance()) {
+    if (hauler::ads::AdsController* ads = hauler::ads::AdsController::Instance()) {
         ads->ShowOpenApp();
     }
     flow::setShown(_SplashScreen, false);
@@ -39,3 +41,5 @@ void SplashScene::registerType(eng::TypeRegistry& r) {
         .field("_sceneName", &SplashScene::_sceneName)
         .field("isdelays", &SplashScene::isdelays);
 }
+
+} // namespace hauler::flow

@@ -16,6 +16,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::flow {
+
 class SplashScene : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -37,3 +39,5 @@ public:
 
     void start() override;
 };
+
+} // namespace hauler::flow

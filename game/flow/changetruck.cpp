@@ -4,6 +4,8 @@
 #include "game/flow/Panels.h"
 #include "game/state/GameState.h"
 
+namespace hauler::flow {
+
 namespace {
 
 int& trucknum() {
@@ -46,3 +48,5 @@ void changetruck::registerType(eng::TypeRegistry& r) {
         .op("changetruck1", &changetruck::changetruck1)
         .op("changetruck2", &changetruck::changetruck2);
 }
+
+} // namespace hauler::flow

@@ -10,6 +10,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::flow {
+
 class changetruck : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -27,3 +29,5 @@ public:
 
     void update() override;
 };
+
+} // namespace hauler::flow

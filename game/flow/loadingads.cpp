@@ -5,6 +5,8 @@
 #include "engine/time/Time.h"
 #include "game/flow/Panels.h"
 
+namespace hauler::flow {
+
 void loadingads::start() {
     eng::Time::setTimeScale(1, "loadingads.start");
     startSequence(gotogame());
@@ -22,3 +24,5 @@ eng::Sequence loadingads::gotogame() {
 void loadingads::registerType(eng::TypeRegistry& r) {
     r.component<loadingads>("loadingads").field("sound", &loadingads::sound);
 }
+
+} // namespace hauler::flow

@@ -11,6 +11,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::flow {
+
 class loadingads : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -22,3 +24,5 @@ public:
 
     void start() override;
 };
+
+} // namespace hauler::flow

@@ -3,6 +3,8 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Scenes.h"
 
+namespace hauler::flow {
+
 void loadscreeen::start() {
     eng::Scenes::load("playarea 2");
 }
@@ -10,3 +12,5 @@ void loadscreeen::start() {
 void loadscreeen::registerType(eng::TypeRegistry& r) {
     r.component<loadscreeen>("loadscreeen");
 }
+
+} // namespace hauler::flow

@@ -4,6 +4,8 @@
 #include "engine/reflect/Reflect.h"
 #include "platform/touch/TouchInput.h"
 
+namespace hauler::flow {
+
 void quitscript::update() {
     if (touch::getKeyDown("Escape")) {
         eng::Application::quit();
@@ -13,3 +15,5 @@ void quitscript::update() {
 void quitscript::registerType(eng::TypeRegistry& r) {
     r.component<quitscript>("quitscript");
 }
+
+} // namespace hauler::flow

@@ -10,8 +10,7 @@
 #include "game/flow/Panels.h"
 #include "game/state/GameState.h"
 
-using flow::hideBannerNative;
-using flow::showInterstitialScreen;
+namespace hauler::flow {
 
 eng::GameObject* sceneManager::lockMark(int val) const {
     if (!Levels || val < 1) {
@@ -110,10 +109,10 @@ void sceneManager::soundoff() {
 
 eng::Sequence sceneManager::adscall(bool ad) {
     eng::Time::setTimeScale(1, "sceneManager.adscall");
-    AdsController* ads = AdsController::Instance();
+    hauler::ads::AdsController* ads = hauler::ads::AdsController::Instance();
     if (ads && ad && ads->AdAvailability() && ads->IsInterstitialAdUsed_MM()) {
         // The service survives scene loads, but hold it by handle across the waits.
-        eng::Handle<AdsController> service(ads);
+        eng::Handle<hauler::ads::AdsController> service(ads);
         showInterstitialScreen(ads, true);
         co_await eng::WaitForSecondsRealtime(2);
         if (service) {
@@ -152,3 +151,5 @@ void sceneManager::registerType(eng::TypeRegistry& r) {
         .op("soundon", &sceneManager::soundon)
         .op("soundoff", &sceneManager::soundoff);
 }
+
+} // namespace hauler::flow

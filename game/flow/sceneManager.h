@@ -14,6 +14,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::flow {
+
 class sceneManager : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -48,3 +50,5 @@ private:
     // The lock mark (child 2) of the entry of level `val`, or nullptr.
     eng::GameObject* lockMark(int val) const;
 };
+
+} // namespace hauler::flow

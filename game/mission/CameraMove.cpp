@@ -6,6 +6,8 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Render.h"
 
+namespace hauler::mission {
+
 void CameraMove::start() {
     startSequence(startup());
 }
@@ -91,3 +93,5 @@ void CameraMove::registerType(eng::TypeRegistry& r) {
         .field("newXValue", &CameraMove::newXValue)
         .field("yOffset", &CameraMove::yOffset);
 }
+
+} // namespace hauler::mission

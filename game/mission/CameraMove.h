@@ -13,6 +13,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::mission {
+
 class CameraMove : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -45,3 +47,5 @@ public:
 private:
     eng::Sequence startup();
 };
+
+} // namespace hauler::mission

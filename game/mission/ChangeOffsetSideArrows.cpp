@@ -4,6 +4,8 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/time/Time.h"
 
+namespace hauler::mission {
+
 void ChangeOffsetSideArrows::start() {
     rend = getComponent<eng::MeshRenderer>();
 }
@@ -17,3 +19,5 @@ void ChangeOffsetSideArrows::registerType(eng::TypeRegistry& r) {
         .field("rend", &ChangeOffsetSideArrows::rend)
         .field("scrollSpeed", &ChangeOffsetSideArrows::scrollSpeed);
 }
+
+} // namespace hauler::mission

@@ -10,6 +10,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::mission {
+
 class ChangeOffsetSideArrows : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -21,3 +23,5 @@ public:
     void start() override;
     void update() override;
 };
+
+} // namespace hauler::mission

@@ -3,6 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
 
+namespace hauler::mission {
+
 void DragCamera::start() {
     startSequence(startup());
 }
@@ -28,3 +30,5 @@ void DragCamera::registerType(eng::TypeRegistry& r) {
         .field("cm", &DragCamera::cm)
         .op("EnableDrag", &DragCamera::EnableDrag);
 }
+
+} // namespace hauler::mission

@@ -10,6 +10,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::mission {
+
 class DragCamera : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -24,3 +26,5 @@ public:
 private:
     eng::Sequence startup();
 };
+
+} // namespace hauler::mission

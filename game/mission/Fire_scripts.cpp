@@ -5,6 +5,8 @@
 #include "engine/reflect/Reflect.h"
 #include "platform/touch/TouchInput.h"
 
+namespace hauler::mission {
+
 void Fire_scripts::update() {
     if (!touch::getMouseButtonDown(0)) {
         return;
@@ -25,3 +27,5 @@ void Fire_scripts::registerType(eng::TypeRegistry& r) {
         .field("bullet", &Fire_scripts::bullet)
         .field("bulletSpawn", &Fire_scripts::bulletSpawn);
 }
+
+} // namespace hauler::mission

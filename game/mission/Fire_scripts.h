@@ -10,6 +10,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::mission {
+
 class Fire_scripts : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -20,3 +22,5 @@ public:
 
     void update() override;
 };
+
+} // namespace hauler::mission

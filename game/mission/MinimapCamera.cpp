@@ -3,6 +3,8 @@
 #include "engine/math/Math.h"
 #include "engine/reflect/Reflect.h"
 
+namespace hauler::mission {
+
 void MinimapCamera::lateUpdate() {
     if (!target) {
         return;
@@ -16,3 +18,5 @@ void MinimapCamera::registerType(eng::TypeRegistry& r) {
         .field("target", &MinimapCamera::target)
         .field("height", &MinimapCamera::height);
 }
+
+} // namespace hauler::mission

@@ -11,6 +11,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::mission {
+
 class MinimapCamera : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -21,3 +23,5 @@ public:
 
     void lateUpdate() override;
 };
+
+} // namespace hauler::mission

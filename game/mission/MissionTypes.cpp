@@ -34,6 +34,8 @@
 
 #include <string>
 
+namespace hauler::mission {
+
 namespace {
 
 void registerLevelSetup(eng::TypeRegistry& r) {
@@ -105,3 +107,5 @@ void registerMissionTypes() {
     registerControls(r);
     registerCamerasAndEffects(r);
 }
+
+} // namespace hauler::mission

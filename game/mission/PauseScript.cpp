@@ -7,9 +7,11 @@
 #include "game/ads/AdsController.h"
 #include "platform/vehicle/TruckController.h"
 
+namespace hauler::mission {
+
 namespace {
 void hideBannerNative() {
-    if (AdsController* ads = AdsController::Instance()) {
+    if (hauler::ads::AdsController* ads = hauler::ads::AdsController::Instance()) {
         ads->HideBannerNative();
     }
 }
@@ -48,10 +50,10 @@ void PauseScript::pause() {
 }
 
 eng::Sequence PauseScript::adscall(eng::Handle<eng::GameObject> panel) {
-    AdsController* ads = AdsController::Instance();
+    hauler::ads::AdsController* ads = hauler::ads::AdsController::Instance();
     if (ads && ads->AdAvailability() && ads->isInterstitialAdUsed_GP) {
         // The service outlives scenes, but it is held by handle across the waits.
-        eng::Handle<AdsController> service(ads);
+        eng::Handle<hauler::ads::AdsController> service(ads);
         if (service->_LoadingScreen) {
             service->_LoadingScreen->setActive(true);
         }
@@ -76,3 +78,5 @@ void PauseScript::registerType(eng::TypeRegistry& r) {
         .field("temp", &PauseScript::temp)
         .op("pause", &PauseScript::pause);
 }
+
+} // namespace hauler::mission

@@ -12,6 +12,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::mission {
+
 class PauseScript : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -30,3 +32,5 @@ public:
 private:
     eng::Sequence adscall(eng::Handle<eng::GameObject> panel);
 };
+
+} // namespace hauler::mission

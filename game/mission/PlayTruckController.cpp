@@ -3,6 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
 
+namespace hauler::mission {
+
 void PlayTruckController::hideChooser() {
     // Without a chooser on screen there is nothing to hide; the choice still counts.
     panelseting = eng::find("conrolchose");
@@ -35,3 +37,5 @@ void PlayTruckController::registerType(eng::TypeRegistry& r) {
         .op("enablesbutton", &PlayTruckController::enablesbutton)
         .op("enabletilt", &PlayTruckController::enabletilt);
 }
+
+} // namespace hauler::mission

@@ -10,6 +10,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::mission {
+
 class PlayTruckController : public vehicle::TruckController {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -25,3 +27,5 @@ public:
 private:
     void hideChooser();
 };
+
+} // namespace hauler::mission

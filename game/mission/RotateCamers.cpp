@@ -6,6 +6,8 @@
 #include "engine/render/Render.h"
 #include "engine/time/Time.h"
 
+namespace hauler::mission {
+
 void RotateCamers::update() {
     float dt = eng::Time::deltaTime();
     eng::Camera* camera = eng::Camera::main();
@@ -33,3 +35,5 @@ void RotateCamers::registerType(eng::TypeRegistry& r) {
         .field("cameraRotateSpeed", &RotateCamers::cameraRotateSpeed)
         .field("VehicleModels", &RotateCamers::VehicleModels);
 }
+
+} // namespace hauler::mission

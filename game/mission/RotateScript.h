@@ -8,6 +8,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::mission {
+
 class RotateScript : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -15,3 +17,5 @@ public:
 
     void update() override;
 };
+
+} // namespace hauler::mission

@@ -2,6 +2,8 @@
 
 #include "engine/reflect/Reflect.h"
 
+namespace hauler::mission {
+
 void boxload::start() {
     loadtodisable->setActive(true);
 }
@@ -9,3 +11,5 @@ void boxload::start() {
 void boxload::registerType(eng::TypeRegistry& r) {
     r.component<boxload>("boxload").field("loadtodisable", &boxload::loadtodisable);
 }
+
+} // namespace hauler::mission

@@ -9,6 +9,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::mission {
+
 class boxload : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -18,3 +20,5 @@ public:
 
     void start() override;
 };
+
+} // namespace hauler::mission

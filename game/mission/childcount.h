@@ -4,8 +4,12 @@
 #include "engine/core/Component.h"
 #include "engine/reflect/Reflect.h"
 
+namespace hauler::mission {
+
 class childcount : public eng::Component {
 public:
     // Registers the type under its authored name.
     static void registerType(eng::TypeRegistry& r) { r.component<childcount>("childcount"); }
 };
+
+} // namespace hauler::mission

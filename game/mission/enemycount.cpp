@@ -4,6 +4,8 @@
 #include "game/mission/levelndscript.h"
 #include "game/state/GameState.h"
 
+namespace hauler::mission {
+
 void enemycount::start() {
     hauler::gameState().mission.totalenemy = hauler::gameState().mission.totalenemy + 1;
 }
@@ -11,3 +13,5 @@ void enemycount::start() {
 void enemycount::registerType(eng::TypeRegistry& r) {
     r.component<enemycount>("enemycount");
 }
+
+} // namespace hauler::mission

@@ -6,6 +6,8 @@
 #include "game/state/GameState.h"
 #include "platform/vehicle/TruckController.h"
 
+namespace hauler::mission {
+
 void gameover::start() {
     over = eng::find("over");
     hauler::gameState().mission.flag = true;
@@ -33,3 +35,5 @@ void gameover::registerType(eng::TypeRegistry& r) {
         .staticField("flag",
                      &hauler::runField<&hauler::GameState::mission, &hauler::MissionState::flag>);
 }
+
+} // namespace hauler::mission

@@ -11,6 +11,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::mission {
+
 class gameover : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -23,3 +25,5 @@ public:
     void start() override;
     void onCollisionEnter(const eng::Collision& collision) override;
 };
+
+} // namespace hauler::mission

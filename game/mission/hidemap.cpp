@@ -3,6 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
 
+namespace hauler::mission {
+
 void hidemap::start() {
     startSequence(hideminimap());
 }
@@ -24,3 +26,5 @@ void hidemap::registerType(eng::TypeRegistry& r) {
         .field("mapstate", &hidemap::mapstate)
         .op("hidemap1", &hidemap::hidemap1);
 }
+
+} // namespace hauler::mission

@@ -11,6 +11,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::mission {
+
 class hidemap : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -26,3 +28,5 @@ public:
 private:
     eng::Sequence hideminimap();
 };
+
+} // namespace hauler::mission

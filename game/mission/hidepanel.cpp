@@ -2,6 +2,8 @@
 
 #include "engine/reflect/Reflect.h"
 
+namespace hauler::mission {
+
 void hidepanel::start() {
     startSequence(hideafterstart());
 }
@@ -14,3 +16,5 @@ eng::Sequence hidepanel::hideafterstart() {
 void hidepanel::registerType(eng::TypeRegistry& r) {
     r.component<hidepanel>("hidepanel").field("panel", &hidepanel::panel);
 }
+
+} // namespace hauler::mission

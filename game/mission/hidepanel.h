@@ -13,6 +13,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::mission {
+
 class hidepanel : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -25,3 +27,5 @@ public:
 private:
     eng::Sequence hideafterstart();
 };
+
+} // namespace hauler::mission

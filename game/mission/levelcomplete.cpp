@@ -8,6 +8,8 @@
 #include "game/state/GameState.h"
 #include "platform/vehicle/TruckController.h"
 
+namespace hauler::mission {
+
 void levelcomplete::start() {
     // Whatever the player's mute choice says.
     eng::AudioListener::setVolume(1);
@@ -41,3 +43,5 @@ void levelcomplete::registerType(eng::TypeRegistry& r) {
         .field("Temp", &levelcomplete::Temp)
         .field("flag", &levelcomplete::flag);
 }
+
+} // namespace hauler::mission

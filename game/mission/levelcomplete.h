@@ -15,6 +15,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::mission {
+
 class levelcomplete : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -31,3 +33,5 @@ public:
 private:
     eng::Sequence enablecomplete();
 };
+
+} // namespace hauler::mission

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace hauler::mission {
+
 void levelndscript::start() {
     eng::Time::setTimeScale(1, "levelndscript.start");
     startSequence(endcheck());
@@ -54,3 +56,5 @@ void levelndscript::registerType(eng::TypeRegistry& r) {
             "killedenemy",
             &hauler::runField<&hauler::GameState::mission, &hauler::MissionState::killedenemy>);
 }
+
+} // namespace hauler::mission

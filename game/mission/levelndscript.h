@@ -16,6 +16,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::mission {
+
 class levelndscript : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -42,3 +44,5 @@ private:
     eng::Sequence endcheck();
     eng::Sequence missionend();
 };
+
+} // namespace hauler::mission

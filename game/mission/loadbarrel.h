@@ -7,6 +7,8 @@
 #include "engine/core/Handle.h"
 #include "engine/reflect/Reflect.h"
 
+namespace hauler::mission {
+
 class loadbarrel : public eng::Component {
 public:
     // Registers the type under its authored name.
@@ -16,3 +18,5 @@ public:
 
     eng::Handle<eng::GameObject> loadtodisable;
 };
+
+} // namespace hauler::mission

@@ -5,6 +5,8 @@
 #include "engine/reflect/Reflect.h"
 #include "platform/vehicle/TruckController.h"
 
+namespace hauler::mission {
+
 void loadbox::onTriggerEnter(eng::Collider& other) {
     if (!other.gameObject().compareTag("Player")) {
         return;
@@ -49,3 +51,5 @@ void loadbox::registerType(eng::TypeRegistry& r) {
         .field("fade", &loadbox::fade)
         .field("car", &loadbox::car);
 }
+
+} // namespace hauler::mission

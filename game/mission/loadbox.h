@@ -13,6 +13,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::mission {
+
 class loadbox : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -28,3 +30,5 @@ public:
 private:
     eng::Sequence loadluggage();
 };
+
+} // namespace hauler::mission

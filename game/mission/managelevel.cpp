@@ -5,6 +5,8 @@
 #include "game/flow/sceneManager.h"
 #include "game/state/GameState.h"
 
+namespace hauler::mission {
+
 void managelevel::start() {
     int n = hauler::gameState().flow.level;
     for (int i = 1; i <= kLevels; ++i) {
@@ -87,3 +89,5 @@ void managelevel::registerType(eng::TypeRegistry& r) {
         ml.op("level" + std::to_string(n), managelevel::kSetups[n - 1]);
     }
 }
+
+} // namespace hauler::mission

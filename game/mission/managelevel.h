@@ -13,6 +13,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::mission {
+
 class managelevel : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -68,3 +70,5 @@ public:
 private:
     void setUp(int n);
 };
+
+} // namespace hauler::mission

@@ -2,6 +2,8 @@
 
 #include "engine/reflect/Reflect.h"
 
+namespace hauler::mission {
+
 void manageload::start() {
     uperbox->setActive(false);
     uperbarel->setActive(false);
@@ -12,3 +14,5 @@ void manageload::registerType(eng::TypeRegistry& r) {
         .field("uperbox", &manageload::uperbox)
         .field("uperbarel", &manageload::uperbarel);
 }
+
+} // namespace hauler::mission

@@ -9,6 +9,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::mission {
+
 class manageload : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -19,3 +21,5 @@ public:
 
     void start() override;
 };
+
+} // namespace hauler::mission

@@ -9,6 +9,8 @@
 #include <random>
 #include <stdexcept>
 
+namespace hauler::mission {
+
 void musicmanager::start() {
     if (musics.empty()) {
         throw std::runtime_error("musicmanager needs at least one track");
@@ -44,3 +46,5 @@ void musicmanager::registerType(eng::TypeRegistry& r) {
         .field("trackNo", &musicmanager::trackNo)
         .op("changeTrack", &musicmanager::changeTrack);
 }
+
+} // namespace hauler::mission

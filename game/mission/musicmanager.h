@@ -12,6 +12,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::mission {
+
 class musicmanager : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -25,3 +27,5 @@ public:
 
     void start() override;
 };
+
+} // namespace hauler::mission

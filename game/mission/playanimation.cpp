@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+namespace hauler::mission {
+
 void playanimation::update() {
     auto* player = getComponent<eng::AnimationPlayer>();
     if (!player) {
@@ -17,3 +19,5 @@ void playanimation::update() {
 void playanimation::registerType(eng::TypeRegistry& r) {
     r.component<playanimation>("playanimation");
 }
+
+} // namespace hauler::mission

@@ -7,6 +7,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::mission {
+
 class playanimation : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -14,3 +16,5 @@ public:
 
     void update() override;
 };
+
+} // namespace hauler::mission

@@ -7,6 +7,8 @@
 #include "game/mission/levelndscript.h"
 #include "game/state/GameState.h"
 
+namespace hauler::mission {
+
 void playarealockmanager::start() {
     eng::Time::setTimeScale(1, "playarealockmanager.start");
     startSequence(endcheck());
@@ -39,3 +41,5 @@ void playarealockmanager::registerType(eng::TypeRegistry& r) {
                      &hauler::runField<&hauler::GameState::mission, &hauler::MissionState::unlock>)
         .op("unlockcheck", &playarealockmanager::unlockcheck);
 }
+
+} // namespace hauler::mission

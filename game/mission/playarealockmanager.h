@@ -10,6 +10,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::mission {
+
 class playarealockmanager : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -27,3 +29,5 @@ public:
 private:
     eng::Sequence endcheck();
 };
+
+} // namespace hauler::mission

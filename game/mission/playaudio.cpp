@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+namespace hauler::mission {
+
 void playaudio::start() {
     startSequence(playaudio1());
 }
@@ -22,3 +24,5 @@ eng::Sequence playaudio::playaudio1() {
 void playaudio::registerType(eng::TypeRegistry& r) {
     r.component<playaudio>("playaudio").field("message", &playaudio::message);
 }
+
+} // namespace hauler::mission

@@ -10,6 +10,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::mission {
+
 class playaudio : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -22,3 +24,5 @@ public:
 private:
     eng::Sequence playaudio1();
 };
+
+} // namespace hauler::mission

@@ -4,6 +4,8 @@
 #include "game/flow/changetruck.h"
 #include "game/state/GameState.h"
 
+namespace hauler::mission {
+
 void redtruck::start() {
     hauler::gameState().flow.trucknum = 1;
 }
@@ -11,3 +13,5 @@ void redtruck::start() {
 void redtruck::registerType(eng::TypeRegistry& r) {
     r.component<redtruck>("redtruck");
 }
+
+} // namespace hauler::mission

@@ -5,6 +5,8 @@
 #include "game/flow/sceneManager.h"
 #include "game/state/GameState.h"
 
+namespace hauler::mission {
+
 void resumevolume::start() {
     if (!hauler::gameState().flow.mute) {
         eng::AudioListener::setVolume(1);
@@ -14,3 +16,5 @@ void resumevolume::start() {
 void resumevolume::registerType(eng::TypeRegistry& r) {
     r.component<resumevolume>("resumevolume");
 }
+
+} // namespace hauler::mission

@@ -7,6 +7,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::mission {
+
 class resumevolume : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -14,3 +16,5 @@ public:
 
     void start() override;
 };
+
+} // namespace hauler::mission

@@ -5,6 +5,8 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/time/Time.h"
 
+namespace hauler::mission {
+
 void triggercheck::onTriggerEnter(eng::Collider& other) {
     // t stays tiny at ordinary frame rates, so the start values of each blend win.
     float t = eng::clamp01(eng::Time::deltaTime() * 0.1f);
@@ -31,3 +33,5 @@ void triggercheck::onTriggerEnter(eng::Collider& other) {
 void triggercheck::registerType(eng::TypeRegistry& r) {
     r.component<triggercheck>("triggercheck");
 }
+
+} // namespace hauler::mission

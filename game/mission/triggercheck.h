@@ -9,6 +9,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::mission {
+
 class triggercheck : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -16,3 +18,5 @@ public:
 
     void onTriggerEnter(eng::Collider& other) override;
 };
+
+} // namespace hauler::mission

@@ -6,6 +6,8 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/render/RenderCodecs.h"
 
+namespace hauler::services {
+
 struct CameraObject {
     // Registers the type under its authored name.
     static void registerType(eng::TypeRegistry& r) {
@@ -15,3 +17,5 @@ struct CameraObject {
     // The object that carries one camera; its name becomes part of the screenshot's file name.
     eng::Handle<eng::GameObject> cam;
 };
+
+} // namespace hauler::services

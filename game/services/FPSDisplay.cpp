@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+namespace hauler::services {
+
 void FPSDisplay::awake() {
     eng::Application::setTargetFrameRate(60);
     eng::Screen::setSleepTimeout(eng::Screen::kNeverSleep);
@@ -40,3 +42,5 @@ void FPSDisplay::registerType(eng::TypeRegistry& r) {
         .field("w", &FPSDisplay::w)
         .field("h", &FPSDisplay::h);
 }
+
+} // namespace hauler::services

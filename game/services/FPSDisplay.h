@@ -8,6 +8,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::services {
+
 class FPSDisplay : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -25,3 +27,5 @@ public:
     void update() override;
     void onGui() override;
 };
+
+} // namespace hauler::services

@@ -10,6 +10,8 @@
 
 #include <exception>
 
+namespace hauler::services {
+
 void FirebaseHandler::awake() {
     if (hauler::gameState().services.firebaseHandler) {
         eng::destroyImmediate(gameObject());
@@ -54,6 +56,8 @@ void FirebaseHandler::_SendEvents(const std::string& _event) {
     }
 }
 
+} // namespace hauler::services
+
 // The handler's flag is written by a worker thread; scene files and scripts see a plain bool.
 template <> struct eng::Codec<std::atomic<bool>> {
     static const char* expected() { return Codec<bool>::expected(); }
@@ -66,6 +70,8 @@ template <> struct eng::Codec<std::atomic<bool>> {
     static Json write(const std::atomic<bool>& v) { return v.load(); }
 };
 
+namespace hauler::services {
+
 void FirebaseHandler::registerType(eng::TypeRegistry& r) {
     r.component<FirebaseHandler>("FirebaseHandler")
         .field("isFirebaseEnabled", &FirebaseHandler::isFirebaseEnabled)
@@ -74,3 +80,5 @@ void FirebaseHandler::registerType(eng::TypeRegistry& r) {
         .op("InitFB", &FirebaseHandler::InitFB)
         .op("_SendEvents", &FirebaseHandler::_SendEvents);
 }
+
+} // namespace hauler::services

@@ -13,6 +13,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::services {
+
 class FirebaseHandler : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -35,3 +37,5 @@ public:
     void awake() override;
     void start() override;
 };
+
+} // namespace hauler::services

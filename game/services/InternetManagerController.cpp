@@ -8,6 +8,8 @@
 #include "game/state/GameState.h"
 #include "platform/android/Bridge.h"
 
+namespace hauler::services {
+
 namespace {
 constexpr float kCheckInterval = 10.0f; // game seconds
 constexpr int kToastShort = 0;          // Android's Toast.LENGTH_SHORT
@@ -99,3 +101,5 @@ void InternetManagerController::registerType(eng::TypeRegistry& r) {
         .op("CheckInternetConnection", &InternetManagerController::CheckInternetConnection)
         .op("_ShowAndroidToastMessage", &InternetManagerController::_ShowAndroidToastMessage);
 }
+
+} // namespace hauler::services

@@ -17,6 +17,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::services {
+
 class InternetManagerController : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -44,3 +46,5 @@ public:
     void awake() override;
     void update() override;
 };
+
+} // namespace hauler::services

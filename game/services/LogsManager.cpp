@@ -3,6 +3,8 @@
 #include "engine/io/Log.h"
 #include "engine/reflect/Reflect.h"
 
+namespace hauler::services {
+
 void LogsManager::awake() {
     eng::Log::setEnabled(enableLogs);
 }
@@ -10,3 +12,5 @@ void LogsManager::awake() {
 void LogsManager::registerType(eng::TypeRegistry& r) {
     r.component<LogsManager>("LogsManager").field("enableLogs", &LogsManager::enableLogs);
 }
+
+} // namespace hauler::services

@@ -8,6 +8,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::services {
+
 class LogsManager : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -17,3 +19,5 @@ public:
 
     void awake() override;
 };
+
+} // namespace hauler::services

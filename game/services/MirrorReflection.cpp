@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace hauler::services {
+
 namespace {
 constexpr int kNeverReflectedLayer = 4;
 const char* const kReflectionProperty = "_ReflectionTex";
@@ -192,3 +194,5 @@ void MirrorReflection::registerType(eng::TypeRegistry& r) {
                      &hauler::runField<&hauler::GameState::services,
                                        &hauler::ServicesState::s_InsideRendering>);
 }
+
+} // namespace hauler::services

@@ -17,6 +17,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::services {
+
 class MirrorReflection : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -52,3 +54,5 @@ public:
 private:
     void renderReflection(eng::Camera& viewer);
 };
+
+} // namespace hauler::services

@@ -9,6 +9,8 @@
 #include <charconv>
 #include <string>
 
+namespace hauler::services {
+
 namespace {
 // Bounds are tested in this order, so a band given the wrong way round yields `hi`.
 float clampTo(float v, float lo, float hi) {
@@ -88,3 +90,5 @@ void ResolutionScaler::registerType(eng::TypeRegistry& r) {
         .op("SetResolutionCustom", &ResolutionScaler::SetResolutionCustom)
         .op("AdjustResolutionAccordingly", &ResolutionScaler::AdjustResolutionAccordingly);
 }
+
+} // namespace hauler::services

@@ -10,6 +10,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::services {
+
 class FPSDisplay;
 
 class ResolutionScaler : public eng::Component {
@@ -47,3 +49,5 @@ public:
 
     void awake() override;
 };
+
+} // namespace hauler::services

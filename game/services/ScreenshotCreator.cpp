@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+namespace hauler::services {
+
 std::string ScreenshotCreator::screenshotFolder() {
     return std::filesystem::current_path().string() + "/Screenshots/";
 }
@@ -70,3 +72,5 @@ void ScreenshotCreator::registerType(eng::TypeRegistry& r) {
         .op("CreateNewCamera", &ScreenshotCreator::CreateNewCamera)
         .op("DeleteCamera", &ScreenshotCreator::DeleteCamera);
 }
+
+} // namespace hauler::services

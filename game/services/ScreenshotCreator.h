@@ -13,6 +13,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::services {
+
 class ScreenshotCreator : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -41,3 +43,5 @@ private:
     static std::string screenshotFolder();
     CameraObject& entry(int id);
 };
+
+} // namespace hauler::services

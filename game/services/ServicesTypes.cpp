@@ -12,6 +12,8 @@
 #include "game/services/SocialMedia_Sharing.h"
 #include "game/services/sctscreenresolution.h"
 
+namespace hauler::services {
+
 void registerServicesTypes() {
     auto& r = eng::TypeRegistry::global();
     InternetManagerController::registerType(r);
@@ -25,3 +27,5 @@ void registerServicesTypes() {
     MirrorReflection::registerType(r);
     ScreenshotCreator::registerType(r);
 }
+
+} // namespace hauler::services

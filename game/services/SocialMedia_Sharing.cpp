@@ -3,6 +3,8 @@
 #include "engine/reflect/Reflect.h"
 #include "platform/android/Bridge.h"
 
+namespace hauler::services {
+
 void SocialMedia_Sharing::ShareOnAllAppsInstalled() {
     const android::JavaClass intentClass("android.content.Intent");
     const android::JavaObject intent = intentClass.newObject();
@@ -24,3 +26,5 @@ void SocialMedia_Sharing::registerType(eng::TypeRegistry& r) {
         .field("name", &SocialMedia_Sharing::name)
         .op("ShareOnAllAppsInstalled", &SocialMedia_Sharing::ShareOnAllAppsInstalled);
 }
+
+} // namespace hauler::services

@@ -10,6 +10,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::services {
+
 class SocialMedia_Sharing : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -23,3 +25,5 @@ public:
     // Errors of the platform (no current activity, no app that takes the share) propagate.
     void ShareOnAllAppsInstalled();
 };
+
+} // namespace hauler::services

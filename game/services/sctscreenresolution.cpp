@@ -3,6 +3,8 @@
 #include "engine/io/Device.h"
 #include "engine/reflect/Reflect.h"
 
+namespace hauler::services {
+
 void sctscreenresolution::update() {
     eng::Screen::setResolution(witdth, height1, true);
 }
@@ -12,3 +14,5 @@ void sctscreenresolution::registerType(eng::TypeRegistry& r) {
         .field("witdth", &sctscreenresolution::witdth)
         .field("height1", &sctscreenresolution::height1);
 }
+
+} // namespace hauler::services

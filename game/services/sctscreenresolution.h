@@ -7,6 +7,8 @@ namespace eng {
 class TypeRegistry;
 }
 
+namespace hauler::services {
+
 class sctscreenresolution : public eng::Component {
 public:
     // Registers the type, its fields and operations under its authored name.
@@ -17,3 +19,5 @@ public:
 
     void update() override;
 };
+
+} // namespace hauler::services

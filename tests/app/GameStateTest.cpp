@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+using namespace hauler::ads;
+using namespace hauler::services;
+
 namespace {
 
 struct StaticCase {

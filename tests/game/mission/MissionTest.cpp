@@ -36,6 +36,9 @@
 #include <optional>
 #include <string>
 
+using namespace hauler::flow;
+using namespace hauler::mission;
+
 namespace {
 
 class MissionTest : public ::testing::Test {
