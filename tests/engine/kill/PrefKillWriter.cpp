@@ -46,6 +46,7 @@ int write(const char* file) {
 int check(const char* file) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
         std::printf("cannot-open 0 0\n");
         return 1;
     }
