@@ -1,7 +1,9 @@
 #include "app/Autoplay.h"
+#include "app/ContentCheck.h"
 #include "app/Options.h"
 #include "app/Runtime.h"
 #include "app/Scenario.h"
+#include "engine/io/DataFiles.h"
 #include "engine/io/Device.h"
 #include "engine/io/Log.h"
 #include "frontend/audio/SdlAudio.h"
@@ -10,8 +12,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <iostream>
+#include <optional>
+#include <sstream>
 
 namespace {
 
@@ -46,16 +49,29 @@ int runGame(app::Runtime& runtime, const app::Options& options, bool measured) {
     return 0;
 }
 
-int run(app::Runtime& runtime, const app::Options& options, bool measured) {
-    if (options.scenario) {
-        std::ifstream script(*options.scenario);
-        if (!script) {
-            std::cerr << options.scenario->string() << ":0: cannot read the scenario file\n";
-            return 2;
-        }
+// Reads the scenario before anything starts: a missing script, a directory or a FIFO is a
+// clear error, never a run of nothing. False (with the message printed) when it cannot.
+bool readScript(const app::Options& options, std::optional<std::string>& text) {
+    if (!options.scenario) {
+        return true;
+    }
+    std::string whyNot;
+    text = eng::readRegularFile(*options.scenario, whyNot);
+    if (!text) {
+        std::cerr << options.scenario->string() << ":0: cannot read the scenario file (" << whyNot
+                  << ")\n";
+        return false;
+    }
+    return true;
+}
+
+int run(app::Runtime& runtime, const app::Options& options,
+        const std::optional<std::string>& scriptText, bool measured) {
+    if (scriptText) {
         // The script's own verdict goes to stderr; the log stays in the data directory.
         eng::Log::setStderr(false);
         app::ScenarioInterpreter interpreter(runtime, options.scenario->string());
+        std::istringstream script(*scriptText);
         return interpreter.run(script, std::cerr);
     }
     if (options.autoplay) {
@@ -67,13 +83,21 @@ int run(app::Runtime& runtime, const app::Options& options, bool measured) {
 }
 
 int runHeadless(const app::Options& options) {
+    std::optional<std::string> scriptText;
+    if (!readScript(options, scriptText)) {
+        return 2;
+    }
     app::Runtime runtime(options);
-    return run(runtime, options, false);
+    return run(runtime, options, scriptText, false);
 }
 
 // Scenarios and the autoplay play visibly in the window: the window takes part in every
 // frame the engine runs.
 int runWindowed(const app::Options& options) {
+    std::optional<std::string> scriptText;
+    if (!readScript(options, scriptText)) {
+        return 2;
+    }
     frontend::WindowOptions wo;
     wo.width = options.width;
     wo.height = options.height;
@@ -100,7 +124,7 @@ int runWindowed(const app::Options& options) {
     if (pump.audio) {
         engine.addHook(&pump);
     }
-    int code = run(runtime, options, !options.dtGiven);
+    int code = run(runtime, options, scriptText, !options.dtGiven);
     if (pump.audio) {
         engine.removeHook(&pump);
         pump.audio.reset();
@@ -122,6 +146,9 @@ int main(int argc, char** argv) {
     if (options->help) {
         std::cout << app::usage();
         return 0;
+    }
+    if (options->checkContent) {
+        return app::checkContent(*options->checkContent, std::cout);
     }
     try {
         return options->headless ? runHeadless(*options) : runWindowed(*options);
