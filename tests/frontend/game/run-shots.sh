@@ -1,0 +1,26 @@
+#!/bin/sh
+# run-shots.sh HAULER SHOT_CHECK CONTENT SCRIPT OUT SOURCE_DIR
+# Plays one scenario in a 1280x720 window (frames of 1/60 s) in the fresh data directory
+# OUT, where its screenshots stay for a look; then checks the regions its header names.
+set -u
+hauler=$1; check=$2; content=$3; script=$4; out=$5; src=$6
+rm -rf "$out"
+mkdir -p "$out"
+# The system's GL and D-Bus libraries keep one-time allocations until exit, some in modules
+# already unloaded when LeakSanitizer looks (no name to suppress them by). A leak report
+# fails the run only when one of its stacks passes through our own sources.
+leaked=23
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}abort_on_error=0:exitcode=$leaked" \
+  "$hauler" --content "$content" --data-dir "$out" --size 1280x720 --dt 0.0166667 \
+  --scenario "$script" > "$out/run.txt" 2>&1
+code=$?
+if [ "$code" -eq "$leaked" ] && ! grep -q "^    #[0-9].* $src/" "$out/run.txt"; then
+  code=0
+fi
+if [ "$code" -ne 0 ]; then
+  echo "the scenario ended with exit code $code"
+  cat "$out/run.txt"
+  [ -f "$out/hauler.log" ] && tail -n 40 "$out/hauler.log"
+  exit 1
+fi
+"$check" "$script" "$out"
