@@ -14,7 +14,9 @@ ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}abort_on_error=0:exitcode=$leaked" 
   "$hauler" --content "$content" --data-dir "$out" --size 1280x720 --dt 0.0166667 \
   --scenario "$script" > "$out/run.txt" 2>&1
 code=$?
-if [ "$code" -eq "$leaked" ] && ! grep -q "^    #[0-9].* $src/" "$out/run.txt"; then
+# The leak report's exit code hides the scenario's own: a failed line names the script.
+if [ "$code" -eq "$leaked" ] && ! grep -q "^    #[0-9].* $src/" "$out/run.txt" &&
+  ! grep -q "^$script:[0-9]*:" "$out/run.txt"; then
   code=0
 fi
 if [ "$code" -ne 0 ]; then
