@@ -7,6 +7,7 @@
 #include "engine/io/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/UI.h"
+#include "engine/ui/UiLayout.h"
 
 namespace app::scenario {
 
@@ -78,6 +79,28 @@ Family drivingFamily() {
                                          "\", got one that is not interactable");
              }
              b->click();
+         }},
+        {"click",
+         [](SI& si, const Args& a) {
+             SI::needArgs(a, 2, 2, "click PATH");
+             auto& device = si.engine().device();
+             if (!device.clickHook) {
+                 SI::error("click needs a drawn frame: run in a window (without --headless) and "
+                           "run a frame first");
+             }
+             eng::GameObject& go = si.requireObject(a[1]);
+             eng::UiLayout layout;
+             layout.build(si.engine(), {static_cast<float>(device.screenWidth),
+                                        static_cast<float>(device.screenHeight)});
+             const eng::UiElement* element = layout.find(go);
+             if (!element) {
+                 throw ExpectationFailed("expected \"" + a[1] +
+                                         "\" laid out on screen, got an object that is not "
+                                         "(inactive, or not under an active canvas)");
+             }
+             device.clickHook(element->rect.x + element->rect.width * 0.5f,
+                              element->rect.y + element->rect.height * 0.5f);
+             si.runFrames(1);
          }},
         {"slide",
          [](SI& si, const Args& a) {

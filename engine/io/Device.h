@@ -71,6 +71,10 @@ public:
     // Writes the last finished frame at once (the `screenshot` scenario command); the window
     // frontend installs it once it has drawn a frame.
     std::function<bool(const std::string& path)> frameSaveHook;
+    // Puts a press and release of the primary mouse button at a drawable point (pixels, origin
+    // top-left) into the window's event queue (the `click` scenario command); the window
+    // frontend installs it with frameSaveHook.
+    std::function<void(float x, float y)> clickHook;
 
 private:
     std::vector<std::string> urls_;

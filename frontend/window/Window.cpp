@@ -98,6 +98,7 @@ void Window::detach() {
     auto& device = engine_->device();
     device.captureHook = nullptr;
     device.frameSaveHook = nullptr;
+    device.clickHook = nullptr;
     engine_->removeHook(this);
     plugins_.clear(); // they hold on to the engine
     if (sceneFbo_) {
@@ -190,6 +191,33 @@ void Window::handle(const SDL_Event& event) {
         if (plugin->onEvent(event)) {
             break;
         }
+    }
+}
+
+void Window::pushClick(float x, float y) {
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    const int wx =
+        static_cast<int>(x * static_cast<float>(windowWidth) / static_cast<float>(width_));
+    const int wy =
+        static_cast<int>(y * static_cast<float>(windowHeight) / static_cast<float>(height_));
+    const Uint32 id = SDL_GetWindowID(window_);
+    SDL_Event motion{};
+    motion.motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = id;
+    motion.motion.x = wx;
+    motion.motion.y = wy;
+    SDL_PushEvent(&motion);
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event button{};
+        button.button.type = type;
+        button.button.windowID = id;
+        button.button.button = SDL_BUTTON_LEFT;
+        button.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        button.button.clicks = 1;
+        button.button.x = wx;
+        button.button.y = wy;
+        SDL_PushEvent(&button);
     }
 }
 
@@ -348,6 +376,7 @@ void Window::afterFrame() {
         engine_->device().frameSaveHook = [this](const std::string& path) {
             return writePng(path, 1);
         };
+        engine_->device().clickHook = [this](float x, float y) { pushClick(x, y); };
     }
     pace();
     SDL_GL_SwapWindow(window_);

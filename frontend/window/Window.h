@@ -74,6 +74,8 @@ public:
 private:
     Window(SDL_Window* window, SDL_GLContext context, const WindowOptions& options);
     void handle(const SDL_Event& event);
+    // A press and release of the left button at a drawable point, as the `click` command asks.
+    void pushClick(float x, float y);
     // The cameras draw during the engine frame: into the window, or into a smaller picture
     // that finishScene() scales up to it.
     void prepareScene();
