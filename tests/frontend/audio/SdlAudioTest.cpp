@@ -1,7 +1,9 @@
 // Audio through SDL2_mixer, heard through SDL's "disk" audio driver: the mixed
 // output goes to a raw file that the test reads back (signed 16-bit stereo at
 // 44.1 kHz). The device's clock is real time, so the checks allow for a buffer
-// or two of slack.
+// or two of slack, and a check of how long something sounded compares with the
+// time the test measured, not the time it meant to wait: on a loaded machine
+// every sleep runs long.
 #include "frontend/audio/SdlAudio.h"
 
 #include "tests/engine/EngineTestSupport.h"
@@ -155,6 +157,7 @@ TEST_F(SdlAudioTest, SeveralTracksMixAndASwitchedOffSourceFallsSilent) {
     auto other = &engine().createObject("Horn").addComponent<eng::AudioSource>();
     other->clip = clip;
     other->loop = true;
+    std::chrono::duration<double> looped{};
     {
         auto audio = frontend::SdlAudio::open(engine());
         ASSERT_TRUE(audio);
@@ -162,16 +165,18 @@ TEST_F(SdlAudioTest, SeveralTracksMixAndASwitchedOffSourceFallsSilent) {
         source->play();
         other->play();
         source->playOneShot(clip, 0.5f);
+        const auto started = std::chrono::steady_clock::now();
         play(*audio, 20);
         EXPECT_EQ(audio->playingTracks(), 3);
         play(*audio, 300);
+        looped = std::chrono::steady_clock::now() - started;
         other->gameObject().setActive(false);
         play(*audio, 300);
         EXPECT_EQ(audio->playingTracks(), 0);
     }
     Heard h = listen();
     EXPECT_GT(h.peak, 0.9 * 32767) << "three tones at once add up";
-    EXPECT_NEAR(h.last - h.first, 0.3, 0.05) << "the loop stopped with its object";
+    EXPECT_NEAR(h.last - h.first, looped.count(), 0.05) << "the loop stopped with its object";
 }
 
 TEST(SdlAudioNoDevice, RunsSilentAndSaysSoOnce) {
