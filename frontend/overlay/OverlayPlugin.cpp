@@ -48,52 +48,72 @@ eng::Rect centred(int width, int height, float w, float h) {
 } // namespace
 
 OverlayPlugin::OverlayPlugin(eng::Engine& engine)
-    : engine_(engine), renderer_(engine.config().contentDir) {}
+    : engine_(engine), renderer_(engine.config().contentDir),
+      filter_(std::make_shared<Filter>(*this)) {
+    setPointerFilter(filter_);
+}
 
 std::unique_ptr<FramePlugin> makeOverlayPlugin(eng::Engine& engine) {
     return std::make_unique<OverlayPlugin>(engine);
 }
 
-bool OverlayPlugin::onEvent(const SDL_Event& event) {
-    adnet::AdNetwork* net = adnet::AdNetwork::current();
-    const bool modal =
-        net && (net->fullScreenAd() || net->consent().formOnScreen() || !landingOpen_.empty());
+bool OverlayPlugin::covering() const {
+    const adnet::AdNetwork* net = adnet::AdNetwork::current();
+    return net && (net->fullScreenAd() || net->consent().formOnScreen() || !landingOpen_.empty());
+}
+
+bool OverlayPlugin::owns(const SDL_Event& event) const {
     switch (event.type) {
-    case SDL_MOUSEBUTTONDOWN:
-        if (event.button.button != SDL_BUTTON_LEFT) {
-            return modal;
+    case SDL_MOUSEBUTTONDOWN: {
+        if (covering()) {
+            return true;
         }
-        swallowUp_ =
-            press(windowToDrawable(event.button.windowID, static_cast<float>(event.button.x),
-                                   static_cast<float>(event.button.y))) ||
-            modal;
-        return swallowUp_;
-    case SDL_MOUSEBUTTONUP: {
-        const bool swallow = swallowUp_ || modal;
-        swallowUp_ = false;
-        return swallow;
+        if (event.button.button != SDL_BUTTON_LEFT) {
+            return false;
+        }
+        const eng::Vec2 at =
+            windowToDrawable(event.button.windowID, static_cast<float>(event.button.x),
+                             static_cast<float>(event.button.y));
+        return std::any_of(bannerRects_.begin(), bannerRects_.end(),
+                           [&](const auto& banner) { return inside(banner.second, at); });
     }
+    case SDL_MOUSEBUTTONUP:
+        return swallowUp_ || covering();
     case SDL_MOUSEMOTION:
     case SDL_MOUSEWHEEL:
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION:
-        return modal; // nothing behind a full-screen overlay reacts
+        return covering(); // nothing behind a full-screen overlay reacts
     default:
         return false;
     }
 }
 
-bool OverlayPlugin::press(eng::Vec2 at) {
+bool OverlayPlugin::onEvent(const SDL_Event& event) {
+    const bool owned = owns(event);
+    if (event.type == SDL_MOUSEBUTTONDOWN) {
+        swallowUp_ = owned;
+        if (owned && event.button.button == SDL_BUTTON_LEFT) {
+            press(windowToDrawable(event.button.windowID, static_cast<float>(event.button.x),
+                                   static_cast<float>(event.button.y)));
+        }
+    } else if (event.type == SDL_MOUSEBUTTONUP) {
+        swallowUp_ = false;
+    }
+    return owned;
+}
+
+void OverlayPlugin::press(eng::Vec2 at) {
     adnet::AdNetwork* net = adnet::AdNetwork::current();
     if (!net) {
-        return false;
+        return;
     }
     if (net->consent().formOnScreen()) {
         if (inside(layout_.dialogButton, at)) {
             net->consent().completeForm();
         }
-        return true;
+        return;
     }
     if (net->fullScreenAd()) {
         if (inside(layout_.adClose, at)) {
@@ -101,7 +121,7 @@ bool OverlayPlugin::press(eng::Vec2 at) {
         } else if (inside(layout_.adCreative, at) && net->clickAd()) {
             engine_.device().openUrl(std::string(kAdvertiserUrl));
         }
-        return true;
+        return;
     }
     if (!landingOpen_.empty()) {
         if (inside(layout_.landingBack, at)) {
@@ -110,17 +130,16 @@ bool OverlayPlugin::press(eng::Vec2 at) {
             }
             landingOpen_.clear();
         }
-        return true;
+        return;
     }
     // The banner drawn last is on top.
     for (auto it = bannerRects_.rbegin(); it != bannerRects_.rend(); ++it) {
         if (inside(it->second, at) && net->clickBanner(it->first)) {
             landingOpen_.insert(it->first);
             engine_.device().openUrl(std::string(kAdvertiserUrl));
-            return true;
+            return;
         }
     }
-    return false;
 }
 
 void OverlayPlugin::beforeFrame() {

@@ -8,12 +8,15 @@
 // - the consent form and the privacy options form as dialogs with their answer button;
 // - toasts as bubbles near the bottom, one after another;
 // - a share puts its text on the clipboard and says so in a toast.
-// Each answer calls the same simulated-network action as the scenario commands
+// It installs itself as the pointer filter, so presses on it never reach the input and
+// UI plugins, whichever order the window calls them in. Each answer calls the same
+// simulated-network action as the scenario commands
 // (`ad close`, `ad click`, `ad reward`, `consent done`). The network and the device are
 // looked up every frame, so the overlay holds no reference to either.
 #pragma once
 
 #include "engine/math/Math.h"
+#include "frontend/input/PointerFilter.h"
 #include "frontend/ui/UiRenderer.h"
 #include "frontend/window/FramePlugin.h"
 
@@ -35,6 +38,8 @@ namespace frontend {
 
 class OverlayPlugin : public FramePlugin {
 public:
+    OverlayPlugin(const OverlayPlugin&) = delete;
+    OverlayPlugin& operator=(const OverlayPlugin&) = delete;
     // Where a click on a simulated ad leads.
     static constexpr std::string_view kAdvertiserUrl = "https://example.com/hauler-test-ad";
     // Real seconds a rewarded ad runs before it grants the reward.
@@ -83,7 +88,17 @@ private:
         double since; // real time it came up
     };
 
-    bool press(eng::Vec2 at);
+    struct Filter : PointerFilter {
+        explicit Filter(const OverlayPlugin& overlay) : overlay(overlay) {}
+        bool owns(const SDL_Event& event) const override { return overlay.owns(event); }
+        const OverlayPlugin& overlay;
+    };
+
+    // The events the overlay answers: every pointer event while it covers the screen,
+    // presses on a banner and the releases that follow its presses.
+    bool owns(const SDL_Event& event) const;
+    bool covering() const;
+    void press(eng::Vec2 at);
     void drawBanners(float sx, float sy);
     void drawFullScreenAd(int width, int height, float ui);
     void drawDialog(int width, int height, float ui, bool privacyOptions);
@@ -101,6 +116,7 @@ private:
     double toastSince_ = -1; // real time the front toast came up; < 0: not yet
     double now_ = 0;
     bool swallowUp_ = false; // the press went to the overlay: so does its release
+    std::shared_ptr<Filter> filter_;
 };
 
 std::unique_ptr<FramePlugin> makeOverlayPlugin(eng::Engine& engine);

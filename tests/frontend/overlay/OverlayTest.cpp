@@ -1,8 +1,11 @@
 // The ads, consent, toast and share overlay in a real window under Xvfb: what it draws
 // where (colours in named regions) and what real SDL mouse clicks on it do to the
 // simulated network and the emulated device.
+#include "engine/input/Input.h"
 #include "engine/io/Device.h"
+#include "engine/ui/UI.h"
 #include "frontend/overlay/OverlayPlugin.h"
+#include "frontend/ui/UiPlugins.h"
 #include "platform/adnet/AdNetwork.h"
 #include "platform/android/Bridge.h"
 #include "platform/android/Host.h"
@@ -55,6 +58,7 @@ protected:
     }
     void TearDown() override {
         overlay.reset();
+        ui.clear();
         adnet::AdNetwork::setCurrent(nullptr);
         net.reset();
         android::host::reset();
@@ -72,15 +76,29 @@ protected:
     }
     // One turn of the window's loop (0.1 s): events, plugin, engine frame, network, drawing.
     void frame() {
+        // The window's order: the UI plugins (when a test adds them), then the overlay.
+        std::vector<frontend::FramePlugin*> all;
+        for (auto& p : ui) {
+            all.push_back(p.get());
+        }
+        all.push_back(overlay.get());
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            overlay->onEvent(e);
+            for (frontend::FramePlugin* p : all) {
+                if (p->onEvent(e)) {
+                    break;
+                }
+            }
         }
-        overlay->beforeFrame();
+        for (frontend::FramePlugin* p : all) {
+            p->beforeFrame();
+        }
         engine().runFrame();
         net->pump(engine().clock().realTime);
         window->clear(kGameR, kGameG, kGameB);
-        overlay->draw(kWidth, kHeight);
+        for (frontend::FramePlugin* p : all) {
+            p->draw(kWidth, kHeight);
+        }
         window->readBack();
     }
     void click(eng::Vec2 at) {
@@ -116,6 +134,7 @@ protected:
     std::unique_ptr<uitest::GlTestWindow> window;
     std::unique_ptr<adnet::AdNetwork> net;
     std::unique_ptr<frontend::FramePlugin> overlay;
+    std::vector<std::unique_ptr<frontend::FramePlugin>> ui;
 };
 
 TEST_F(OverlayTest, InterstitialCoversTheScreenAndClosesOnAClickOnItsCloseButton) {
@@ -155,6 +174,37 @@ TEST_F(OverlayTest, InterstitialCoversTheScreenAndClosesOnAClickOnItsCloseButton
     EXPECT_EQ(closed, 1);
     frame();
     window->expectRegion("the game again", {0, 0, kWidth, kHeight}, kGame);
+}
+
+// A full-screen UI button sits under the ad: neither the press on the close button nor
+// the press on the ad reaches it, nor the engine's mouse input.
+TEST_F(OverlayTest, PressesOnAFullScreenAdDoNotReachTheUiBehindIt) {
+    writeBuild({{"Menu", R"({"objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Behind", "components": [
+           {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1]},
+           {"type": "Image", "color": [0.2, 0.6, 0.3]}, {"type": "Button"}]}]}]})"}});
+    loadNow("Menu");
+    ASSERT_FALSE(engine().takeLoadError());
+    int behind = 0;
+    engine().find("Behind")->getComponent<eng::Button>()->onClick.addListener([&] { ++behind; });
+    ui = frontend::makeUiPlugins(engine());
+    frame();
+    click({kWidth / 2.0f, kHeight / 2.0f});
+    ASSERT_EQ(behind, 1) << "the button behind works while no ad is up";
+
+    auto ad = load(adnet::AdFormat::Interstitial);
+    ASSERT_TRUE(ad);
+    ad->show();
+    frame();
+    click({150, 200});
+    EXPECT_FALSE(engine().input().pointerDown()) << "the game saw the press on the ad";
+    EXPECT_EQ(engine().input().touchCount(), 0) << "the game saw the press on the ad";
+    click(centre(*plugin().layout().adClose));
+    EXPECT_FALSE(net->fullScreenAd());
+    EXPECT_EQ(behind, 1) << "a press on the ad went through to the UI";
+    click({kWidth / 2.0f, kHeight / 2.0f});
+    EXPECT_EQ(behind, 2) << "the UI answers again once the ad is closed";
 }
 
 TEST_F(OverlayTest, RewardedAdGrantsItsRewardWhenTheCountdownEnds) {
