@@ -6,6 +6,8 @@
 #include "engine/ui/UI.h"
 #include "frontend/overlay/OverlayPlugin.h"
 #include "frontend/ui/UiPlugins.h"
+#include "game/ads/AdsTypes.h"
+#include "game/ads/NativeBannerViewController.h"
 #include "platform/adnet/AdNetwork.h"
 #include "platform/android/Bridge.h"
 #include "platform/android/Host.h"
@@ -13,6 +15,7 @@
 #include "tests/frontend/ui/GlTestWindow.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -275,6 +278,41 @@ TEST_F(OverlayTest, BannersSitAtEveryPositionInTheirSizesLabelledTestAd) {
     }
 }
 
+// The game's native banner unit draws its background texture through the GUI pass (the
+// UI plugins); the overlay draws the banner itself on top, so the background shows
+// around it.
+TEST_F(OverlayTest, NativeBannerSitsOnItsBackgroundTexture) {
+    hauler::ads::registerAdsTypes();
+    std::filesystem::create_directories(dir() / "textures/ads");
+    std::filesystem::copy_file(std::filesystem::path(HAULER_CONTENT_DIR) /
+                                   "textures/ads/native_bg.png",
+                               dir() / "textures/ads/native_bg.png");
+    engine().device().screenWidth = kWidth;
+    engine().device().screenHeight = kHeight;
+    engine().device().dpi = 160;
+    net->setScreen({kWidth, kHeight, 160});
+    writeBuild({{"Menu", R"({"objects": [{"name": "Native", "components": [
+        {"type": "NativeBannerViewController", "_BannerPostions": 4,
+         "tex": "textures/ads/native_bg.png"}]}]})"}});
+    loadNow("Menu");
+    ASSERT_FALSE(engine().takeLoadError());
+    auto* unit = engine().find("Native")->getComponent<hauler::ads::NativeBannerViewController>();
+    ui = frontend::makeUiPlugins(engine());
+    unit->LoadAd();
+    settle();
+    unit->ShowAd();
+    frame();
+    window->savePng("overlay_native_banner.png");
+
+    // The medium rectangle, 300 x 250, at the bottom left; its background is 1.5 times
+    // that plus the padding, so it reaches x = 480 and past the top of the screen.
+    const Rgb background{240, 240, 240}; // textures/ads/native_bg.png
+    window->expectRegion("banner", {6, 110 + 110, 288, 20}, rgb(OverlayPlugin::kBanner));
+    window->expectRegion("background right of the banner", {304, 0, 172, kHeight}, background);
+    window->expectRegion("background above the banner", {0, 0, 300, 106}, background);
+    window->expectRegion("game beside the background", {484, 0, kWidth - 484, kHeight}, kGame);
+}
+
 TEST_F(OverlayTest, ClickOnABannerOpensTheAdvertiserAndTheLandingPageLeadsBack) {
     auto view = net->createBannerView("banner", adnet::AdSize::AnchoredAdaptiveFullWidth,
                                       adnet::AdPosition::Bottom);
@@ -324,6 +362,21 @@ TEST_F(OverlayTest, ConsentFormIsADialogAnsweredByAClick) {
     frame();
     EXPECT_TRUE(answered);
     window->expectRegion("the game again", {0, 0, kWidth, kHeight}, kGame);
+
+    // The privacy options form is the same kind of dialog.
+    bool reviewed = false;
+    net->consent().showPrivacyOptionsForm([&](auto error) {
+        reviewed = true;
+        EXPECT_FALSE(error);
+    });
+    frame();
+    window->savePng("overlay_privacy_options.png");
+    ASSERT_EQ(net->consent().formOnScreen(), adnet::ConsentFormKind::PrivacyOptions);
+    window->expectRegion("dialog edge", {130, 74, 8, 212}, rgb(OverlayPlugin::kDialog));
+    click(centre(*plugin().layout().dialogButton));
+    frame();
+    EXPECT_TRUE(reviewed);
+    EXPECT_FALSE(net->consent().formOnScreen());
 }
 
 void showToast(const std::string& text) {
