@@ -38,8 +38,6 @@ namespace frontend {
 
 class OverlayPlugin : public FramePlugin {
 public:
-    OverlayPlugin(const OverlayPlugin&) = delete;
-    OverlayPlugin& operator=(const OverlayPlugin&) = delete;
     // Where a click on a simulated ad leads.
     static constexpr std::string_view kAdvertiserUrl = "https://example.com/hauler-test-ad";
     // Real seconds a rewarded ad runs before it grants the reward.
@@ -62,13 +60,15 @@ public:
     static constexpr eng::Color kToast{0.2f, 0.2f, 0.2f, 0.92f};
 
     explicit OverlayPlugin(eng::Engine& engine);
+    OverlayPlugin(const OverlayPlugin&) = delete;
+    OverlayPlugin& operator=(const OverlayPlugin&) = delete;
 
     bool onEvent(const SDL_Event& event) override;
     void beforeFrame() override;
     void draw(int width, int height) override;
 
-    // Where the last drawn frame put its answerable parts (drawable pixels); empty
-    // when not on screen.
+    // Where the last drawn frame put the parts a click answers, and the toast (drawable
+    // pixels); empty when not on screen.
     struct Layout {
         std::optional<eng::Rect> adCreative, adClose;
         std::optional<eng::Rect> dialogButton;
