@@ -640,6 +640,7 @@ def scene(levels):
         # The truck comes first: its cargo's failure watchers start before manageload
         # hides the cargo sets, while the failure panel can still be found.
         truck(),
+        vis.sun(),
         obj("Terrain", [{"type": "MeshCollider", "mesh": TERRAIN_MESH},
                         vis.renderer(TERRAIN_MESH, material(GRASS))]),
         obj("LevelManager", [manage], groups + markers),
