@@ -55,6 +55,10 @@ public:
     virtual void onDestroy() {}
     virtual void onTriggerEnter(Collider& /*other*/) {}
     virtual void onCollisionEnter(const Collision& /*collision*/) {}
+    // After a field was written through the type registry (scene files, scenario
+    // scripts), on a live component: a component that mirrors its fields elsewhere
+    // (bodies and colliders in the physics world) takes the change up here.
+    virtual void onFieldWritten() {}
 
     GameObject& gameObject() const { return *object_; }
     Transform& transform() const;

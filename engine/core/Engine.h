@@ -131,6 +131,11 @@ public:
     void objectActiveChanged(GameObject& go, bool wasActiveInHierarchy);
     void attachComponent(GameObject& go, Component& c);
     void reparent(GameObject& go, GameObject* newParent);
+    // The moved list (see Transform::addWatcher): objects whose transform changed with
+    // a watcher on or below them since the list was last taken. Taking it empties it;
+    // the objects may have been destroyed since (the handles test false).
+    void noteMoved(GameObject& go);
+    void takeMoved(std::vector<Handle<GameObject>>& into);
     // Lifecycle of objects built from files is held back until the whole file is built:
     // createBuilding makes such an object (outside every scene when it has no parent).
     GameObject& createBuilding(std::string name, GameObject* parent);
@@ -222,6 +227,7 @@ private:
     std::vector<Waiting> endOfFrameSwap_;
     std::size_t liveSequences_ = 0;
 
+    std::vector<Handle<GameObject>> moved_;
     std::vector<FrameHook*> hooks_;
     // The hooks of the pass being run: a hook may add or remove hooks while it is called.
     // Kept as a member so that copying it does not allocate every frame.

@@ -62,14 +62,27 @@ public:
     // Bumped on every change of this transform or one of its ancestors'.
     std::uint64_t changeStamp() const;
 
+    // Watching: a system that mirrors objects elsewhere (the physics world) adds a
+    // watcher to each object it mirrors. A change of a transform with a watcher on it
+    // or below it puts the object on the engine's moved list (Engine::takeMoved),
+    // once until the list is taken, so the system looks at what moved, not at all
+    // it mirrors.
+    void addWatcher();
+    void removeWatcher();
+    bool watched() const { return watchers_ > 0; }
+
 private:
     friend class GameObject;
+    friend class Engine;
     void touch();
+    void countWatchers(int delta);
     GameObject* owner_;
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
     std::uint64_t stamp_ = 0;
+    std::uint32_t watchers_ = 0; // on this object and its descendants
+    bool queued_ = false;        // on the moved list
 };
 
 class GameObject : public ObjectBase {

@@ -4,13 +4,13 @@
 
 namespace eng {
 
-float InputState::axis(const std::string& name) const {
+float InputState::axis(std::string_view name) const {
     auto it = axes_.find(name);
     return it == axes_.end() ? 0.0f : it->second;
 }
 
 void InputState::beginFrame() {
-    touches_ = pendingTouches_;
+    touches_.assign(pendingTouches_.begin(), pendingTouches_.end());
     axes_.swap(pendingAxes_);
     pendingAxes_.clear();
     keys_.swap(pendingKeys_);
@@ -32,10 +32,10 @@ int touchCount() {
 Touch getTouch(int index) {
     return Engine::current().input().touch(index);
 }
-float getAxis(const std::string& name) {
+float getAxis(std::string_view name) {
     return Engine::current().input().axis(name);
 }
-bool getKeyDown(const std::string& name) {
+bool getKeyDown(std::string_view name) {
     return Engine::current().input().keyDown(name);
 }
 bool getPointerDown() {

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -36,8 +37,9 @@ public:
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& touch(int index) const { return touches_.at(static_cast<std::size_t>(index)); }
     const std::vector<Touch>& touches() const { return touches_; }
-    float axis(const std::string& name) const;
-    bool keyDown(const std::string& name) const { return keys_.count(name) != 0; }
+    // Names are looked up as views: a literal costs no string of its own per frame.
+    float axis(std::string_view name) const;
+    bool keyDown(std::string_view name) const { return keys_.find(name) != keys_.end(); }
     bool pointerDown() const { return pointer_; }
 
     void beginFrame();
@@ -45,8 +47,8 @@ public:
 
 private:
     std::vector<Touch> touches_, pendingTouches_;
-    std::map<std::string, float> axes_, pendingAxes_;
-    std::set<std::string> keys_, pendingKeys_;
+    std::map<std::string, float, std::less<>> axes_, pendingAxes_;
+    std::set<std::string, std::less<>> keys_, pendingKeys_;
     bool pointer_ = false, pendingPointer_ = false;
 };
 
@@ -55,8 +57,8 @@ namespace Input {
 int touchCount();
 Touch getTouch(int index);
 // "Mouse ScrollWheel", "Mouse X", "Mouse Y"; 0 when nothing moved.
-float getAxis(const std::string& name);
-bool getKeyDown(const std::string& name);
+float getAxis(std::string_view name);
+bool getKeyDown(std::string_view name);
 bool getPointerDown();
 } // namespace Input
 

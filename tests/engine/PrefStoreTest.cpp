@@ -275,7 +275,7 @@ TEST_F(PrefStoreTest, FailedCommitKeepsChangesAndRetries) {
     sqlite3_close(other);
     store.commit();
     EXPECT_EQ(store.commitCount(), 2u);
-    const std::vector<eng::LogLine>& lines = eng::Log::lines();
+    const auto& lines = eng::Log::lines();
     ASSERT_FALSE(lines.empty()) << "the commit that got through says so";
     EXPECT_EQ(lines.back().level, eng::LogLevel::Info);
     EXPECT_NE(lines.back().text.find("after 2 failed commits"), std::string::npos);
