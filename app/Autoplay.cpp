@@ -7,6 +7,7 @@
 #include "game/flow/sceneManager.h"
 #include "game/mission/gameover.h"
 #include "game/mission/levelcomplete.h"
+#include "game/state/GameState.h"
 #include "platform/adnet/AdNetwork.h"
 #include "platform/vehicle/Autopilot.h"
 #include "platform/vehicle/TruckController.h"
@@ -72,7 +73,7 @@ public:
 private:
     eng::Engine& engine() { return runtime_.engine(); }
     double now() { return engine().clock().realTime; }
-    int unlock() { return engine().prefs().getInt("unlock"); }
+    int unlock() { return engine().prefs().getInt(std::string(hauler::keys::unlock.name)); }
 
     void say(const std::string& line) {
         std::ostringstream stamp;
@@ -158,9 +159,9 @@ private:
 
     void enterScene() {
         if (scene_ == "GamePlay") {
-            say("scene GamePlay, level " + std::to_string(sceneManager::level));
+            say("scene GamePlay, level " + std::to_string(hauler::gameState().flow.level));
             level_ = Level{};
-            level_.number = sceneManager::level;
+            level_.number = hauler::gameState().flow.level;
             level_.startGameTime = engine().clock().time;
             return;
         }
@@ -286,7 +287,8 @@ private:
             level_.finished = true;
             say("completion zone reached");
         }
-        if (!level_.failed && !level_.finished && shown("Canvas/over") && !gameover::flag) {
+        if (!level_.failed && !level_.finished && shown("Canvas/over") &&
+            !hauler::gameState().mission.flag) {
             level_.failed = true;
             ++attempts_;
             say("level " + std::to_string(level_.number) + " failed: cargo touched the ground");

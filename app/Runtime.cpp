@@ -5,7 +5,17 @@
 
 namespace app {
 
-Runtime::Runtime(const Options& options) : options_(options), modules_(makeModules()) {
+Runtime::Runtime(const Options& options) : options_(options) {
+    if (!options_.dataDir.empty()) {
+        lock_ = std::make_unique<eng::InstanceLock>(options_.dataDir);
+        if (lock_->heldElsewhere()) {
+            throw AlreadyRunning(lock_->error());
+        }
+        if (!lock_->held()) {
+            eng::Log::error(lock_->error() + "; running without the one-game-per-folder guard");
+        }
+    }
+    modules_ = makeModules();
     eng::registerEngineTypes();
     for (auto& m : modules_) {
         m->registerTypes();

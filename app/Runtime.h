@@ -4,14 +4,23 @@
 #include "app/AppModule.h"
 #include "app/Options.h"
 #include "engine/core/Engine.h"
+#include "engine/io/InstanceLock.h"
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace app {
 
+// Another game holds the data folder's lock; the executable exits 3 with this message.
+class AlreadyRunning : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class Runtime {
 public:
+    // Throws AlreadyRunning when another game uses the same data folder.
     explicit Runtime(const Options& options);
     ~Runtime();
 
@@ -26,6 +35,8 @@ public:
 
 private:
     Options options_;
+    // Taken before anything touches the data folder, let go after everything is written.
+    std::unique_ptr<eng::InstanceLock> lock_;
     std::vector<std::unique_ptr<AppModule>> modules_;
     std::unique_ptr<eng::Engine> engine_;
     bool booted_ = false;

@@ -68,6 +68,9 @@ int main(int argc, char** argv) {
     }
     try {
         return runHeadless(*options);
+    } catch (const app::AlreadyRunning& e) {
+        std::cerr << "hauler: " << e.what() << "\n";
+        return 3;
     } catch (const std::exception& e) {
         std::cerr << "hauler: " << e.what() << "\n";
         return 2;

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs that are missing.
 # Usage: scripts/deps.sh  (runs apt-get as root, or through sudo)
 set -eu
-packages="cmake make g++ pkg-config libbullet-dev nlohmann-json3-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev python3 \
+packages="cmake make g++ pkg-config libbullet-dev nlohmann-json3-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev python3 git \
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libstb-dev libimgui-dev libtinyobjloader-dev \
   libcli11-dev libsimdjson-dev fonts-dejavu-core xvfb xauth libgl1-mesa-dri"
 missing=""

@@ -9,12 +9,17 @@ Each level becomes an inactive group L<n> under "LevelManager" (which carries
 managelevel) with its road segments (all named "road"), a loading zone, a
 completion zone, counted targets and a waypoint path "Path" for the autopilot;
 its start marker ref<n> sits beside the groups. The rest of the scene (truck,
-orbit camera, music, interface panels, managers) is fixed here.
+orbit camera, music, interface panels, managers) is fixed here. What the scene
+looks like (tools/visuals.py) hangs below those objects as visual children, with
+the meshes and pictures it uses written under content/ (--assets).
 """
 import argparse
 import json
 import math
 from pathlib import Path
+
+import visuals as vis
+from visuals import block, material, part
 
 ROOT = Path(__file__).resolve().parent.parent
 LEVEL_COUNT = 15
@@ -23,6 +28,7 @@ ROAD_TOP = 0.05        # flat road surface, just above the ground
 SPACING = 1000.0       # level origins sit on a 4 x 4 grid this far apart
 WAYPOINT_STEP = 8.0    # metres between path points
 ARC_STEP = 10.0        # degrees per road segment in a bend
+ROAD_DASH = 8.0        # metres of road per repeat of the lane picture
 AUDIO = "audio/gameplay/"
 CARGO_SETS = ("uperbox", "uperbarel", "bigbox", "mixed")
 
@@ -151,9 +157,76 @@ def road_segments(route, width):
         h, pr = math.radians(p["heading"]), math.radians(pitch)
         up = (math.sin(h) * math.sin(pr), math.cos(pr), math.cos(h) * math.sin(pr))
         centre = tuple(mid[i] + (ROAD_TOP - ROAD_THICKNESS / 2) * up[i] for i in range(3))
-        segs.append(obj("road", [box((width, ROAD_THICKNESS, length))], position=centre,
-                        rotation=(pitch, p["heading"], 0)))
+        # Asphalt with its lane lines, one dash every ROAD_DASH metres.
+        surface = part("Surface", vis.BOX, material((1, 1, 1), "road", vis.ROAD_TEXTURE,
+                                                    (1, length / ROAD_DASH)),
+                       (width, ROAD_THICKNESS, length))
+        segs.append(obj("road", [box((width, ROAD_THICKNESS, length))], [surface],
+                        position=centre, rotation=(pitch, p["heading"], 0)))
     return segs
+
+
+# --- looks ---------------------------------------------------------------------------------
+
+GRASS = (0.36, 0.55, 0.27)
+CONCRETE = (0.62, 0.62, 0.6)
+POST = (0.55, 0.55, 0.58)
+SIGN = (0.1, 0.35, 0.75)
+BARRIER = (0.92, 0.92, 0.9)
+ROCK = (0.45, 0.43, 0.4)
+SKIN = (0.85, 0.65, 0.5)
+VEST = (1.0, 0.55, 0.1)
+LOAD_COLOR = (1.0, 0.82, 0.1)
+FINISH_COLOR = (0.15, 0.9, 0.35)
+TARGET_COLOR = (0.95, 0.12, 0.1)
+TARGET_CORE = (1.0, 0.92, 0.2)
+WATER = (0.55, 0.7, 0.85)
+
+
+def zone_marker(width, length, color):
+    """A trigger zone (4 m high, its centre at the zone's) drawn as a solid pad on the
+    road with a frame of posts and beams round its edges, open to see through."""
+    hw, hl = width / 2, length / 2
+    unlit = material(color, "unlit")
+    parts = [part("Pad", vis.BOX, unlit, (width, 0.04, length), center=(0, -2 + 0.02, 0))]
+    for name, x, z in (("PostFL", -hw, hl), ("PostFR", hw, hl), ("PostBL", -hw, -hl),
+                       ("PostBR", hw, -hl)):
+        parts.append(part(name, vis.BOX, unlit, (0.2, 4, 0.2), center=(x, 0, z)))
+    parts.append(part("BeamF", vis.BOX, unlit, (width, 0.2, 0.2), center=(0, 2, hl)))
+    parts.append(part("BeamB", vis.BOX, unlit, (width, 0.2, 0.2), center=(0, 2, -hl)))
+    parts.append(part("BeamL", vis.BOX, unlit, (0.2, 0.2, length), center=(-hw, 2, 0)))
+    parts.append(part("BeamR", vis.BOX, unlit, (0.2, 0.2, length), center=(hw, 2, 0)))
+    return parts
+
+
+def finish_gate(width):
+    """Two posts and a banner across the road at the zone's far end."""
+    half = width / 2 + 0.3
+    return [
+        block("PostL", BARRIER, (0.3, 5, 0.3), center=(-half, 0.5, 4.8)),
+        block("PostR", BARRIER, (0.3, 5, 0.3), center=(half, 0.5, 4.8)),
+        block("Banner", FINISH_COLOR, (width + 0.6, 0.8, 0.15), center=(0, 2.6, 4.8)),
+    ]
+
+
+def worker_model():
+    return [
+        block("Legs", (0.2, 0.22, 0.35), (0.4, 0.9, 0.25), center=(0, 0.45, 0)),
+        block("Body", VEST, (0.55, 0.7, 0.3), center=(0, 1.25, 0)),
+        block("Head", SKIN, (0.28, 0.3, 0.28), center=(0, 1.78, 0)),
+    ]
+
+
+def pond(route, width):
+    """Still water beside the start of the road: a mirror on the water layer (never
+    reflected itself), that shows the truck and the sky upside down."""
+    (px, py, pz), ph = route.at(40.0)
+    surface = part("Surface", vis.PLANE, material(WATER, "mirror", reflection=True), (16, 1, 26))
+    surface["layer"] = vis.LAYER_WATER
+    surface["components"].append({"type": "MirrorReflection", "m_TextureSize": 256})
+    bank = block("Bank", (0.5, 0.42, 0.3), (17, 0.04, 27), center=(0, -0.03, 0))
+    return obj("Pond", children=[bank, surface],
+               position=beside(px, 0.03, pz, ph, -(width / 2 + 11)), rotation=(0, ph, 0))
 
 
 # --- one level ----------------------------------------------------------------------------
@@ -195,29 +268,37 @@ def level_group(n, desc):
     children.append(obj("LoadZone", [
         box((width, 4, 8), trigger=True),
         {"type": "loadbox", "load": "Truck/Bed/" + desc["cargo"], "fade": "Canvas/Fade"},
-    ], position=(lx, ly + ROAD_TOP + 2, lz), rotation=(0, lh, 0)))
+    ], zone_marker(width, 8, LOAD_COLOR), position=(lx, ly + ROAD_TOP + 2, lz),
+        rotation=(0, lh, 0)))
     # The loading dock and its worker stand beside the zone, off the road.
-    children.append(obj("Dock", [box((3, 1.2, 8))],
+    children.append(obj("Dock", [box((3, 1.2, 8))], [block("Model", CONCRETE, (3, 1.2, 8))],
                         position=beside(lx, ly + 0.6, lz, lh, width / 2 + 2.5),
                         rotation=(0, lh, 0)))
     children.append(obj("Worker", [{"type": "AnimationPlayer", "clips": ["maleWalk", "idle"]},
-                                   {"type": "playanimation"}],
+                                   {"type": "playanimation"}], worker_model(),
                         position=beside(lx, ly, lz, lh, width / 2 + 5), rotation=(0, lh, 0)))
     # Roadside scenery whose names only resemble the ground's: it never fails a level.
     (sx, sy, sz), sh = route.at(12.0)
     children.append(obj("Road", [box((0.3, 2.5, 0.3))],
-                        position=beside(sx, sy + 1.25, sz, sh, -(width / 2 + 1.5))))
-    children.append(obj("roadside", [box((0.4, 0.8, 6))],
+                        [block("Post", POST, (0.3, 2.5, 0.3)),
+                         block("Sign", SIGN, (1.2, 0.8, 0.08), center=(0, 0.9, -0.2))],
+                        position=beside(sx, sy + 1.25, sz, sh, -(width / 2 + 1.5)),
+                        rotation=(0, sh, 0)))
+    children.append(obj("roadside", [box((0.4, 0.8, 6))], [block("Barrier", BARRIER, (0.4, 0.8, 6))],
                         position=beside(sx, sy + 0.4, sz, sh, width / 2 + 1.5),
                         rotation=(0, sh, 0)))
     children.append(obj("Terrain Rock", [box((2, 1.5, 2))],
+                        [block("Model", ROCK, (2, 1.5, 2), rotation=(0, 25, 0))],
                         position=beside(sx, sy + 0.75, sz, sh, -(width / 2 + 6))))
+    if n == 1:
+        children.append(pond(route, width))
 
     (fx, fy, fz), fh = route.at(finish_s)
     children.append(obj("Finish", [
         box((width + 2, 4, 10), trigger=True),
         {"type": "levelcomplete", "complete": "Canvas/Complete"},
-    ], position=(fx, fy + ROAD_TOP + 2, fz), rotation=(0, fh, 0)))
+    ], zone_marker(width + 2, 10, FINISH_COLOR) + finish_gate(width + 2),
+        position=(fx, fy + ROAD_TOP + 2, fz), rotation=(0, fh, 0)))
 
     # Counted targets: spinning rings beside the road after the loading zone.
     count = int(desc["targets"])
@@ -228,6 +309,8 @@ def level_group(n, desc):
         side = 1 if i % 2 == 0 else -1
         children.append(obj("Target%d" % (i + 1), [{"type": "enemycount"},
                                                     {"type": "RotateScript"}],
+                            [part("Ring", vis.RING, material(TARGET_COLOR), (2.4, 2.4, 2.4)),
+                             part("Core", vis.CYLINDER, material(TARGET_CORE), (0.9, 0.06, 0.9))],
                             position=beside(tx, ty + 2, tz, th, side * (width / 2 + 3)),
                             rotation=(90, th, 0)))
 
@@ -237,10 +320,13 @@ def level_group(n, desc):
         if abs(p["heading"] - route.pieces[i - 1]["heading"]) > 1e-6 and bends < 4:
             bends += 1
             (ax, ay, az) = p["start"]
+            # The chevrons point the way the road turns.
+            right = p["heading"] > route.pieces[i - 1]["heading"]
             children.append(obj("Arrows%d" % bends, [
-                {"type": "MeshRenderer", "materials": [{"name": "arrows"}]},
+                vis.renderer(vis.QUAD, material((1, 1, 1), "unlit", vis.ARROWS_TEXTURE,
+                                                (2 if right else -2, 1), name="arrows")),
                 {"type": "ChangeOffsetSideArrows", "scrollSpeed": 2},
-            ], position=(ax, ay + 1.5, az), rotation=(0, p["heading"], 0)))
+            ], position=(ax, ay + 1.5, az), rotation=(0, p["heading"], 0), scale=(4, 1, 1)))
 
     ox, oy, oz = level_origin(n)
     check_on_ground(n, route, (ox, oy, oz), level_yaw(n))
@@ -275,14 +361,22 @@ BED_TOP = 1.5
 BED_LENGTH = 4.8
 BED_WIDTH = 2.4
 BED_Z = -1.2  # centre of the bed along the truck
+# The running gear as TruckController has it by default: the wheel models stand there.
+AXLES = (2.8, -1.6, -2.9)
+HALF_TRACK = 1.0
+WHEEL_RADIUS = 0.5
 
 
 def crate(name, pos, size, mass):
     """A loose cargo piece with a body of its own: it rides on the bed only as long as
     the truck is driven with care. Its failure watcher reports it touching the road or
-    the ground."""
+    the ground. Boxes are wooden, barrels blue, the big box a green container."""
+    if name.startswith("Barrel"):
+        model = part("Model", vis.CYLINDER, material(vis.BARREL), size)
+    else:
+        model = block("Model", vis.BIGBOX if name == "BigBox" else vis.WOOD, size)
     return obj(name, [{"type": "PhysicsBody", "mass": mass}, box(size), {"type": "gameover"}],
-               position=pos)
+               [model], position=pos)
 
 
 def cargo_sets():
@@ -305,18 +399,28 @@ def cargo_sets():
 def truck():
     half = BED_WIDTH / 2
     rail_y = BED_TOP + 0.25
+    # The bed's visual parts go after the rails and cargo sets: code finds those by name.
+    deck, rail_l, rail_r, gate = vis.bed_parts(vis.ORANGE, BED_TOP, BED_LENGTH, BED_WIDTH, BED_Z)
     bed = obj("Bed", [box((BED_WIDTH, 0.2, BED_LENGTH), center=(0, BED_TOP - 0.1, BED_Z))],
               [obj("Rails", [box((0.1, 0.5, BED_LENGTH), center=(-half, rail_y, BED_Z)),
                              box((0.1, 0.5, BED_LENGTH), center=(half, rail_y, BED_Z)),
-                             box((BED_WIDTH, 0.5, 0.1), center=(0, rail_y, BED_Z - BED_LENGTH / 2))])]
-              + cargo_sets())
+                             box((BED_WIDTH, 0.5, 0.1), center=(0, rail_y, BED_Z - BED_LENGTH / 2))],
+                   [rail_l, rail_r, gate])]
+              + cargo_sets() + [deck])
+    wheels = vis.wheels(AXLES, HALF_TRACK, WHEEL_RADIUS)
+    steered = ["Truck/" + w["name"] for w in wheels[:2]]
+    rolling = ["Truck/" + w["name"] for w in wheels[2:]]
     return obj("Truck", [
         {"type": "PhysicsBody", "mass": 6000, "centerOfMass": [0, 0.9, -0.2],
          "angularDrag": 0.2},
         box((2.3, 0.6, 7.2), center=(0, 1.0, -0.2)),
         {"type": "TruckController", "useSteeringWheel": True, "useTiltSteering": False},
-    ], [obj("Cab", [box((2.3, 1.7, 2.2), center=(0, 2.15, 2.4))]), bed], tag="Player",
-        position=(0, ROAD_TOP + TRUCK_SPAWN_HEIGHT, -30))
+        {"type": "TruckWheels", "truck": "Truck", "steered": steered, "rolling": rolling,
+         "wheelRadius": WHEEL_RADIUS},
+    ], [obj("Cab", [box((2.3, 1.7, 2.2), center=(0, 2.15, 2.4))],
+            vis.cab_parts(vis.ORANGE, (0, 2.15, 2.4), (2.3, 1.7, 2.2))), bed,
+        block("Chassis", vis.CHASSIS, (2.3, 0.6, 7.2), center=(0, 1.0, -0.2))] + wheels,
+        tag="Player", position=(0, ROAD_TOP + TRUCK_SPAWN_HEIGHT, -30))
 
 
 # --- the scene ----------------------------------------------------------------------------
@@ -399,10 +503,11 @@ def scene(levels):
         # The truck comes first: its cargo's failure watchers start before manageload
         # hides the cargo sets, while the failure panel can still be found.
         truck(),
-        obj("Terrain", [{"type": "MeshCollider", "mesh": TERRAIN_MESH}]),
+        obj("Terrain", [{"type": "MeshCollider", "mesh": TERRAIN_MESH},
+                        vis.renderer(TERRAIN_MESH, material(GRASS))]),
         obj("LevelManager", [manage], groups + markers),
         obj("Camera-4-Orbit", [
-            {"type": "Camera", "fieldOfView": 60},
+            {"type": "Camera", "fieldOfView": 60, "farClipPlane": 1500},
             {"type": "CameraMove", "distance": 14, "minDistance": 8, "maxDistance": 22,
              "yOffset": 2, "canDrag": True},
             {"type": "DragCamera"},
@@ -442,6 +547,8 @@ def scene(levels):
 TILE = 100.0
 GROUND_MIN, GROUND_MAX = -700.0, 3700.0
 TERRAIN_MESH = "meshes/terrain.obj"
+GAMEPLAY_ASSETS = (vis.BOX, vis.CYLINDER, vis.RING, vis.PLANE, vis.QUAD, vis.ROAD_TEXTURE,
+                   vis.ARROWS_TEXTURE)
 
 
 def terrain_obj():
@@ -466,6 +573,8 @@ def main():
     parser.add_argument("--out", default=str(ROOT / "content" / "scenes" / "GamePlay.json"))
     parser.add_argument("--terrain", default=str(ROOT / "content" / TERRAIN_MESH),
                         help="where the ground mesh goes")
+    parser.add_argument("--assets", default=str(ROOT / "content"),
+                        help="content directory for the meshes and pictures the scene uses")
     args = parser.parse_args()
     with open(args.levels) as f:
         levels = json.load(f)["levels"]
@@ -479,6 +588,7 @@ def main():
     Path(args.terrain).parent.mkdir(parents=True, exist_ok=True)
     with open(args.terrain, "w") as f:
         f.write(terrain_obj())
+    vis.write_assets(args.assets, GAMEPLAY_ASSETS)
 
 
 if __name__ == "__main__":

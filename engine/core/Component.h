@@ -36,6 +36,7 @@ enum Callback : std::uint32_t {
     kCbOnDestroy = 1u << 8,
     kCbTrigger = 1u << 9,
     kCbCollision = 1u << 10,
+    kCbWillRender = 1u << 11,
 };
 
 class Component : public ObjectBase {
@@ -59,6 +60,8 @@ public:
     // scripts), on a live component: a component that mirrors its fields elsewhere
     // (bodies and colliders in the physics world) takes the change up here.
     virtual void onFieldWritten() {}
+    // A camera (Camera::current()) is about to draw this object's renderer.
+    virtual void onWillRenderObject() {}
 
     GameObject& gameObject() const { return *object_; }
     Transform& transform() const;
@@ -119,6 +122,8 @@ template <class T> constexpr std::uint32_t callbackMaskOf() {
         m |= kCbTrigger;
     if (!std::is_same_v<decltype(&T::onCollisionEnter), void (Component::*)(const Collision&)>)
         m |= kCbCollision;
+    if (!std::is_same_v<decltype(&T::onWillRenderObject), void (Component::*)()>)
+        m |= kCbWillRender;
     return m;
 }
 } // namespace detail

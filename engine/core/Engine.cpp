@@ -2,18 +2,22 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
+#include "engine/io/ContentPaths.h"
+#include "engine/io/DataFiles.h"
 #include "engine/io/Device.h"
+#include "engine/io/JsonText.h"
 #include "engine/io/Log.h"
 #include "engine/io/PrefStore.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/ui/Gui.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 namespace eng {
@@ -77,7 +81,9 @@ struct Engine::SeqRecord {
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)), input_(std::make_unique<InputState>()),
       audio_(std::make_unique<AudioSystem>()), device_(std::make_unique<DeviceServices>()),
-      gui_(std::make_unique<GuiRecorder>()), random_(config_.seed),
+      gui_(std::make_unique<GuiRecorder>()),
+      renderTextures_(std::make_unique<RenderTextureStore>()),
+      renderer_(std::make_unique<HeadlessRenderer>()), random_(config_.seed),
       active_(std::make_unique<Scene>("", -1)) {
     if (config_.dataDir.empty()) {
         prefs_ = std::make_unique<PrefStore>();
@@ -104,6 +110,15 @@ Engine::~Engine() {
     gCurrent = previous == this ? nullptr : previous;
 }
 
+void Engine::setTimeScale(double scale, std::string who) {
+    clock_.timeScale = scale < 0 ? 0 : scale;
+    lastTimeScaleWrite_ = TimeScaleWrite{std::move(who), clock_.frameCount, clock_.timeScale};
+}
+
+void Engine::setRenderer(std::unique_ptr<Renderer> renderer) {
+    renderer_ = renderer ? std::move(renderer) : std::make_unique<HeadlessRenderer>();
+}
+
 Engine& Engine::current() {
     if (!gCurrent) {
         throw std::logic_error("no engine is running");
@@ -123,12 +138,22 @@ void Engine::loadBuildList() {
     if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
         throw ContentError(file + ": at /scenes: expected an array of scene names");
     }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it.key() != "scenes") {
+            throw ContentError(file + ": at /" + it.key() +
+                               ": expected only the key \"scenes\" at the top (unknown key \"" +
+                               it.key() + "\")");
+        }
+    }
     std::vector<std::string> scenes;
     for (std::size_t i = 0; i < j["scenes"].size(); ++i) {
         const auto& s = j["scenes"][i];
+        const std::string at = file + ": at /scenes/" + std::to_string(i);
         if (!s.is_string()) {
-            throw ContentError(file + ": at /scenes/" + std::to_string(i) +
-                               ": expected a scene name (string)");
+            throw ContentError(at + ": expected a scene name (string)");
+        }
+        if (const std::string bad = contentPathProblem(s.get<std::string>()); !bad.empty()) {
+            throw ContentError(at + ": expected a scene name inside content/scenes (" + bad + ")");
         }
         scenes.push_back(s.get<std::string>());
     }
@@ -150,15 +175,16 @@ const nlohmann::json& Engine::contentJson(const std::filesystem::path& relativeP
     if (it != jsonCache_.end()) {
         return *it->second;
     }
-    std::filesystem::path file = config_.contentDir / relativePath;
-    std::ifstream in(file);
-    if (!in) {
-        throw ContentError(file.string() + ": cannot be read (missing file?)");
+    const std::filesystem::path file = config_.contentDir / relativePath;
+    std::string whyNot;
+    const std::optional<std::string> text = readRegularFile(file, whyNot);
+    if (!text) {
+        throw ContentError(file.string() + ": cannot be read (" + whyNot + ")");
     }
     auto j = std::make_unique<nlohmann::json>();
     try {
-        *j = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
+        *j = parseJsonText(*text);
+    } catch (const JsonTextError& e) {
         throw ContentError(file.string() + ": malformed JSON: " + e.what());
     }
     return *jsonCache_.emplace(relativePath, std::move(j)).first->second;
@@ -398,12 +424,20 @@ GameObject* Engine::findByPath(const std::string& path) {
 }
 
 GameObject* Engine::instantiate(const std::string& prefabName) {
+    if (const std::string bad = contentPathProblem(prefabName); !bad.empty()) {
+        loadError_ = "prefab \"" + prefabName + "\" is not a name inside content/resources (" +
+                     bad + ")";
+        Log::error(*loadError_);
+        return nullptr;
+    }
     const std::filesystem::path rel = std::filesystem::path("resources") / (prefabName + ".json");
     std::vector<GameObject*> built;
     try {
         built = SceneFile::build(*this, contentJson(rel), (config_.contentDir / rel).string(),
                                  SceneFile::Kind::Prefab);
     } catch (const ContentError& e) {
+        // Reported like a scene that fails to load: the runner stops with it.
+        loadError_ = e.what();
         Log::error(e.what());
         return nullptr;
     }
@@ -811,6 +845,11 @@ void Engine::runFrame(double realDelta) {
     dispatch(kListUpdate, &Component::update, "update");
     resumeDue(waiting_, false);
     dispatch(kListLate, &Component::lateUpdate, "lateUpdate");
+    try {
+        renderer_->drawFrame();
+    } catch (const std::exception& e) {
+        Log::error(std::string("drawing the frame failed: ") + e.what());
+    }
     gui_->beginPass();
     dispatch(kListGui, &Component::onGui, "onGui");
     resumeDue(endOfFrame_, true);
@@ -844,6 +883,15 @@ void Engine::dispatchCollision(GameObject& owner, const Collision& collision) {
         Component& c = *owner.components_[i];
         if (c.live_ && (c.callbacks_ & kCbCollision)) {
             guardedCall(c, "onCollisionEnter", [&] { c.onCollisionEnter(collision); });
+        }
+    }
+}
+
+void Engine::willRenderObject(GameObject& owner) {
+    for (std::size_t i = 0; i < owner.components_.size(); ++i) {
+        Component& c = *owner.components_[i];
+        if (c.live_ && (c.callbacks_ & kCbWillRender)) {
+            guardedCall(c, "onWillRenderObject", [&] { c.onWillRenderObject(); });
         }
     }
 }

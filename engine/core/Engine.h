@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RunState.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Clock.h"
@@ -26,6 +27,8 @@ class AudioSystem;
 class DeviceServices;
 class GuiRecorder;
 class PhysicsWorld;
+class Renderer;
+class RenderTextureStore;
 
 struct EngineConfig {
     std::filesystem::path contentDir;
@@ -44,6 +47,13 @@ public:
     virtual void fixedStep(double /*dt*/) {}
     // At the very end of a frame, after destroys and the preference commit.
     virtual void afterFrame() {}
+};
+
+// Who set the time scale last: the writer's own name, at which frame, to what.
+struct TimeScaleWrite {
+    std::string who;
+    std::uint64_t frame = 0;
+    double scale = 1;
 };
 
 // A content error: names the file, the JSON pointer and what was expected.
@@ -70,7 +80,20 @@ public:
     DeviceServices& device() { return *device_; }
     GuiRecorder& gui() { return *gui_; }
     PhysicsWorld& physics() { return *physics_; }
+    // The renderer: the headless one unless a frontend installed its own.
+    Renderer& renderer() { return *renderer_; }
+    // Installs a renderer; nullptr puts the headless one back.
+    void setRenderer(std::unique_ptr<Renderer> renderer);
+    RenderTextureStore& renderTextures() { return *renderTextures_; }
     std::mt19937_64& random() { return random_; }
+    // The run's own state of the layers above (see RunState.h).
+    RunState& runState() { return runState_; }
+
+    // Every writer of the time scale comes here, naming itself; the last writer wins.
+    // Negative scales are taken as 0.
+    void setTimeScale(double scale, std::string who);
+    // The last write, or none while the scale is still the starting 1.
+    const std::optional<TimeScaleWrite>& lastTimeScaleWrite() const { return lastTimeScaleWrite_; }
 
     // --- build list and scenes -------------------------------------------------
     // Reads content/build.json; throws ContentError when it is missing or malformed.
@@ -82,7 +105,8 @@ public:
     bool sceneLoadPending() const { return pendingScene_.has_value(); }
     Scene& activeScene() { return *active_; }
     Scene& persistentScene() { return persistent_; }
-    // The last scene load that failed (content error), if any; cleared by takeLoadError().
+    // The last content error met at run time (a scene load or a prefab that failed), if any;
+    // cleared by takeLoadError().
     std::optional<std::string> takeLoadError();
 
     // --- objects -------------------------------------------------------------------
@@ -144,6 +168,8 @@ public:
     // Trigger and collision callbacks, for the physics layer.
     void dispatchTrigger(GameObject& owner, Collider& other);
     void dispatchCollision(GameObject& owner, const Collision& collision);
+    // For renderers: the object is about to be drawn by Camera::current().
+    void willRenderObject(GameObject& object);
 
     // Sequence scheduler.
     void startSequence(Component& owner, Sequence sequence);
@@ -191,7 +217,12 @@ private:
     std::unique_ptr<DeviceServices> device_;
     std::unique_ptr<GuiRecorder> gui_;
     std::unique_ptr<PhysicsWorld> physics_; // outlives the objects, whose bodies it holds
+    std::unique_ptr<RenderTextureStore> renderTextures_;
+    std::unique_ptr<Renderer> renderer_;
     std::mt19937_64 random_;
+    // Declared before the objects: it outlives them, so their last callbacks still reach it.
+    RunState runState_;
+    std::optional<TimeScaleWrite> lastTimeScaleWrite_;
 
     std::vector<std::string> buildList_;
     std::unique_ptr<Scene> active_;

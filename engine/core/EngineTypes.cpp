@@ -2,6 +2,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Render.h"
+#include "engine/render/RenderCodecs.h"
 #include "engine/ui/UI.h"
 
 namespace eng {
@@ -26,21 +27,38 @@ void registerEngineTypes() {
         .field("clip", &AudioSource::clip)
         .field("volume", &AudioSource::volume)
         .op("play", &AudioSource::play);
-    r.component<Camera>("Camera").field("fieldOfView", &Camera::fieldOfView);
+    r.component<Camera>("Camera")
+        .field("fieldOfView", &Camera::fieldOfView)
+        .field("nearClipPlane", &Camera::nearClipPlane)
+        .field("farClipPlane", &Camera::farClipPlane)
+        .field("depth", &Camera::depth)
+        .field("rect", &Camera::rect)
+        .field("cullingMask", &Camera::cullingMask)
+        .field("clearFlags", &Camera::clearFlags)
+        .field("backgroundColor", &Camera::backgroundColor)
+        .field("orthographic", &Camera::orthographic)
+        .field("orthographicSize", &Camera::orthographicSize)
+        .field("targetTexture", &Camera::targetTexture)
+        .op("render", &Camera::render);
     r.record<TextureProperty>("TextureProperty")
         .field("name", &TextureProperty::name)
         .field("texture", &TextureProperty::texture)
+        .field("renderTexture", &TextureProperty::renderTexture)
         .field("offset", &TextureProperty::offset)
         .field("scale", &TextureProperty::scale);
     r.record<Material>("Material")
         .field("name", &Material::name)
+        .field("shader", &Material::shader)
         .field("color", &Material::color)
         .field("mainTexture", &Material::mainTexture)
         .field("mainTextureOffset", &Material::mainTextureOffset)
+        .field("mainTextureScale", &Material::mainTextureScale)
         .field("textures", &Material::textures);
     r.component<MeshRenderer>("MeshRenderer")
         .field("mesh", &MeshRenderer::mesh)
         .field("materials", &MeshRenderer::materials);
+    r.component<Skybox>("Skybox").field("material", &Skybox::material);
+    r.component<FlareLayer>("FlareLayer");
     r.component<AnimationPlayer>("AnimationPlayer").field("clips", &AnimationPlayer::clips);
     registerPhysicsTypes();
 }

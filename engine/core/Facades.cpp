@@ -28,8 +28,8 @@ float fixedDeltaTime() {
 float timeScale() {
     return static_cast<float>(Engine::current().clock().timeScale);
 }
-void setTimeScale(float scale) {
-    Engine::current().clock().timeScale = scale < 0 ? 0 : scale;
+void setTimeScale(float scale, const char* who) {
+    Engine::current().setTimeScale(scale, who);
 }
 std::uint64_t frameCount() {
     return Engine::current().clock().frameCount;
@@ -60,6 +60,24 @@ void setFloat(const std::string& key, float value) {
 }
 void setString(const std::string& key, const std::string& value) {
     Engine::current().prefs().setString(key, value);
+}
+int get(Key<int> key) {
+    return getInt(std::string(key.name));
+}
+float get(Key<float> key, float defaultValue) {
+    return getFloat(std::string(key.name), defaultValue);
+}
+std::string get(Key<std::string> key) {
+    return getString(std::string(key.name));
+}
+void set(Key<int> key, int value) {
+    setInt(std::string(key.name), value);
+}
+void set(Key<float> key, float value) {
+    setFloat(std::string(key.name), value);
+}
+void set(Key<std::string> key, const std::string& value) {
+    setString(std::string(key.name), value);
 }
 } // namespace Prefs
 

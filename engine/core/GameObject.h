@@ -17,6 +17,14 @@ class Scene;
 
 enum class Space { Self, World };
 
+// Objects made by code for its own use: kept out of hierarchy listings and of copies.
+enum HideFlags : std::uint8_t {
+    kHideNone = 0,
+    kHideInHierarchy = 1u << 0,
+    kDontSave = 1u << 1,
+    kHideAndDontSave = kHideInHierarchy | kDontSave,
+};
+
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
@@ -97,6 +105,8 @@ public:
     bool compareTag(const std::string& tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void setLayer(int layer) { layer_ = layer; }
+    std::uint8_t hideFlags() const { return hideFlags_; }
+    void setHideFlags(std::uint8_t flags) { hideFlags_ = flags; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const;
@@ -160,6 +170,7 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
+    std::uint8_t hideFlags_ = kHideNone;
     bool activeSelf_ = true;
     bool destroyed_ = false;
     bool destroyQueued_ = false;

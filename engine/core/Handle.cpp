@@ -25,6 +25,11 @@ void HandleTable::release(std::uint32_t index) {
 
 } // namespace detail
 
+std::int64_t ObjectBase::nextInstanceId() {
+    static std::int64_t next = 0;
+    return ++next;
+}
+
 void ObjectBase::invalidateHandles() {
     auto& slot = detail::HandleTable::get().slots[slot_];
     if (slot.object == this) {

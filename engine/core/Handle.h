@@ -39,12 +39,14 @@ struct HandleTable {
 // Base of everything a handle may point at.
 class ObjectBase {
 public:
-    ObjectBase() : slot_(detail::HandleTable::get().acquire(this)) {}
+    ObjectBase() : slot_(detail::HandleTable::get().acquire(this)), instanceId_(nextInstanceId()) {}
     ObjectBase(const ObjectBase&) = delete;
     ObjectBase& operator=(const ObjectBase&) = delete;
     virtual ~ObjectBase() { detail::HandleTable::get().release(slot_); }
 
     std::uint32_t slot() const { return slot_; }
+    // A number no other object of this run has had (slots are reused; these are not).
+    std::int64_t instanceId() const { return instanceId_; }
     std::uint32_t generation() const { return detail::HandleTable::get().slots[slot_].generation; }
     // Marks the object dead for every handle while its memory stays valid
     // (the engine frees it later). Idempotent.
@@ -53,7 +55,9 @@ public:
     virtual std::string describe() const = 0;
 
 private:
+    static std::int64_t nextInstanceId();
     std::uint32_t slot_;
+    std::int64_t instanceId_;
 };
 
 template <class T> class Handle {

@@ -16,7 +16,7 @@ struct LogState {
     // stdio rather than a stream: exit() flushes it, so buffered info lines survive a normal
     // quit even though this state is never destroyed.
     std::FILE* file = nullptr;
-    std::deque<LogLine> lines;
+    std::vector<LogLine> lines;
     std::uint64_t dropped = 0;
     std::size_t capacity = Log::kDefaultCapacity;
 };
@@ -40,9 +40,12 @@ void writeLine(std::FILE* out, LogLevel level, std::string_view text) {
 }
 
 void trim(LogState& s) {
-    while (s.lines.size() > s.capacity) {
-        s.lines.pop_front();
-        ++s.dropped;
+    // A plain vector, so readers index it like any list; the shift costs one pass over at
+    // most `capacity` short records, and only once the capture is full.
+    if (s.lines.size() > s.capacity) {
+        const std::size_t over = s.lines.size() - s.capacity;
+        s.lines.erase(s.lines.begin(), s.lines.begin() + static_cast<std::ptrdiff_t>(over));
+        s.dropped += over;
     }
 }
 
@@ -127,7 +130,7 @@ void Log::setFile(const std::filesystem::path& p) {
     }
 }
 
-const std::deque<LogLine>& Log::lines() {
+const std::vector<LogLine>& Log::lines() {
     return state().lines;
 }
 

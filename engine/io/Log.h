@@ -10,10 +10,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace eng {
 
@@ -43,7 +43,7 @@ public:
 
     // The most recent lines logged while enabled since the last clearLines() (at most
     // capacity() of them), oldest first, with their raw text.
-    static const std::deque<LogLine>& lines();
+    static const std::vector<LogLine>& lines();
     static void clearLines();
     // How many captured lines were dropped off the front since the last clearLines():
     // lines()[i] is line number firstLineNumber() + i of the capture.

@@ -7,16 +7,27 @@
 // so a killed process loses at most the changes made since the last commit. The engine
 // commits at the end of every frame and at quit; a frame that changed nothing does no I/O.
 //
-// A file that cannot be read or is corrupt is moved aside and the store starts empty at the
-// original path; a file that cannot be created leaves the store in memory only. Both are
-// reported through eng::Log::error and never throw. Main thread only.
+// Only a file that SQLite proves corrupt (not a database, or failing its integrity check) is
+// moved aside, and the store starts empty at the original path. Everything else keeps the
+// file as it is and the values in memory:
+// - a lock held by another program is waited for (busy timeout); if it outlasts the wait, the
+//   store plays with the values read so far and writes nothing this run, so that no stored
+//   value is overwritten with one computed from a default;
+// - a folder or disk that refuses writes (read-only, full) keeps the values read and retries
+//   the writes at later commits;
+// - a malformed row is skipped (that key reads as absent), the other rows load;
+// - a file that is not this game's store (another database, another layout, not a regular
+//   file) is left untouched and the store runs in memory only.
+// Each case is reported once through eng::Log::error; nothing throws. Main thread only.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <variant>
 
 struct sqlite3;
@@ -30,8 +41,12 @@ class PrefStore {
 public:
     // In memory only (no file).
     PrefStore();
+    // How long an open or a commit waits for another program's lock on the file.
+    static constexpr std::chrono::milliseconds kBusyTimeout{2000};
+
     // Opens or creates the SQLite file (and its parent directories).
-    explicit PrefStore(std::filesystem::path file);
+    explicit PrefStore(std::filesystem::path file,
+                       std::chrono::milliseconds busyTimeout = kBusyTimeout);
     // Commits pending changes.
     ~PrefStore();
 
@@ -68,15 +83,28 @@ public:
     std::uint64_t commitCount() const { return commitCount_; }
     // Empty for an in-memory store.
     const std::filesystem::path& file() const { return file_; }
-    // Where an unreadable or corrupt file was moved at open; empty otherwise.
+    // Where a corrupt file was moved at open; empty otherwise.
     const std::filesystem::path& quarantined() const { return quarantined_; }
+    // True when this run never writes the file: no file at all, a file that could not be read
+    // completely, or one that is not this game's store.
+    bool memoryOnly() const { return memoryOnly_; }
 
 private:
-    bool open(std::string& problem);
-    bool load(std::string& problem);
+    enum class Trouble { None, Corrupt, Locked, Unavailable, Foreign };
+
+    static Trouble troubleOf(int sqliteCode);
+    // The last SQLite failure: its message in `problem`, its kind as the result.
+    Trouble failure(std::string& problem) const;
+    static std::optional<std::pair<std::string, PrefValue>> readRow(sqlite3_stmt* row);
+    Trouble openAndLoad(std::string& problem);
+    // `name` is the file by default, or a URI naming it.
+    bool openConnection(int flags, std::string& problem, const std::string& name = {});
+    Trouble load(std::string& problem);
+    bool setUpWriting(std::string& problem);
     bool prepareWriting(std::string& problem);
     bool write(std::string& problem);
     bool quarantine(std::string& problem);
+    void startAfterQuarantine(const std::string& problem);
     void close();
     void set(const std::string& key, PrefValue v);
 
@@ -90,6 +118,9 @@ private:
     bool clearPending_ = false;
     std::uint64_t commitCount_ = 0;
     std::uint64_t failedCommits_ = 0;
+    std::chrono::milliseconds busyTimeout_{kBusyTimeout};
+    bool memoryOnly_ = true;
+    bool writerReady_ = false;
 };
 
 } // namespace eng

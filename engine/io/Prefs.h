@@ -3,8 +3,19 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace eng::Prefs {
+
+// A stored preference of one value type, named once where the game declares it.
+template <class T> struct Key { std::string_view name; };
+
+int get(Key<int> key);                             // absent: 0
+float get(Key<float> key, float defaultValue = 0); // absent: defaultValue
+std::string get(Key<std::string> key);             // absent: ""
+void set(Key<int> key, int value);
+void set(Key<float> key, float value);
+void set(Key<std::string> key, const std::string& value);
 
 int getInt(const std::string& key);     // absent: 0
 float getFloat(const std::string& key); // absent: 0.0

@@ -1,6 +1,8 @@
 #include "engine/reflect/Reflect.h"
 
 #include "engine/core/Engine.h"
+#include "engine/io/ContentPaths.h"
+#include "engine/io/JsonText.h"
 #include "engine/io/Log.h"
 
 #include <cmath>
@@ -24,20 +26,10 @@ const char* argKindName(ArgKind kind) {
     return "?";
 }
 
-namespace {
-std::string describeJson(const Json& v) {
-    std::string s = v.dump();
-    if (s.size() > 60) {
-        s = s.substr(0, 57) + "...";
-    }
-    return std::string(v.type_name()) + " " + s;
-}
-} // namespace
-
 void LoadContext::fail(const std::string& pointer, const std::string& expected,
                        const Json& got) const {
     throw ContentError(file + ": at " + (pointer.empty() ? "/" : pointer) + ": expected " +
-                       expected + ", got " + describeJson(got));
+                       expected + ", got " + jsonExcerpt(got));
 }
 
 void LoadContext::fail(const std::string& pointer, const std::string& message) const {
@@ -102,6 +94,21 @@ const TypeInfo* TypeRegistry::find(std::type_index type) const {
 
 // --- codecs ---------------------------------------------------------------------------------
 
+namespace {
+float readFloatNumber(const Json& v, LoadContext& ctx, const std::string& ptr, const char* what) {
+    if (!v.is_number()) {
+        ctx.fail(ptr, what, v);
+    }
+    // A double beyond float's range would turn infinite (and the conversion is undefined).
+    const double d = v.get<double>();
+    if (std::fabs(d) > std::numeric_limits<float>::max()) {
+        ctx.fail(ptr, std::string(what) + " within a float's range (about 3.4e38)", v);
+    }
+    return static_cast<float>(d);
+}
+
+} // namespace
+
 void Codec<bool>::read(bool& out, const Json& v, LoadContext& ctx, const std::string& ptr) {
     if (!v.is_boolean()) {
         ctx.fail(ptr, expected(), v);
@@ -133,10 +140,7 @@ void Codec<int>::read(int& out, const Json& v, LoadContext& ctx, const std::stri
 }
 
 void Codec<float>::read(float& out, const Json& v, LoadContext& ctx, const std::string& ptr) {
-    if (!v.is_number()) {
-        ctx.fail(ptr, expected(), v);
-    }
-    out = v.get<float>();
+    out = readFloatNumber(v, ctx, ptr, expected());
 }
 
 void Codec<double>::read(double& out, const Json& v, LoadContext& ctx, const std::string& ptr) {
@@ -166,28 +170,39 @@ bool numbers(const Json& v, std::size_t minN, std::size_t maxN) {
     }
     return true;
 }
+
+float element(const Json& v, std::size_t i, LoadContext& ctx, const std::string& ptr) {
+    return readFloatNumber(v[i], ctx, ptr + "/" + std::to_string(i), "a number");
+}
 } // namespace
 
 void Codec<Vec3>::read(Vec3& out, const Json& v, LoadContext& ctx, const std::string& ptr) {
     if (!numbers(v, 3, 3)) {
         ctx.fail(ptr, expected(), v);
     }
-    out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    out = {element(v, 0, ctx, ptr), element(v, 1, ctx, ptr), element(v, 2, ctx, ptr)};
 }
 
 void Codec<Vec2>::read(Vec2& out, const Json& v, LoadContext& ctx, const std::string& ptr) {
     if (!numbers(v, 2, 2)) {
         ctx.fail(ptr, expected(), v);
     }
-    out = {v[0].get<float>(), v[1].get<float>()};
+    out = {element(v, 0, ctx, ptr), element(v, 1, ctx, ptr)};
 }
 
 void Codec<Color>::read(Color& out, const Json& v, LoadContext& ctx, const std::string& ptr) {
     if (!numbers(v, 3, 4)) {
         ctx.fail(ptr, expected(), v);
     }
-    out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
-           v.size() == 4 ? v[3].get<float>() : 1.0f};
+    out = {element(v, 0, ctx, ptr), element(v, 1, ctx, ptr), element(v, 2, ctx, ptr),
+           v.size() == 4 ? element(v, 3, ctx, ptr) : 1.0f};
+}
+
+void Codec<Rect>::read(Rect& out, const Json& v, LoadContext& ctx, const std::string& ptr) {
+    if (!numbers(v, 4, 4)) {
+        ctx.fail(ptr, expected(), v);
+    }
+    out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
 }
 
 namespace detail {
@@ -196,8 +211,11 @@ void readObjectPath(const Json& v, LoadContext& ctx, const std::string& ptr, std
         path.clear();
         return;
     }
-    if (!v.is_string() || v.get<std::string>().empty()) {
+    if (!v.is_string()) {
         ctx.fail(ptr, "an object path (\"Root/Child\") or null", v);
+    }
+    if (const std::string bad = objectPathProblem(v.get<std::string>()); !bad.empty()) {
+        ctx.fail(ptr, "an object path (\"Root/Child\") or null (" + bad + ")", v);
     }
     path = v.get<std::string>();
 }
@@ -232,6 +250,10 @@ void Codec<Event>::read(Event& out, const Json& v, LoadContext& ctx, const std::
         if (!a.contains("call") || !a["call"].is_string()) {
             ctx.fail(p + "/call", "\"Type.operation\"",
                      a.contains("call") ? a["call"] : Json(nullptr));
+        }
+        if (const std::string bad = objectPathProblem(a["target"].get<std::string>());
+            !bad.empty()) {
+            ctx.fail(p + "/target", "an object path (" + bad + ")", a["target"]);
         }
         std::string call = a["call"].get<std::string>();
         auto dot = call.find('.');
@@ -285,10 +307,8 @@ void Codec<Event>::read(Event& out, const Json& v, LoadContext& ctx, const std::
             break;
         }
         case ArgKind::Float:
-            if (!arg.is_number()) {
-                ctx.fail(argPtr, "a number argument for " + call, arg);
-            }
-            action.arg = arg.get<float>();
+            action.arg =
+                readFloatNumber(arg, ctx, argPtr, ("a number argument for " + call).c_str());
             break;
         case ArgKind::String:
             if (!arg.is_string()) {

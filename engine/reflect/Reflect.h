@@ -15,6 +15,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Value.h"
+#include "engine/io/ContentPaths.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Asset.h"
 
@@ -90,6 +91,9 @@ public:
 
     template <class F> TypeBuilder& field(const std::string& name, F T::*member);
     template <class F> TypeBuilder& staticField(const std::string& name, F* variable);
+    // A class-wide field kept with the run (see RunState.h): `locate` finds this run's
+    // storage at every read and write.
+    template <class F> TypeBuilder& staticField(const std::string& name, F& (*locate)());
     TypeBuilder& op(const std::string& name, void (T::*fn)()) {
         addOp(name, ArgKind::None,
               [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); });
@@ -126,6 +130,7 @@ public:
     template <class B> TypeBuilder& base();
 
 private:
+    template <class F> void addStatic(const std::string& name, std::function<F&()> locate);
     void addOp(const std::string& name, ArgKind kind,
                std::function<void(Component&, const Value&)> fn) {
         std::erase_if(info_->ops, [&](const OpInfo& o) { return o.name == name; });
@@ -245,6 +250,11 @@ template <> struct Codec<Color> {
     static void read(Color& out, const Json& v, LoadContext& ctx, const std::string& ptr);
     static Json write(Color v) { return Json::array({v.r, v.g, v.b, v.a}); }
 };
+template <> struct Codec<Rect> {
+    static const char* expected() { return "a rectangle [x, y, width, height]"; }
+    static void read(Rect& out, const Json& v, LoadContext& ctx, const std::string& ptr);
+    static Json write(Rect v) { return Json::array({v.x, v.y, v.width, v.height}); }
+};
 template <> struct Codec<Event> {
     static const char* expected() {
         return "a list of actions [{\"target\": PATH, \"call\": \"Type.operation\", \"arg\": ...}]";
@@ -266,6 +276,9 @@ void readAsset(std::shared_ptr<const A>& out, const Json& v, LoadContext& ctx,
     }
     if (!v.is_string()) {
         ctx.fail(ptr, "an asset path relative to the content directory", v);
+    }
+    if (const std::string bad = contentPathProblem(v.get<std::string>()); !bad.empty()) {
+        ctx.fail(ptr, "an asset path inside the content directory (" + bad + ")", v);
     }
     out = load(ctx.contentDir, v.get<std::string>());
     if (!out) {
@@ -380,15 +393,28 @@ TypeBuilder<T>& TypeBuilder<T>::field(const std::string& name, F T::*member) {
 template <class T>
 template <class F>
 TypeBuilder<T>& TypeBuilder<T>::staticField(const std::string& name, F* variable) {
+    addStatic<F>(name, [variable]() -> F& { return *variable; });
+    return *this;
+}
+
+template <class T>
+template <class F>
+TypeBuilder<T>& TypeBuilder<T>::staticField(const std::string& name, F& (*locate)()) {
+    addStatic<F>(name, locate);
+    return *this;
+}
+
+template <class T>
+template <class F>
+void TypeBuilder<T>::addStatic(const std::string& name, std::function<F&()> locate) {
     std::erase_if(info_->statics, [&](const StaticInfo& s) { return s.name == name; });
     StaticInfo s;
     s.name = name;
-    s.read = [variable](const Json& v, LoadContext& ctx, const std::string& ptr) {
-        Codec<F>::read(*variable, v, ctx, ptr);
+    s.read = [locate](const Json& v, LoadContext& ctx, const std::string& ptr) {
+        Codec<F>::read(locate(), v, ctx, ptr);
     };
-    s.write = [variable] { return Codec<F>::write(*variable); };
+    s.write = [locate] { return Codec<F>::write(locate()); };
     info_->statics.push_back(std::move(s));
-    return *this;
 }
 
 template <class T> template <class B> TypeBuilder<T>& TypeBuilder<T>::base() {

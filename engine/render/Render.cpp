@@ -1,26 +1,8 @@
 #include "engine/render/Render.h"
 
-#include "engine/core/Engine.h"
-
 #include <algorithm>
 
 namespace eng {
-
-Camera* Camera::main() {
-    Camera* found = nullptr;
-    Engine::current().forEachActive([&](GameObject& go) {
-        if (go.tag() == "MainCamera") {
-            for (Camera* c : go.getComponents<Camera>()) {
-                if (c->enabled()) {
-                    found = c;
-                    break;
-                }
-            }
-        }
-        return found != nullptr;
-    });
-    return found;
-}
 
 TextureProperty& Material::property(const std::string& name) {
     for (auto& t : textures) {
@@ -28,8 +10,27 @@ TextureProperty& Material::property(const std::string& name) {
             return t;
         }
     }
-    textures.push_back(TextureProperty{name, nullptr, {}, {1, 1}});
+    textures.push_back(TextureProperty{name, nullptr, nullptr, {}, {1, 1}});
     return textures.back();
+}
+
+bool Material::hasProperty(const std::string& name) const {
+    return name == "_MainTex" ||
+           std::any_of(textures.begin(), textures.end(),
+                       [&](const TextureProperty& t) { return t.name == name; });
+}
+
+void Material::setTexture(const std::string& name, RenderTextureRef texture) {
+    property(name).renderTexture = texture;
+}
+
+RenderTextureRef Material::renderTexture(const std::string& name) const {
+    for (const auto& t : textures) {
+        if (t.name == name) {
+            return t.renderTexture;
+        }
+    }
+    return nullptr;
 }
 
 void Material::setTexture(const std::string& name, TextureRef texture) {

@@ -1,8 +1,11 @@
-// Cameras, renderers and animation as data. A later renderer draws them.
+// Materials, mesh renderers, sky boxes and animation as data; the engine's
+// renderer (Renderer.h) draws them.
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/scene/Asset.h"
 
 #include <map>
@@ -11,31 +14,38 @@
 
 namespace eng {
 
-class Camera : public Component {
-public:
-    float fieldOfView = 60; // vertical, degrees
-    // The first enabled camera on an active object tagged "MainCamera", or nullptr.
-    static Camera* main();
-};
-
+// A named texture of a material: an asset picture, or a render texture that a
+// camera draws into (the render texture wins when both are set).
 struct TextureProperty {
     std::string name;
     TextureRef texture;
+    RenderTextureRef renderTexture;
     Vec2 offset;
     Vec2 scale{1, 1};
 };
 
 struct Material {
     std::string name;
+    // How the renderer draws it: "standard" (lit, main texture x colour), "unlit"
+    // (main texture x colour, no lighting or fog), "mirror" (the "_ReflectionTex"
+    // render texture in the viewing camera's screen space, tinted by the colour),
+    // "road" (standard, main texture tiled by its scale), "skybox" (sky boxes).
+    std::string shader = "standard";
     Color color{1, 1, 1, 1};
     TextureRef mainTexture;
     Vec2 mainTextureOffset;
+    Vec2 mainTextureScale{1, 1}; // repeats of the main texture across the mesh's texture space
     std::vector<TextureProperty> textures; // further named texture properties
 
     // The named texture property ("_MainTex" is the main texture), created on first use.
     TextureProperty& property(const std::string& name);
+    // Whether the material has the named texture property ("_MainTex" always).
+    bool hasProperty(const std::string& name) const;
     void setTexture(const std::string& name, TextureRef texture);
+    void setTexture(const std::string& name, RenderTextureRef texture);
     TextureRef texture(const std::string& name) const;
+    // The render texture of the named property, or an empty handle.
+    RenderTextureRef renderTexture(const std::string& name) const;
     void setTextureOffset(const std::string& name, Vec2 offset);
     Vec2 textureOffset(const std::string& name) const;
 };
@@ -47,6 +57,18 @@ public:
     // The first material (created when there is none).
     Material& material();
 };
+
+// The sky a camera clears to when its clear flags say sky box, instead of the
+// scene's. A material with an empty shader name is no material.
+class Skybox : public Component {
+public:
+    Skybox() { material.shader = "skybox"; }
+    Material material;
+    bool hasMaterial() const { return !material.shader.empty(); }
+};
+
+// Marks a camera that draws lens flares (the renderer draws none yet).
+class FlareLayer : public Component {};
 
 class AnimationPlayer : public Component {
 public:

@@ -1,5 +1,6 @@
 #include "engine/scene/Asset.h"
 
+#include "engine/io/ContentPaths.h"
 #include "engine/io/Log.h"
 
 #include <fstream>
@@ -72,7 +73,8 @@ std::shared_ptr<const T> loadCached(const std::filesystem::path& contentDir,
         return it->second;
     }
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(contentDir / path, ec)) {
+    if (!contentPathProblem(path).empty() ||
+        !std::filesystem::is_regular_file(contentDir / path, ec)) {
         return nullptr;
     }
     auto asset = std::make_shared<T>();

@@ -253,7 +253,7 @@ nlohmann::json serialize(const GameObject& go) {
     }
     Json children = Json::array();
     for (const GameObject* ch : go.children()) {
-        if (!ch->isDestroyed()) {
+        if (!ch->isDestroyed() && !(ch->hideFlags() & kDontSave)) {
             children.push_back(serialize(*ch));
         }
     }

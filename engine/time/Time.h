@@ -12,7 +12,9 @@ float unscaledTime();      // real seconds since boot
 float realtimeSinceStartup();
 float fixedDeltaTime();
 float timeScale();
-void setTimeScale(float scale);
+// Goes through Engine::setTimeScale; `who` names the writer (its class and operation) for
+// the record of who set the scale last.
+void setTimeScale(float scale, const char* who = "unnamed");
 std::uint64_t frameCount();
 
 } // namespace eng::Time

@@ -10,6 +10,8 @@
 #include "game/ads/InterstitialAdController.h"
 #include "game/ads/NativeBannerViewController.h"
 #include "game/ads/RewardedAdController.h"
+#include "game/ads/TestAdUnits.h"
+#include "game/state/GameState.h"
 #include "platform/adnet/AdNetwork.h"
 #include "platform/adnet/Types.h"
 #include "platform/android/Bridge.h"
@@ -17,12 +19,6 @@
 #include <string>
 
 namespace {
-
-// The network's published test identifiers.
-constexpr const char* kTestAppOpenId = "ca-app-pub-3940256099942544/9257395921";
-constexpr const char* kTestBannerId = "ca-app-pub-3940256099942544/6300978111";
-constexpr const char* kTestInterstitialId = "ca-app-pub-3940256099942544/1033173712";
-constexpr const char* kTestRewardedId = "ca-app-pub-3940256099942544/5224354917";
 
 void setPanel(const eng::Handle<eng::GameObject>& panel, bool on) {
     if (panel) {
@@ -32,47 +28,44 @@ void setPanel(const eng::Handle<eng::GameObject>& panel, bool on) {
 
 } // namespace
 
-eng::Handle<AdsController> AdsController::_instance;
-bool AdsController::isAnyAdShowing = false;
-bool AdsController::isSpecialCaseAppOpendoesnotplay = false;
-std::optional<bool> AdsController::_isInitialized;
-std::vector<std::string> AdsController::TestDeviceIds = {std::string(adnet::kSimulatedDeviceId),
-                                                         "6D2E0C4A9B1F47E38A5C0D9E2F71B46C"};
-
 // --- single instance ---------------------------------------------------------------------
 
 AdsController* AdsController::Instance() {
+    // No engine, no run: there is no service to have.
     if (!eng::Engine::currentOrNull()) {
-        return _instance.get();
+        return nullptr;
     }
-    if (!_instance) {
+    hauler::AdsState& state = hauler::gameState().ads;
+    if (!state._instance) {
         if (AdsController* found = eng::findObjectOfType<AdsController>()) {
-            _instance = found;
+            state._instance = found;
         }
     }
-    if (!_instance) {
+    if (!state._instance) {
         // Building the copy runs its awake, which registers it.
         eng::instantiate("AdsController");
     }
-    return _instance.get();
+    return state._instance.get();
 }
 
 void AdsController::awake() {
-    if (_instance && _instance.get() != this) {
+    hauler::AdsState& state = hauler::gameState().ads;
+    if (state._instance && state._instance.get() != this) {
         eng::destroyImmediate(gameObject());
         return;
     }
-    _instance = this;
+    state._instance = this;
     eng::dontDestroyOnLoad(gameObject());
     if (!testDeviceId.empty()) {
-        TestDeviceIds.resize(2);
-        TestDeviceIds[1] = testDeviceId;
+        state.TestDeviceIds.resize(2);
+        state.TestDeviceIds[1] = testDeviceId;
     }
 }
 
 void AdsController::onDestroy() {
-    if (_instance.get() == this) {
-        _instance.reset();
+    hauler::AdsState& state = hauler::gameState().ads;
+    if (state._instance.get() == this) {
+        state._instance.reset();
     }
 }
 
@@ -123,22 +116,22 @@ bool AdsController::AdAvailability() {
 
 void AdsController::SetUpTestIDs() {
     if (openAdController) {
-        openAdController->_adUnitId = kTestAppOpenId;
+        openAdController->_adUnitId = hauler::ads::testunits::kAppOpen;
     }
     if (banner) {
-        banner->_adUnitId = kTestBannerId;
+        banner->_adUnitId = hauler::ads::testunits::kBanner;
     }
     if (nativeBanner) {
-        nativeBanner->_adUnitId = kTestBannerId;
+        nativeBanner->_adUnitId = hauler::ads::testunits::kBanner;
     }
     if (interstitial) {
-        interstitial->_adUnitId = kTestInterstitialId;
+        interstitial->_adUnitId = hauler::ads::testunits::kInterstitial;
     }
     if (interstitialGP) {
-        interstitialGP->_adUnitId = kTestInterstitialId;
+        interstitialGP->_adUnitId = hauler::ads::testunits::kInterstitial;
     }
     if (rewardedAd) {
-        rewardedAd->_adUnitId = kTestRewardedId;
+        rewardedAd->_adUnitId = hauler::ads::testunits::kRewarded;
     }
 }
 
@@ -154,7 +147,7 @@ void AdsController::InitializeGoogleMobileAdsConsent() {
                            std::string(adnet::name(net->consent().status())));
         }
         // The consent form stops the clock while it is up.
-        eng::Time::setTimeScale(1);
+        eng::Time::setTimeScale(1, "AdsController.InitializeGoogleMobileAdsConsent");
         if (self && consent && consent->CanRequestAds()) {
             self->InitializeGoogleMobileAds();
         }
@@ -162,20 +155,20 @@ void AdsController::InitializeGoogleMobileAdsConsent() {
 }
 
 void AdsController::InitializeGoogleMobileAds() {
-    if (_isInitialized.has_value()) {
+    if (hauler::gameState().ads._isInitialized.has_value()) {
         return;
     }
     adnet::AdNetwork* net = adnet::AdNetwork::current();
     if (!net) {
         return;
     }
-    _isInitialized = false;
+    hauler::gameState().ads._isInitialized = false;
     eng::Log::info("Google Mobile Ads Initializing.");
     eng::Handle<AdsController> self(this);
     net->initialize([self](std::optional<adnet::InitializationStatus> status) {
         if (!status) {
             eng::Log::error("Google Mobile Ads initialization failed.");
-            _isInitialized.reset();
+            hauler::gameState().ads._isInitialized.reset();
             return;
         }
         for (const auto& [adapter, adapterStatus] : status->adapters) {
@@ -183,7 +176,7 @@ void AdsController::InitializeGoogleMobileAds() {
                            std::string(adnet::name(adapterStatus.state)));
         }
         eng::Log::info("Google Mobile Ads initialization complete.");
-        _isInitialized = true;
+        hauler::gameState().ads._isInitialized = true;
         if (AdsController* ads = self.get()) {
             ads->isAdmobInitialized = true;
             ads->startSequence(ads->InitializeFullScreenAds());

@@ -21,14 +21,8 @@ class RewardedAdController;
 
 class AdsController : public eng::Component {
 public:
-    // --- class-wide state ---
-    static eng::Handle<AdsController> _instance;
-    static bool isAnyAdShowing;
-    static bool isSpecialCaseAppOpendoesnotplay;
-    // no value: not started (or failed); false: in progress; true: done.
-    static std::optional<bool> _isInitialized;
-    // "SIMULATOR" and one test-device identifier of 32 upper-case hexadecimal digits.
-    static std::vector<std::string> TestDeviceIds;
+    // Its class-wide state (_instance, isAnyAdShowing, isSpecialCaseAppOpendoesnotplay,
+    // _isInitialized, TestDeviceIds) is the run's hauler::AdsState.
 
     // --- authored configuration, in declaration order ---
     bool _testAd = false;

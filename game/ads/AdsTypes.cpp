@@ -23,6 +23,7 @@
 #include "game/ads/WatchVideo.h"
 #include "game/ads/mainmenuads.h"
 #include "game/ads/playareaads.h"
+#include "game/state/GameState.h"
 
 #include <optional>
 
@@ -69,11 +70,17 @@ template <class T> void bannerUnitFields(eng::TypeBuilder<T>& b) {
 void registerService(eng::TypeRegistry& r) {
     using A = AdsController;
     auto b = r.component<A>("AdsController");
-    b.staticField("_instance", &A::_instance)
-        .staticField("isAnyAdShowing", &A::isAnyAdShowing)
-        .staticField("isSpecialCaseAppOpendoesnotplay", &A::isSpecialCaseAppOpendoesnotplay)
-        .staticField("_isInitialized", &A::_isInitialized)
-        .staticField("TestDeviceIds", &A::TestDeviceIds);
+    b.staticField("_instance",
+                  &hauler::runField<&hauler::GameState::ads, &hauler::AdsState::_instance>)
+        .staticField("isAnyAdShowing",
+                     &hauler::runField<&hauler::GameState::ads, &hauler::AdsState::isAnyAdShowing>)
+        .staticField("isSpecialCaseAppOpendoesnotplay",
+                     &hauler::runField<&hauler::GameState::ads,
+                                       &hauler::AdsState::isSpecialCaseAppOpendoesnotplay>)
+        .staticField("_isInitialized",
+                     &hauler::runField<&hauler::GameState::ads, &hauler::AdsState::_isInitialized>)
+        .staticField("TestDeviceIds",
+                     &hauler::runField<&hauler::GameState::ads, &hauler::AdsState::TestDeviceIds>);
     b.field("_testAd", &A::_testAd)
         .field("isUmpUsed", &A::isUmpUsed)
         .field("consentController", &A::consentController)

@@ -6,6 +6,8 @@
 #include "game/ads/InterstitialAdController.h"
 #include "game/ads/RewardedAdController.h"
 #include "game/ads/ServicePanels.h"
+#include "game/ads/TestAdUnits.h"
+#include "game/state/GameState.h"
 
 namespace {
 const FullScreenAdUnit::Texts kTexts = {
@@ -22,7 +24,7 @@ const FullScreenAdUnit::Texts kTexts = {
 // Another full-screen ad of the service is open (units that are not configured count as
 // not open), or the game asked for no app-open ad.
 bool appOpenSuppressed() {
-    if (AdsController::isSpecialCaseAppOpendoesnotplay) {
+    if (hauler::gameState().ads.isSpecialCaseAppOpendoesnotplay) {
         return true;
     }
     AdsController* service = AdsController::Instance();
@@ -36,8 +38,7 @@ bool appOpenSuppressed() {
 } // namespace
 
 AppOpenAdController::AppOpenAdController()
-    : FullScreenAdUnit(adnet::AdFormat::AppOpen, kTexts, "ca-app-pub-3940256099942544/9257395921") {
-}
+    : FullScreenAdUnit(adnet::AdFormat::AppOpen, kTexts, hauler::ads::testunits::kAppOpen) {}
 
 void AppOpenAdController::ShowAd() {
     startSequence(ShowAppOpen());
@@ -62,7 +63,7 @@ void AppOpenAdController::onDestroy() {
 
 void AppOpenAdController::OnAppStateChanged(adnet::AppState state) {
     eng::Log::info("App State changed to : " + std::string(adnet::name(state)));
-    if (state == adnet::AppState::Foreground && !AdsController::isAnyAdShowing) {
+    if (state == adnet::AppState::Foreground && !hauler::gameState().ads.isAnyAdShowing) {
         startSequence(ShowAppOpen());
     }
 }
@@ -78,7 +79,7 @@ eng::Sequence AppOpenAdController::ShowAppOpen() {
         co_return;
     }
     ads::setServicePanel(ads::Panel::AppOpenLoading, true);
-    AdsController::isAnyAdShowing = true;
+    hauler::gameState().ads.isAnyAdShowing = true;
     co_await eng::WaitForSecondsRealtime(1);
     co_await eng::WaitForSecondsRealtime(1);
     if (_appOpenAd) {
@@ -88,7 +89,7 @@ eng::Sequence AppOpenAdController::ShowAppOpen() {
     } else {
         // The ad was released during the wait: nothing will close the panel otherwise.
         ads::setServicePanel(ads::Panel::AppOpenLoading, false);
-        AdsController::isAnyAdShowing = false;
+        hauler::gameState().ads.isAnyAdShowing = false;
     }
 }
 
@@ -103,13 +104,13 @@ void AppOpenAdController::onAdOpened() {
 void AppOpenAdController::onAdClosed() {
     eng::Log::info("App open ad full screen content closed.");
     ads::setServicePanel(ads::Panel::AppOpenLoading, false);
-    AdsController::isAnyAdShowing = false;
+    hauler::gameState().ads.isAnyAdShowing = false;
     LoadAd();
 }
 
 void AppOpenAdController::onAdFailedToOpen(const adnet::AdError& error) {
     ads::setServicePanel(ads::Panel::AppOpenLoading, false);
-    AdsController::isAnyAdShowing = false;
+    hauler::gameState().ads.isAnyAdShowing = false;
     eng::Log::error("App open ad failed to open full screen content with error : " +
                     error.toString());
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/scene/Asset.h"
+#include "game/ads/TestAdUnits.h"
 #include "platform/adnet/BannerView.h"
 #include "platform/adnet/Types.h"
 
@@ -12,7 +13,7 @@
 
 class BannerUnit : public eng::Component {
 public:
-    std::string _adUnitId = "ca-app-pub-3940256099942544/6300978111";
+    std::string _adUnitId = hauler::ads::testunits::kBanner;
     // Ad position code 0..6 (0 top ... 6 centre); used when the view is created.
     int _BannerPostions = 0;
     std::shared_ptr<adnet::BannerView> _bannerView;

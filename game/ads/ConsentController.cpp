@@ -4,6 +4,7 @@
 #include "engine/io/Log.h"
 #include "engine/time/Time.h"
 #include "game/ads/AdsController.h"
+#include "game/state/GameState.h"
 #include "platform/adnet/AdNetwork.h"
 
 namespace {
@@ -42,7 +43,7 @@ void ConsentController::GatherConsent(Completion onComplete) {
     adnet::ConsentRequestParameters parameters;
     parameters.tagForUnderAgeOfConsent = false;
     parameters.debugSettings.geography = adnet::DebugGeography::Disabled;
-    parameters.debugSettings.testDeviceHashedIds = AdsController::TestDeviceIds;
+    parameters.debugSettings.testDeviceHashedIds = hauler::gameState().ads.TestDeviceIds;
     eng::Handle<ConsentController> self(this);
     net->consent().requestInfoUpdate(
         parameters, [self, complete](std::optional<adnet::FormError> error) {
@@ -57,7 +58,7 @@ void ConsentController::GatherConsent(Completion onComplete) {
             }
             eng::Log::info("Consent is required: showing the consent form.");
             // The game stands still while the form is up; the caller's completion restarts it.
-            eng::Time::setTimeScale(0);
+            eng::Time::setTimeScale(0, "ConsentController.GatherConsent");
             adnet::AdNetwork* network = adnet::AdNetwork::current();
             if (!network) {
                 complete(std::nullopt);

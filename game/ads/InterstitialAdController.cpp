@@ -2,6 +2,7 @@
 
 #include "engine/io/Log.h"
 #include "game/ads/ServicePanels.h"
+#include "game/ads/TestAdUnits.h"
 
 namespace {
 const FullScreenAdUnit::Texts kTexts = {
@@ -18,7 +19,7 @@ const FullScreenAdUnit::Texts kTexts = {
 
 InterstitialAdController::InterstitialAdController()
     : FullScreenAdUnit(adnet::AdFormat::Interstitial, kTexts,
-                       "ca-app-pub-3940256099942544/1033173712") {}
+                       hauler::ads::testunits::kInterstitial) {}
 
 void InterstitialAdController::ShowAd() {
     if (canShowHeldAd()) {

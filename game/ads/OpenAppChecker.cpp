@@ -1,6 +1,7 @@
 #include "game/ads/OpenAppChecker.h"
 
 #include "game/ads/AdsController.h"
+#include "game/state/GameState.h"
 
 void OpenAppChecker::onEnable() {
     LoadingEnablerMethod();
@@ -12,7 +13,7 @@ void OpenAppChecker::onDisable() {
 
 void OpenAppChecker::LoadingEnablerMethod() {
     if (!isOpenAppLoading) {
-        AdsController::isAnyAdShowing = true;
+        hauler::gameState().ads.isAnyAdShowing = true;
     }
     AdsController* ads = AdsController::Instance();
     isbanner = ads && ads->IsBannerAdOpen();
@@ -34,7 +35,7 @@ void OpenAppChecker::LoadingEnablerMethod() {
 
 void OpenAppChecker::LoadingDisablerMethod() {
     if (!isOpenAppLoading) {
-        AdsController::isAnyAdShowing = false;
+        hauler::gameState().ads.isAnyAdShowing = false;
     }
     AdsController* ads = AdsController::Instance();
     if (!ads) {

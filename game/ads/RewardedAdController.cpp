@@ -4,6 +4,7 @@
 #include "engine/io/Log.h"
 #include "game/ads/AdText.h"
 #include "game/ads/ServicePanels.h"
+#include "game/ads/TestAdUnits.h"
 
 namespace {
 const FullScreenAdUnit::Texts kTexts = {
@@ -19,8 +20,7 @@ const FullScreenAdUnit::Texts kTexts = {
 } // namespace
 
 RewardedAdController::RewardedAdController()
-    : FullScreenAdUnit(adnet::AdFormat::Rewarded, kTexts,
-                       "ca-app-pub-3940256099942544/5224354917") {}
+    : FullScreenAdUnit(adnet::AdFormat::Rewarded, kTexts, hauler::ads::testunits::kRewarded) {}
 
 bool RewardedAdController::IsAdLoaded() {
     return canShowHeldAd();

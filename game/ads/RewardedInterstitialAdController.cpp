@@ -3,6 +3,7 @@
 #include "engine/io/Log.h"
 #include "game/ads/AdText.h"
 #include "game/ads/ServicePanels.h"
+#include "game/ads/TestAdUnits.h"
 
 namespace {
 const FullScreenAdUnit::Texts kTexts = {
@@ -19,7 +20,7 @@ const FullScreenAdUnit::Texts kTexts = {
 
 RewardedInterstitialAdController::RewardedInterstitialAdController()
     : FullScreenAdUnit(adnet::AdFormat::RewardedInterstitial, kTexts,
-                       "ca-app-pub-3940256099942544/5354046379") {}
+                       hauler::ads::testunits::kRewardedInterstitial) {}
 
 void RewardedInterstitialAdController::ShowAd() {
     if (canShowHeldAd()) {

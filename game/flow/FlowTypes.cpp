@@ -9,6 +9,7 @@
 #include "game/flow/loadscreeen.h"
 #include "game/flow/quitscript.h"
 #include "game/flow/sceneManager.h"
+#include "game/state/GameState.h"
 
 void registerFlowTypes() {
     auto& r = eng::TypeRegistry::global();
@@ -19,10 +20,15 @@ void registerFlowTypes() {
         .field("Levels", &sceneManager::Levels)
         .field("scenename", &sceneManager::scenename)
         .field("CompleteTemp", &sceneManager::CompleteTemp)
-        .staticField("level", &sceneManager::level)
-        .staticField("NextLevelHandle", &sceneManager::NextLevelHandle)
-        .staticField("InventoryHandle", &sceneManager::InventoryHandle)
-        .staticField("mute", &sceneManager::mute)
+        .staticField("level",
+                     &hauler::runField<&hauler::GameState::flow, &hauler::FlowState::level>)
+        .staticField(
+            "NextLevelHandle",
+            &hauler::runField<&hauler::GameState::flow, &hauler::FlowState::NextLevelHandle>)
+        .staticField(
+            "InventoryHandle",
+            &hauler::runField<&hauler::GameState::flow, &hauler::FlowState::InventoryHandle>)
+        .staticField("mute", &hauler::runField<&hauler::GameState::flow, &hauler::FlowState::mute>)
         .op("SelectedMission", &sceneManager::SelectedMission)
         .op("sceneselection", &sceneManager::sceneselection)
         .op("MainMEnuComplete", &sceneManager::MainMEnuComplete)
@@ -54,7 +60,8 @@ void registerFlowTypes() {
         .field("Orange", &changetruck::Orange)
         .field("blue", &changetruck::blue)
         .field("Red", &changetruck::Red)
-        .staticField("trucknum", &changetruck::trucknum)
+        .staticField("trucknum",
+                     &hauler::runField<&hauler::GameState::flow, &hauler::FlowState::trucknum>)
         .op("changetruck1", &changetruck::changetruck1)
         .op("changetruck2", &changetruck::changetruck2);
 

@@ -2,6 +2,7 @@
 
 #include "engine/io/Prefs.h"
 #include "game/flow/Panels.h"
+#include "game/state/GameState.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ void open(const eng::Handle<eng::GameObject>& button, const eng::Handle<eng::Gam
 } // namespace
 
 void LOCKMANAGERSCRIPT::start() {
-    int c = eng::Prefs::getInt("unlock");
+    int c = eng::Prefs::get(hauler::keys::unlock);
     if (c >= 15) {
         unlocklevel15();
         return;

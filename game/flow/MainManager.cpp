@@ -7,24 +7,24 @@
 #include "engine/time/Time.h"
 #include "game/ads/AdsController.h"
 #include "game/flow/AdSteps.h"
-#include "game/flow/GameState.h"
 #include "game/flow/Panels.h"
 #include "game/flow/sceneManager.h"
+#include "game/state/GameState.h"
 
 void MainManager::start() {
     flow::hideBannerNative();
     eng::AudioListener::setVolume(1);
-    eng::Time::setTimeScale(1);
-    if (sceneManager::NextLevelHandle) {
-        sceneManager::NextLevelHandle = false;
+    eng::Time::setTimeScale(1, "MainManager.start");
+    if (hauler::gameState().flow.NextLevelHandle) {
+        hauler::gameState().flow.NextLevelHandle = false;
         GenericFun("LevelSelection");
     }
-    if (sceneManager::InventoryHandle) {
-        sceneManager::InventoryHandle = false;
+    if (hauler::gameState().flow.InventoryHandle) {
+        hauler::gameState().flow.InventoryHandle = false;
         GenericFun("VehicleSelection");
     }
     if (SliderHandler) {
-        SliderHandler->setValueWithoutNotify(eng::Prefs::getFloat("vol", 1.0f));
+        SliderHandler->setValueWithoutNotify(eng::Prefs::get(hauler::keys::vol, 1.0f));
     }
     VolumeSet();
     if (AdsController* ads = AdsController::Instance()) {
@@ -33,7 +33,7 @@ void MainManager::start() {
     if (AdsController* ads = AdsController::Instance()) {
         ads->ShowBanner();
     }
-    GameState::isInternetChackingStart = true;
+    hauler::gameState().services.isInternetChackingStart = true;
 }
 
 void MainManager::click() {
@@ -100,11 +100,11 @@ void MainManager::VolumeSet() {
     }
     // An audio source's volume lies in 0..1 whatever the slider's range is.
     VolumeHandler->volume = eng::clamp01(SliderHandler->value);
-    eng::Prefs::setFloat("vol", VolumeHandler->volume);
+    eng::Prefs::set(hauler::keys::vol, VolumeHandler->volume);
 }
 
 void MainManager::controlhandle(const std::string& contrl) {
-    eng::Prefs::setString("Control", contrl);
+    eng::Prefs::set(hauler::keys::Control, contrl);
     click();
 }
 

@@ -1,27 +1,36 @@
 #include "game/flow/changetruck.h"
 
 #include "game/flow/Panels.h"
+#include "game/state/GameState.h"
+
+namespace {
+
+int& trucknum() {
+    return hauler::gameState().flow.trucknum;
+}
+
+} // namespace
 
 void changetruck::update() {
-    if (trucknum == 1) {
+    if (trucknum() == 1) {
         flow::setShown(Orange, true);
         flow::setShown(Red, false);
-    } else if (trucknum == 2) {
+    } else if (trucknum() == 2) {
         flow::setShown(Orange, false);
         flow::setShown(Red, true);
     }
 }
 
 void changetruck::changetruck1() {
-    ++trucknum;
-    if (trucknum == 3) {
-        trucknum = 1;
+    ++trucknum();
+    if (trucknum() == 3) {
+        trucknum() = 1;
     }
 }
 
 void changetruck::changetruck2() {
-    --trucknum;
-    if (trucknum == 0) {
-        trucknum = 2;
+    --trucknum();
+    if (trucknum() == 0) {
+        trucknum() = 2;
     }
 }

@@ -8,8 +8,7 @@
 
 class changetruck : public eng::Component {
 public:
-    // The showcase truck; 0 until the play scene's redtruck sets it to 1.
-    static inline int trucknum = 0;
+    // The showcase truck, trucknum, is the run's hauler::FlowState.
 
     // --- authored, in declaration order ---
     eng::Handle<eng::GameObject> Orange;

@@ -5,7 +5,7 @@
 #include "game/flow/Panels.h"
 
 void loadingads::start() {
-    eng::Time::setTimeScale(1);
+    eng::Time::setTimeScale(1, "loadingads.start");
     startSequence(gotogame());
 }
 

@@ -6,8 +6,8 @@
 #include "engine/time/Time.h"
 #include "game/ads/AdsController.h"
 #include "game/flow/AdSteps.h"
-#include "game/flow/GameState.h"
 #include "game/flow/Panels.h"
+#include "game/state/GameState.h"
 
 using flow::hideBannerNative;
 using flow::showInterstitialScreen;
@@ -28,7 +28,7 @@ void sceneManager::start() {
     if (eng::Scenes::activeBuildIndex() != 0 || !Levels) {
         return;
     }
-    int open = eng::Prefs::getInt("unlock");
+    int open = eng::Prefs::get(hauler::keys::unlock);
     eng::Transform& list = Levels->transform();
     for (int i = 0; i < open && static_cast<std::size_t>(i) < list.childCount(); ++i) {
         if (eng::GameObject* mark = lockMark(i + 1)) {
@@ -44,23 +44,23 @@ void sceneManager::SelectedMission(int val) {
     if (!mark || mark->activeSelf()) {
         return;
     }
-    GameState::totalenemy = 0;
+    hauler::gameState().mission.totalenemy = 0;
     flow::setShown(loading, true);
     scenename = "GamePlay";
     startSequence(adscall(false));
-    level = val;
+    hauler::gameState().flow.level = val;
 }
 
 void sceneManager::sceneselection() {
-    GameState::totalenemy = 0;
+    hauler::gameState().mission.totalenemy = 0;
     hideBannerNative();
     flow::setShown(loading, true);
-    if (level < 15) {
+    if (hauler::gameState().flow.level < 15) {
         scenename = "GamePlay";
-        ++level;
+        ++hauler::gameState().flow.level;
     } else {
         scenename = "MainMenu";
-        NextLevelHandle = true;
+        hauler::gameState().flow.NextLevelHandle = true;
     }
     startSequence(adscall(false));
 }
@@ -70,8 +70,8 @@ void sceneManager::MainMEnuComplete() {
     flow::setShown(loading, true);
     scenename = "MainMenu";
     startSequence(adscall(true));
-    eng::Prefs::setString("Step", "GamePlay");
-    eng::Prefs::setInt("unlock", eng::Prefs::getInt("unlock") + 1);
+    eng::Prefs::set(hauler::keys::Step, "GamePlay");
+    eng::Prefs::set(hauler::keys::unlock, eng::Prefs::get(hauler::keys::unlock) + 1);
 }
 
 void sceneManager::Gotomainmenu() {
@@ -83,7 +83,7 @@ void sceneManager::Gotomainmenu() {
 
 void sceneManager::Inevtory() {
     hideBannerNative();
-    InventoryHandle = true;
+    hauler::gameState().flow.InventoryHandle = true;
     flow::setShown(loading, true);
     scenename = "MainMenu";
     startSequence(adscall(false));
@@ -91,7 +91,7 @@ void sceneManager::Inevtory() {
 
 void sceneManager::playagain() {
     hideBannerNative();
-    GameState::totalenemy = 0;
+    hauler::gameState().mission.totalenemy = 0;
     flow::setShown(loading, true);
     scenename = "GamePlay";
     startSequence(adscall(false));
@@ -99,16 +99,16 @@ void sceneManager::playagain() {
 
 void sceneManager::soundon() {
     eng::AudioListener::setVolume(1);
-    mute = false;
+    hauler::gameState().flow.mute = false;
 }
 
 void sceneManager::soundoff() {
     eng::AudioListener::setVolume(0);
-    mute = true;
+    hauler::gameState().flow.mute = true;
 }
 
 eng::Sequence sceneManager::adscall(bool ad) {
-    eng::Time::setTimeScale(1);
+    eng::Time::setTimeScale(1, "sceneManager.adscall");
     AdsController* ads = AdsController::Instance();
     if (ads && ad && ads->AdAvailability() && ads->IsInterstitialAdUsed_MM()) {
         // The service survives scene loads, but hold it by handle across the waits.

@@ -12,11 +12,8 @@
 
 class sceneManager : public eng::Component {
 public:
-    // --- class-wide state, kept across scene loads for the whole run ---
-    static inline int level = 0;                // the chosen level, 1 to 15; 0 until one is chosen
-    static inline bool NextLevelHandle = false; // the menu opens on the level selection
-    static inline bool InventoryHandle = false; // the menu opens on the vehicle selection
-    static inline bool mute = false;
+    // Its class-wide state (level, NextLevelHandle, InventoryHandle, mute) is the run's
+    // hauler::FlowState.
 
     // --- authored, in declaration order ---
     eng::Handle<eng::GameObject> loading;

@@ -29,6 +29,7 @@
 #include "game/mission/redtruck.h"
 #include "game/mission/resumevolume.h"
 #include "game/mission/triggercheck.h"
+#include "game/state/GameState.h"
 #include "platform/vehicle/VehicleTypes.h"
 
 #include <string>
@@ -65,11 +66,16 @@ void registerObjectives(eng::TypeRegistry& r) {
         .field("ROOTUI", &levelndscript::ROOTUI)
         .field("MINIMAP", &levelndscript::MINIMAP)
         .field("CANVASmaterial", &levelndscript::CANVASmaterial)
-        .staticField("totalenemy", &levelndscript::totalenemy)
-        .staticField("killedenemy", &levelndscript::killedenemy);
+        .staticField(
+            "totalenemy",
+            &hauler::runField<&hauler::GameState::mission, &hauler::MissionState::totalenemy>)
+        .staticField(
+            "killedenemy",
+            &hauler::runField<&hauler::GameState::mission, &hauler::MissionState::killedenemy>);
     r.component<playarealockmanager>("playarealockmanager")
         .field("time1", &playarealockmanager::time1)
-        .staticField("unlock", &playarealockmanager::unlock)
+        .staticField("unlock",
+                     &hauler::runField<&hauler::GameState::mission, &hauler::MissionState::unlock>)
         .op("unlockcheck", &playarealockmanager::unlockcheck);
 }
 
@@ -91,7 +97,8 @@ void registerLevelEnd(eng::TypeRegistry& r) {
         .field("flag", &levelcomplete::flag);
     r.component<gameover>("gameover")
         .field("over", &gameover::over)
-        .staticField("flag", &gameover::flag);
+        .staticField("flag",
+                     &hauler::runField<&hauler::GameState::mission, &hauler::MissionState::flag>);
     r.component<hidepanel>("hidepanel").field("panel", &hidepanel::panel);
 }
 

@@ -16,7 +16,7 @@ void hideBannerNative() {
 
 void PauseScript::start() {
     hideBannerNative();
-    eng::Time::setTimeScale(1);
+    eng::Time::setTimeScale(1, "PauseScript.start");
     paused = false;
 }
 
@@ -30,14 +30,14 @@ void PauseScript::pause() {
             }
             temp = false;
         }
-        eng::Time::setTimeScale(1);
+        eng::Time::setTimeScale(1, "PauseScript.pause");
         eng::AudioListener::setVolume(1);
         pausemenu->setActive(false);
         hideBannerNative();
         return;
     }
     eng::AudioListener::setVolume(0);
-    eng::Time::setTimeScale(0);
+    eng::Time::setTimeScale(0, "PauseScript.pause");
     auto* truck = eng::findObjectOfType<vehicle::TruckController>();
     if (truck && truck->useSteeringWheel) {
         truck->useSteeringWheel = false;

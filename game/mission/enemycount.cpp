@@ -1,7 +1,8 @@
 #include "game/mission/enemycount.h"
 
 #include "game/mission/levelndscript.h"
+#include "game/state/GameState.h"
 
 void enemycount::start() {
-    levelndscript::totalenemy = levelndscript::totalenemy + 1;
+    hauler::gameState().mission.totalenemy = hauler::gameState().mission.totalenemy + 1;
 }

@@ -2,11 +2,12 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "game/state/GameState.h"
 #include "platform/vehicle/TruckController.h"
 
 void gameover::start() {
     over = eng::find("over");
-    flag = true;
+    hauler::gameState().mission.flag = true;
 }
 
 void gameover::onCollisionEnter(const eng::Collision& collision) {
@@ -14,13 +15,13 @@ void gameover::onCollisionEnter(const eng::Collision& collision) {
     if (name != "road" && name != "Terrain") {
         return;
     }
-    if (!flag) {
+    if (!hauler::gameState().mission.flag) {
         return;
     }
     if (auto* truck = eng::findObjectOfType<vehicle::TruckController>()) {
         truck->useSteeringWheel = false;
     }
     eng::AudioListener::setVolume(0);
-    flag = false;
+    hauler::gameState().mission.flag = false;
     over->setActive(true);
 }

@@ -9,9 +9,7 @@
 
 class gameover : public eng::Component {
 public:
-    // Failure is armed; every watcher that starts re-arms it, the first failure
-    // and completion disarm it.
-    static inline bool flag = true;
+    // Whether failure is armed (class-wide flag) is the run's hauler::MissionState.
 
     eng::Handle<eng::GameObject> over; // looked up by name when the watcher starts
 

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "game/mission/gameover.h"
 #include "game/mission/levelndscript.h"
+#include "game/state/GameState.h"
 #include "platform/vehicle/TruckController.h"
 
 void levelcomplete::start() {
@@ -16,13 +17,13 @@ void levelcomplete::onTriggerEnter(eng::Collider& other) {
         return;
     }
     flag = false;
-    levelndscript::totalenemy = 0;
+    hauler::gameState().mission.totalenemy = 0;
     eng::AudioListener::setVolume(0);
     if (auto* truck = eng::findObjectOfType<vehicle::TruckController>()) {
         truck->useSteeringWheel = false;
     }
     Temp = other.gameObject().getComponent<eng::PhysicsBody>();
-    gameover::flag = false;
+    hauler::gameState().mission.flag = false;
     startSequence(enablecomplete());
 }
 

@@ -1,11 +1,12 @@
 #include "game/mission/levelndscript.h"
 
 #include "engine/time/Time.h"
+#include "game/state/GameState.h"
 
 #include <string>
 
 void levelndscript::start() {
-    eng::Time::setTimeScale(1);
+    eng::Time::setTimeScale(1, "levelndscript.start");
     startSequence(endcheck());
 }
 
@@ -15,8 +16,8 @@ eng::Sequence levelndscript::endcheck() {
 }
 
 void levelndscript::update() {
-    enemyleft->text = "Enemy " + std::to_string(totalenemy);
-    if (totalenemy <= 0 && time1 == 5) {
+    enemyleft->text = "Enemy " + std::to_string(hauler::gameState().mission.totalenemy);
+    if (hauler::gameState().mission.totalenemy <= 0 && time1 == 5) {
         CANVASmaterial->setActive(false);
         MINIMAP->setActive(false);
         if (!end) {
@@ -31,5 +32,5 @@ eng::Sequence levelndscript::missionend() {
     co_await eng::WaitForSeconds(5);
     levelcomplete->setActive(true);
     ROOTUI->setActive(false);
-    eng::Time::setTimeScale(0);
+    eng::Time::setTimeScale(0, "levelndscript.missionend");
 }

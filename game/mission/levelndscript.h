@@ -11,14 +11,11 @@
 #include "engine/scene/Asset.h"
 #include "engine/time/Sequence.h"
 #include "engine/ui/UI.h"
-#include "game/flow/GameState.h"
 
 class levelndscript : public eng::Component {
 public:
-    // --- class-wide: the target counter, stored with the flow's cross-scene state
-    // because the flow's transitions reset it ---
-    static inline int& totalenemy = GameState::totalenemy;
-    static inline int killedenemy = 0; // declared by the game, never used
+    // Its class-wide target counter (totalenemy, and the unused killedenemy) is the run's
+    // hauler::MissionState; the flow's transitions reset it.
 
     // --- authored, in declaration order ---
     eng::AudioClipRef message;

@@ -2,9 +2,10 @@
 
 #include "engine/io/Log.h"
 #include "game/flow/sceneManager.h"
+#include "game/state/GameState.h"
 
 void managelevel::start() {
-    int n = sceneManager::level;
+    int n = hauler::gameState().flow.level;
     for (int i = 1; i <= kLevels; ++i) {
         if (n == i) {
             (this->*kSetups[i - 1])();

@@ -1,5 +1,5 @@
 // Level setup: when the play scene starts, switches on the group of the level
-// chosen in the menu (sceneManager::level) and puts the truck on that level's
+// chosen in the menu (the run's level) and puts the truck on that level's
 // start marker. Any other level number sets up nothing.
 #pragma once
 

@@ -3,6 +3,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Prefs.h"
+#include "game/state/GameState.h"
 
 #include <random>
 #include <stdexcept>
@@ -14,7 +15,7 @@ void musicmanager::start() {
     std::uniform_int_distribution<int> draw(0, static_cast<int>(musics.size()) - 1);
     trackNo = draw(eng::Engine::current().random());
     changeTrack();
-    float volume = eng::Prefs::getFloat("vol");
+    float volume = eng::Prefs::get(hauler::keys::vol);
     for (const auto& track : musics) {
         auto* source = track->getComponent<eng::AudioSource>();
         if (!source) {

@@ -4,9 +4,10 @@
 #include "engine/time/Time.h"
 #include "game/flow/sceneManager.h"
 #include "game/mission/levelndscript.h"
+#include "game/state/GameState.h"
 
 void playarealockmanager::start() {
-    eng::Time::setTimeScale(1);
+    eng::Time::setTimeScale(1, "playarealockmanager.start");
     startSequence(endcheck());
 }
 
@@ -22,9 +23,10 @@ void playarealockmanager::update() {
 }
 
 void playarealockmanager::unlockcheck() {
-    int n = sceneManager::level;
+    int n = hauler::gameState().flow.level;
     // Level, then count, then the store: the store is read only when both hold.
-    if (n >= 1 && n <= 15 && levelndscript::totalenemy == 0 && eng::Prefs::getInt("unlock") <= n) {
-        eng::Prefs::setInt("unlock", n);
+    if (n >= 1 && n <= 15 && hauler::gameState().mission.totalenemy == 0 &&
+        eng::Prefs::get(hauler::keys::unlock) <= n) {
+        eng::Prefs::set(hauler::keys::unlock, n);
     }
 }

@@ -8,7 +8,7 @@
 
 class playarealockmanager : public eng::Component {
 public:
-    static inline int unlock = 0; // declared by the game, never used; not the preference key
+    // Its class-wide unlock (never used) is the run's hauler::MissionState.
 
     int time1 = 0; // 5 once the grace period is over
 

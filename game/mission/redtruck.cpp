@@ -1,7 +1,8 @@
 #include "game/mission/redtruck.h"
 
 #include "game/flow/changetruck.h"
+#include "game/state/GameState.h"
 
 void redtruck::start() {
-    changetruck::trucknum = 1;
+    hauler::gameState().flow.trucknum = 1;
 }

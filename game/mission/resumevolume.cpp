@@ -2,9 +2,10 @@
 
 #include "engine/audio/Audio.h"
 #include "game/flow/sceneManager.h"
+#include "game/state/GameState.h"
 
 void resumevolume::start() {
-    if (!sceneManager::mute) {
+    if (!hauler::gameState().flow.mute) {
         eng::AudioListener::setVolume(1);
     }
 }

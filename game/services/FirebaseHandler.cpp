@@ -3,19 +3,18 @@
 #include "engine/core/Engine.h"
 #include "engine/io/Device.h"
 #include "engine/io/Log.h"
+#include "game/state/GameState.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/analytics/CrashReporting.h"
 
 #include <exception>
 
-eng::Handle<FirebaseHandler> FirebaseHandler::instance;
-
 void FirebaseHandler::awake() {
-    if (instance) {
+    if (hauler::gameState().services.firebaseHandler) {
         eng::destroyImmediate(gameObject());
         return;
     }
-    instance = this;
+    hauler::gameState().services.firebaseHandler = this;
     eng::dontDestroyOnLoad(gameObject());
 }
 

@@ -11,8 +11,7 @@
 
 class FirebaseHandler : public eng::Component {
 public:
-    // The registered handler.
-    static eng::Handle<FirebaseHandler> instance;
+    // The registered handler (class-wide instance) is the run's hauler::ServicesState.
 
     // False until the service has started successfully, then true for the rest of the run.
     // Written by the dependency check's completion, which may run on a worker thread; read on

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/io/Device.h"
 #include "engine/time/Time.h"
+#include "game/state/GameState.h"
 #include "platform/android/Bridge.h"
 
 namespace {
@@ -11,19 +12,17 @@ constexpr float kCheckInterval = 10.0f; // game seconds
 constexpr int kToastShort = 0;          // Android's Toast.LENGTH_SHORT
 } // namespace
 
-eng::Handle<InternetManagerController> InternetManagerController::Instance;
-
 void InternetManagerController::awake() {
-    if (Instance) {
-        eng::destroyImmediate(Instance->gameObject());
+    if (hauler::gameState().services.Instance) {
+        eng::destroyImmediate(hauler::gameState().services.Instance->gameObject());
         return;
     }
-    Instance = this;
+    hauler::gameState().services.Instance = this;
     eng::dontDestroyOnLoad(gameObject());
 }
 
 void InternetManagerController::update() {
-    if (isInternetChackingStart) {
+    if (hauler::gameState().services.isInternetChackingStart) {
         InternetConnection();
     }
 }
@@ -47,7 +46,7 @@ void InternetManagerController::InternetWorkingStatus() {
     if (IsInternetAvailable()) {
         return;
     }
-    eng::Time::setTimeScale(0);
+    eng::Time::setTimeScale(0, "InternetManagerController.InternetWorkingStatus");
     eng::AudioListener::setVolume(0);
     if (_internetPanel) {
         _internetPanel->setActive(true);
@@ -59,7 +58,7 @@ void InternetManagerController::CheckInternetConnection() {
         _ShowAndroidToastMessage("Internet not Working ...");
         return;
     }
-    eng::Time::setTimeScale(1);
+    eng::Time::setTimeScale(1, "InternetManagerController.CheckInternetConnection");
     eng::AudioListener::setVolume(1);
     if (_internetPanel) {
         _internetPanel->setActive(false);

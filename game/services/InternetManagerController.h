@@ -10,17 +10,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
-#include "game/flow/GameState.h"
 
 #include <string>
 
 class InternetManagerController : public eng::Component {
 public:
-    // The registered monitor, or none.
-    static eng::Handle<InternetManagerController> Instance;
-    // False until the main menu first starts; while false no monitor checks anything. The
-    // storage is the flow's cross-scene state, which the menu writes.
-    static inline bool& isInternetChackingStart = GameState::isInternetChackingStart;
+    // Its class-wide state, the registered monitor (Instance) and whether checking has started
+    // (isInternetChackingStart, written by the menu), is the run's hauler::ServicesState.
 
     // The offline panel; optional, every use tests it first.
     eng::Handle<eng::GameObject> _internetPanel;

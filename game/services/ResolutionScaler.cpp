@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/io/Device.h"
 #include "game/services/FPSDisplay.h"
+#include "game/state/GameState.h"
 
 #include <charconv>
 #include <string>
@@ -27,14 +28,12 @@ std::string shortest(float v) {
 }
 } // namespace
 
-eng::Handle<ResolutionScaler> ResolutionScaler::_instance;
-
 ResolutionScaler* ResolutionScaler::instance() {
-    return _instance.get();
+    return hauler::gameState().services.resolutionScaler.get();
 }
 
 void ResolutionScaler::instance(ResolutionScaler* scaler) {
-    _instance = scaler;
+    hauler::gameState().services.resolutionScaler = scaler;
 }
 
 void ResolutionScaler::awake() {

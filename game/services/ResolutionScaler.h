@@ -32,7 +32,6 @@ public:
     // The registered (first) scaler, or nullptr; its registration is never cleared.
     static ResolutionScaler* instance();
     static void instance(ResolutionScaler* scaler);
-    static eng::Handle<ResolutionScaler> _instance;
 
     // Applies `scale` to the default resolution, full screen.
     void SetResolutionCustom(float scale);

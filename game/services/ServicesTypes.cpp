@@ -1,15 +1,18 @@
 #include "game/services/ServicesTypes.h"
 
 #include "engine/reflect/Reflect.h"
+#include "engine/render/RenderCodecs.h"
 #include "game/services/CameraObject.h"
 #include "game/services/FPSDisplay.h"
 #include "game/services/FirebaseHandler.h"
 #include "game/services/InternetManagerController.h"
 #include "game/services/LogsManager.h"
+#include "game/services/MirrorReflection.h"
 #include "game/services/ResolutionScaler.h"
 #include "game/services/ScreenshotCreator.h"
 #include "game/services/SocialMedia_Sharing.h"
 #include "game/services/sctscreenresolution.h"
+#include "game/state/GameState.h"
 
 #include <atomic>
 
@@ -31,8 +34,12 @@ void registerServicesTypes() {
     r.component<InternetManagerController>("InternetManagerController")
         .field("_internetPanel", &InternetManagerController::_internetPanel)
         .field("time", &InternetManagerController::time)
-        .staticField("Instance", &InternetManagerController::Instance)
-        .staticField("isInternetChackingStart", &GameState::isInternetChackingStart)
+        .staticField(
+            "Instance",
+            &hauler::runField<&hauler::GameState::services, &hauler::ServicesState::Instance>)
+        .staticField("isInternetChackingStart",
+                     &hauler::runField<&hauler::GameState::services,
+                                       &hauler::ServicesState::isInternetChackingStart>)
         .op("InternetConnection", &InternetManagerController::InternetConnection)
         .op("InternetWorkingStatus", &InternetManagerController::InternetWorkingStatus)
         .op("CheckInternetConnection", &InternetManagerController::CheckInternetConnection)
@@ -57,7 +64,8 @@ void registerServicesTypes() {
         .field("currentScale", &ResolutionScaler::currentScale)
         .field("fpsDisplay", &ResolutionScaler::fpsDisplay)
         .field("scaleDisplayField", &ResolutionScaler::scaleDisplayField)
-        .staticField("instance", &ResolutionScaler::_instance)
+        .staticField("instance", &hauler::runField<&hauler::GameState::services,
+                                                   &hauler::ServicesState::resolutionScaler>)
         .op("SetResolutionCustom", &ResolutionScaler::SetResolutionCustom)
         .op("AdjustResolutionAccordingly", &ResolutionScaler::AdjustResolutionAccordingly);
 
@@ -67,7 +75,8 @@ void registerServicesTypes() {
 
     r.component<FirebaseHandler>("FirebaseHandler")
         .field("isFirebaseEnabled", &FirebaseHandler::isFirebaseEnabled)
-        .staticField("instance", &FirebaseHandler::instance)
+        .staticField("instance", &hauler::runField<&hauler::GameState::services,
+                                                   &hauler::ServicesState::firebaseHandler>)
         .op("InitFB", &FirebaseHandler::InitFB)
         .op("_SendEvents", &FirebaseHandler::_SendEvents);
 
@@ -79,6 +88,15 @@ void registerServicesTypes() {
         .op("ShareOnAllAppsInstalled", &SocialMedia_Sharing::ShareOnAllAppsInstalled);
 
     r.record<CameraObject>("CameraObject").field("cam", &CameraObject::cam);
+    r.component<MirrorReflection>("MirrorReflection")
+        .field("m_DisablePixelLights", &MirrorReflection::m_DisablePixelLights)
+        .field("m_TextureSize", &MirrorReflection::m_TextureSize)
+        .field("m_ClipPlaneOffset", &MirrorReflection::m_ClipPlaneOffset)
+        .field("m_ReflectLayers", &MirrorReflection::m_ReflectLayers)
+        .field("m_ReflectionTexture", &MirrorReflection::m_ReflectionTexture)
+        .field("m_OldReflectionTextureSize", &MirrorReflection::m_OldReflectionTextureSize)
+        .staticField("s_InsideRendering", &MirrorReflection::s_InsideRendering);
+
     r.component<ScreenshotCreator>("ScreenshotCreator")
         .field("superSize", &ScreenshotCreator::superSize)
         .field("screenshotName", &ScreenshotCreator::screenshotName)

@@ -1,5 +1,6 @@
 #include "platform/adnet/ConsentService.h"
 
+#include "engine/io/JsonText.h"
 #include "platform/adnet/EventQueue.h"
 #include "platform/adnet/Files.h"
 
@@ -120,25 +121,20 @@ void ConsentService::setStatus(ConsentStatus status) {
 
 void ConsentService::load(ConsentStatus fallback) {
     status_ = fallback;
-    std::error_code ec;
-    if (storeFile_.empty() || !std::filesystem::exists(storeFile_, ec)) {
+    if (storeFile_.empty()) {
         return;
     }
     const std::string file = storeFile_.string();
     const std::string fallbackText = "; using \"" + std::string(name(fallback)) + "\"";
     std::string whyNot;
-    const auto text = detail::readWholeFile(storeFile_, whyNot);
-    if (!text) {
-        report_(file + ": " + whyNot + fallbackText);
+    std::optional<nlohmann::json> document = detail::readDataFile(storeFile_, whyNot);
+    if (!document) {
+        if (!whyNot.empty()) {
+            report_(file + ": " + whyNot + fallbackText);
+        }
         return;
     }
-    nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& error) {
-        report_(file + ": not valid JSON (" + error.what() + ")" + fallbackText);
-        return;
-    }
+    const nlohmann::json& root = *document;
     const auto* value = root.is_object() && root.contains("status") ? &root["status"] : nullptr;
     if (value && value->is_string()) {
         if (auto status = consentStatusFromName(value->get<std::string>())) {
@@ -147,8 +143,8 @@ void ConsentService::load(ConsentStatus fallback) {
         }
     }
     report_(file + ": /status: expected one of \"undetermined\", \"not-required\", " +
-            "\"required\", \"obtained\", got " + (value ? value->dump() : "nothing") +
-            fallbackText);
+            "\"required\", \"obtained\", got " +
+            (value ? eng::jsonSnippet(*value) : std::string("nothing")) + fallbackText);
 }
 
 void ConsentService::store() {

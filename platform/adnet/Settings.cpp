@@ -1,5 +1,6 @@
 #include "platform/adnet/Settings.h"
 
+#include "engine/io/JsonText.h"
 #include "platform/adnet/Files.h"
 
 #include <nlohmann/json.hpp>
@@ -43,8 +44,8 @@ public:
 
     void expected(const std::string& pointer, std::string_view what, const Json& got,
                   std::string_view fallback) {
-        problem(pointer, "expected " + std::string(what) + ", got " + got.dump() + "; using " +
-                             std::string(fallback));
+        problem(pointer, "expected " + std::string(what) + ", got " + eng::jsonSnippet(got) +
+                             "; using " + std::string(fallback));
     }
 
     void readBool(const std::string& pointer, const Json& value, bool& out) {
@@ -115,25 +116,16 @@ private:
 
 Settings readSettings(const std::filesystem::path& file, std::vector<std::string>& problems) {
     Settings settings;
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
-        return settings;
-    }
     Reader reader(file, problems);
     std::string whyNot;
-    const auto text = detail::readWholeFile(file, whyNot);
-    if (!text) {
-        reader.problem("", whyNot + "; using the defaults");
+    const std::optional<Json> document = detail::readDataFile(file, whyNot);
+    if (!document) {
+        if (!whyNot.empty()) {
+            reader.problem("", whyNot + "; using the defaults");
+        }
         return settings;
     }
-    Json root;
-    try {
-        root = Json::parse(*text);
-    } catch (const Json::parse_error& error) {
-        reader.problem("",
-                       "not valid JSON (" + std::string(error.what()) + "); using the defaults");
-        return settings;
-    }
+    const Json& root = *document;
     if (!root.is_object()) {
         reader.expected("", "a JSON object", root, "the defaults");
         return settings;

@@ -3,6 +3,7 @@
 #include "engine/reflect/Reflect.h"
 #include "platform/vehicle/Autopilot.h"
 #include "platform/vehicle/TruckController.h"
+#include "platform/vehicle/TruckWheels.h"
 
 namespace vehicle {
 
@@ -32,6 +33,11 @@ void registerVehicleTypes() {
         .field("suspensionDamping", &TruckController::suspensionDamping)
         .field("frictionSlip", &TruckController::frictionSlip)
         .field("rollInfluence", &TruckController::rollInfluence);
+    r.component<TruckWheels>("TruckWheels")
+        .field("truck", &TruckWheels::truck)
+        .field("steered", &TruckWheels::steered)
+        .field("rolling", &TruckWheels::rolling)
+        .field("wheelRadius", &TruckWheels::wheelRadius);
     r.component<Autopilot>("Autopilot")
         .field("truck", &Autopilot::truck)
         .field("waypoints", &Autopilot::waypoints)

@@ -151,10 +151,11 @@ TEST_F(LogTest, WorkerThreadsMayLogAlongsideTheMainThread) {
 }
 
 TEST_F(LogTest, CaptureStaysBoundedOverALongRunWhileTheFileKeepsEveryLine) {
+    ASSERT_EQ(eng::Log::capacity(), eng::Log::kDefaultCapacity);
     eng::Log::setFile(dir_ / "long.log");
-    const std::size_t cap = eng::Log::capacity();
-    ASSERT_EQ(cap, eng::Log::kDefaultCapacity);
-    const std::size_t total = 25 * cap + 7;
+    const std::size_t cap = 100;
+    eng::Log::setCapacity(cap);
+    const std::size_t total = 500 * cap + 7;
     for (std::size_t i = 0; i < total; ++i) {
         eng::Log::info("line " + std::to_string(i));
         ASSERT_LE(eng::Log::lines().size(), cap);

@@ -1,6 +1,7 @@
 #include "engine/io/PrefStore.h"
 
 #include "engine/io/Log.h"
+#include "tests/engine/PrefStoreTestSupport.h"
 
 #include <climits>
 #include <cmath>
@@ -16,60 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace fs = std::filesystem;
-
 namespace {
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void writeFile(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// Builds a database with the given statements through SQLite itself.
-void makeDatabase(const fs::path& p, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
-}
-
-int errorLinesContaining(const std::string& text) {
-    int n = 0;
-    for (const eng::LogLine& line : eng::Log::lines()) {
-        n += line.level == eng::LogLevel::Error && line.text.find(text) != std::string::npos;
-    }
-    return n;
-}
-
-class PrefStoreTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->name()) + "-" + std::to_string(getpid());
-        for (char& c : name) {
-            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        }
-        dir_ = fs::temp_directory_path() / ("hauler-prefs-" + name);
-        fs::remove_all(dir_);
-        file_ = dir_ / "data" / "prefs.db";
-        eng::Log::setEnabled(true);
-        eng::Log::setStderr(false);
-        eng::Log::clearLines();
-    }
-    void TearDown() override {
-        eng::Log::setStderr(true);
-        eng::Log::clearLines();
-        fs::remove_all(dir_);
-    }
-    fs::path dir_;
-    fs::path file_;
-};
 
 // The store in one look: typed writes, one commit, the same values after a restart.
 TEST_F(PrefStoreTest, ValuesOfEveryTypeSurviveAReopen) {
@@ -254,7 +202,7 @@ TEST_F(PrefStoreTest, ClearAllDeletesTheRowsAtTheNextCommit) {
 }
 
 TEST_F(PrefStoreTest, FailedCommitKeepsChangesAndRetries) {
-    eng::PrefStore store(file_);
+    eng::PrefStore store(file_, kShortWait);
     store.setInt("unlock", 3);
     store.commit();
 
@@ -327,15 +275,6 @@ const CorruptCase kCorruptCases[] = {
          writeFile(fs::path(file.string() + "-wal"), "not a wal");
      }},
     {"a text file", [](const fs::path& file) { writeFile(file, "unlock=3\nvol=1.0\n"); }},
-    {"someone else's database",
-     [](const fs::path& file) { makeDatabase(file, "CREATE TABLE scores(name, points);"); }},
-    {"a prefs table of another layout",
-     [](const fs::path& file) { makeDatabase(file, "CREATE TABLE prefs(name, data);"); }},
-    {"a value that contradicts its type",
-     [](const fs::path& file) {
-         makeDatabase(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY, type INTEGER, value);"
-                            "INSERT INTO prefs VALUES('unlock', 0, 'three');");
-     }},
     {"damaged table pages",
      [](const fs::path& file) {
          {

@@ -366,6 +366,30 @@ TEST_F(SceneFileTest, MissingOrBadPrefabYieldsNothingAndALoggedError) {
     EXPECT_EQ(Tracer::alive(), 0);
     EXPECT_EQ(engine().findByPath("Broken"), nullptr);
     EXPECT_TRUE(calls().empty());
+    // The runner stops on the error rather than playing on without the object.
+    auto error = engine().takeLoadError();
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(contains(*error, "Broken.json: at /object/components/1/teeth")) << *error;
+}
+
+TEST_F(SceneFileTest, PrefabNamesStayInsideTheResourcesFolder) {
+    // Something readable outside: a path that escaped would find it.
+    writeFile("Outside.json", R"({"object": {"name": "Outside"}})");
+    const std::pair<const char*, const char*> cases[] = {
+        {"../Outside", "(a '..' step out of the content directory)"},
+        {"/elsewhere/Evil", "(an absolute path)"},
+        {"Crates/", "(a trailing '/')"},
+        {"", "(an empty path)"},
+    };
+    for (const auto& [name, why] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(eng::instantiate(name), nullptr);
+        auto error = engine().takeLoadError();
+        ASSERT_TRUE(error);
+        EXPECT_EQ(*error, "prefab \"" + std::string(name) +
+                              "\" is not a name inside content/resources " + why);
+    }
+    EXPECT_EQ(engine().findByPath("Outside"), nullptr);
 }
 
 TEST_F(SceneFileTest, CopyIsInstantiatedAtAPoseWithItsChildrenAndFields) {
@@ -460,7 +484,7 @@ TEST_F(SceneFileTest, DestroyWithADelayWaitsThatManyGameSeconds) {
 struct BadCase {
     const char* name;
     // The scene file; "TRACER" stands for a component that must not survive the failure.
-    const char* json;
+    std::string json;
     const char* pointer; // "" when the file is not JSON at all
     std::vector<const char*> expected;
     friend void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
@@ -474,7 +498,69 @@ std::string expand(std::string json) {
     return json;
 }
 
+// `depth` objects, each the only child of the one before.
+std::string deepChildren(int depth) {
+    std::string json = R"({"objects": [)";
+    for (int i = 0; i < depth; ++i) {
+        json += R"({"name": "N", "children": [)";
+    }
+    json += R"({"name": "Leaf"})";
+    for (int i = 0; i < depth; ++i) {
+        json += "]}";
+    }
+    return json + "]}";
+}
+
 const BadCase kBadCases[] = {
+    {"DeepChildren",
+     deepChildren(30000),
+     "",
+     {"malformed JSON: line 1, column ", "nesting deeper than 128 levels"}},
+    {"DeepValue",
+     R"({"objects": [{"name": "A", "components": [TRACER, {"type": "TestGear", "counts": )" +
+         std::string(100000, '[') + std::string(100000, ']') + "}]}]}",
+     "",
+     {"malformed JSON: line 1, column ", "nesting deeper than 128 levels"}},
+    {"NumberBeyondADouble",
+     R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})",
+     "",
+     {"malformed JSON: line 1, column 45: number out of range: 1e400"}},
+    {"PositionBeyondAFloat",
+     R"({"objects": [{"name": "A", "components": [TRACER], "position": [0, 1e39, 0]}]})",
+     "/objects/0/position/1",
+     {"a number within a float's range (about 3.4e38), got number 1e+39"}},
+    {"FieldBeyondAFloat",
+     R"({"objects": [{"name": "A", "components": [TRACER, {"type": "TestGear", "ratio": -1e39}]}]})",
+     "/objects/0/components/1/ratio",
+     {"within a float's range"}},
+    {"DuplicateKey",
+     R"({"objects": [{"name": "A", "components": [TRACER], "name": "B"}]})",
+     "",
+     {"malformed JSON: at /objects/0/name: the key \"name\" appears twice in one object"}},
+    {"AbsoluteAssetPath",
+     R"({"objects": [{"name": "A", "components": [TRACER, {"type": "MeshRenderer", "materials": [
+        {"name": "m", "mainTexture": "/etc/hostname"}]}]}]})",
+     "/objects/0/components/1/materials/0/mainTexture",
+     {"an asset path inside the content directory (an absolute path)"}},
+    {"AssetPathOutOfContent",
+     R"({"objects": [{"name": "A", "components": [TRACER, {"type": "AudioSource",
+        "clip": "../../../../etc/hostname"}]}]})",
+     "/objects/0/components/1/clip",
+     {"an asset path inside the content directory (a '..' step out of the content directory)"}},
+    {"AssetPathTrailingSlash",
+     R"({"objects": [{"name": "A", "components": [TRACER, {"type": "AudioSource",
+        "clip": "textures/"}]}]})",
+     "/objects/0/components/1/clip",
+     {"(a trailing '/')"}},
+    {"ReferenceTrailingSlash",
+     R"({"objects": [{"name": "Rig", "components": [TRACER, {"type": "TestGear", "target": "Rig/"}]}]})",
+     "/objects/0/components/1/target",
+     {"an object path (\"Root/Child\") or null (a trailing '/')"}},
+    {"EventTargetEmptyName",
+     R"({"objects": [{"name": "Rig", "components": [
+        {"type": "TestGear", "onShift": [{"target": "Rig//Arm", "call": "TestGear.reset"}]}]}]})",
+     "/objects/0/components/0/onShift/0/target",
+     {"an object path (an empty name ('//'))"}},
     {"Malformed", R"({"objects": [{"name": "A",}]})", "", {"malformed JSON", "line 1", "expected"}},
     {"TopNotObject", R"([1, 2])", "/", {"a scene {\"objects\": [...]}", "got array"}},
     {"TopUnknownKey", R"({"objects": [], "lights": []})", "/lights", {"unknown key \"lights\""}},

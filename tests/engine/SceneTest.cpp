@@ -179,6 +179,37 @@ TEST_F(SceneTest, BuildListIsReadFromContent) {
     }
 }
 
+TEST_F(SceneTest, ABadBuildListIsRefusedWithItsPlace) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"scenes": ["Yard"], "scene": ["Road"]})",
+         "build.json: at /scene: expected only the key \"scenes\" at the top (unknown key "
+         "\"scene\")"},
+        {R"({"scenes": ["Yard", "/elsewhere/Evil"]})",
+         "build.json: at /scenes/1: expected a scene name inside content/scenes (an absolute "
+         "path)"},
+        {R"({"scenes": ["../../Yard"]})",
+         "build.json: at /scenes/0: expected a scene name inside content/scenes (a '..' step out "
+         "of the content directory)"},
+        {R"({"scenes": ["Yard/"]})", "build.json: at /scenes/0: expected a scene name inside "
+                                     "content/scenes (a trailing '/')"},
+        {R"({"scenes": ["Yard"], "scenes": ["Road"]})",
+         "build.json: malformed JSON: at /scenes: the key \"scenes\" appears twice in one object"},
+    };
+    for (const auto& [json, message] : cases) {
+        SCOPED_TRACE(json);
+        writeFile("build.json", json);
+        eng::EngineConfig config;
+        config.contentDir = dir();
+        eng::Engine fresh(config);
+        try {
+            fresh.loadBuildList();
+            ADD_FAILURE() << "accepted";
+        } catch (const eng::ContentError& e) {
+            EXPECT_EQ(std::string(e.what()), (dir() / message).string()) << e.what();
+        }
+    }
+}
+
 // --- finds ----------------------------------------------------------------------------------
 
 class FindTest : public enginetest::EngineTest {};

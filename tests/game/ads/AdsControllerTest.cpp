@@ -9,6 +9,7 @@
 #include "game/ads/InterstitialAdController.h"
 #include "game/ads/NativeBannerViewController.h"
 #include "game/ads/RewardedAdController.h"
+#include "game/state/GameState.h"
 
 #include <regex>
 
@@ -38,7 +39,7 @@ TEST_F(AdsTest, InstanceBuildsTheStoredObjectOnceAndKeepsItAcrossScenes) {
     AdsController* first = AdsController::Instance();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->gameObject().isPersistent());
-    EXPECT_EQ(AdsController::_instance.get(), first);
+    EXPECT_EQ(hauler::gameState().ads._instance.get(), first);
     EXPECT_EQ(AdsController::Instance(), first);
     // The copy's units and panels came with it.
     EXPECT_TRUE(first->banner);
@@ -58,7 +59,7 @@ TEST_F(AdsTest, AServiceFoundInTheSceneIsRegisteredByTheAccessor) {
     // Registration happens on creation; once the handle is lost, the accessor finds the
     // live one instead of building a copy.
     AdsController& a = bareService(*this, engine(), "A");
-    AdsController::_instance.reset();
+    hauler::gameState().ads._instance.reset();
     EXPECT_EQ(AdsController::Instance(), &a);
     EXPECT_EQ(engine().findByPath("AdsController"), nullptr);
 }
@@ -151,10 +152,11 @@ TEST_F(AdsTest, ConsentIsAskedWithTheTestDevicesAndNoDebugGeography) {
     ASSERT_TRUE(p.has_value());
     EXPECT_FALSE(p->tagForUnderAgeOfConsent);
     EXPECT_EQ(p->debugSettings.geography, adnet::DebugGeography::Disabled);
-    EXPECT_EQ(p->debugSettings.testDeviceHashedIds, AdsController::TestDeviceIds);
-    ASSERT_EQ(AdsController::TestDeviceIds.size(), 2u);
-    EXPECT_EQ(AdsController::TestDeviceIds[0], "SIMULATOR");
-    EXPECT_TRUE(std::regex_match(AdsController::TestDeviceIds[1], std::regex("[0-9A-F]{32}")));
+    EXPECT_EQ(p->debugSettings.testDeviceHashedIds, hauler::gameState().ads.TestDeviceIds);
+    ASSERT_EQ(hauler::gameState().ads.TestDeviceIds.size(), 2u);
+    EXPECT_EQ(hauler::gameState().ads.TestDeviceIds[0], "SIMULATOR");
+    EXPECT_TRUE(
+        std::regex_match(hauler::gameState().ads.TestDeviceIds[1], std::regex("[0-9A-F]{32}")));
 }
 
 TEST_F(AdsTest, AFailedInitialisationClearsTheGuardAndKeepsAdsOff) {
@@ -162,13 +164,13 @@ TEST_F(AdsTest, AFailedInitialisationClearsTheGuardAndKeepsAdsOff) {
     AdsController* ads = AdsController::Instance();
     run(1.5);
     EXPECT_TRUE(loggedError("Google Mobile Ads initialization failed."));
-    EXPECT_FALSE(AdsController::_isInitialized.has_value());
+    EXPECT_FALSE(hauler::gameState().ads._isInitialized.has_value());
     EXPECT_FALSE(ads->isAdmobInitialized);
     EXPECT_FALSE(ads->AdAvailability());
     // The cleared guard lets a later request start again.
     net().setInitSucceeds(true);
     ads->InitializeGoogleMobileAds();
-    EXPECT_EQ(AdsController::_isInitialized, std::optional<bool>(false));
+    EXPECT_EQ(hauler::gameState().ads._isInitialized, std::optional<bool>(false));
     run(1);
     EXPECT_TRUE(ads->AdAvailability());
 }
@@ -349,7 +351,8 @@ TEST_F(AdsTest, TheStoredServiceOfTheGameIsInTestModeWithEveryPart) {
         ASSERT_TRUE(*panel);
         EXPECT_FALSE((*panel)->activeSelf());
     }
-    EXPECT_TRUE(std::regex_match(AdsController::TestDeviceIds.at(1), std::regex("[0-9A-F]{32}")));
+    EXPECT_TRUE(
+        std::regex_match(hauler::gameState().ads.TestDeviceIds.at(1), std::regex("[0-9A-F]{32}")));
     frames(1);
     EXPECT_EQ(ads->interstitialGP->_adUnitId, "ca-app-pub-3940256099942544/1033173712");
     EXPECT_EQ(ads->nativeBanner->_adUnitId, "ca-app-pub-3940256099942544/6300978111");

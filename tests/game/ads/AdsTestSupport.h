@@ -23,13 +23,9 @@
 class AdsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Read once, after every static of the program has its start value.
-        static const std::vector<std::string> defaultTestDeviceIds = AdsController::TestDeviceIds;
-        defaultIds_ = defaultTestDeviceIds;
         eng::registerEngineTypes();
         registerAdsTypes();
         android::host::reset();
-        resetStatics();
         eng::Log::setEnabled(true);
         eng::Log::setStderr(false);
         eng::Log::clearLines();
@@ -39,7 +35,6 @@ protected:
     void TearDown() override {
         stopEngine();
         android::host::reset();
-        resetStatics();
         eng::Log::setStderr(true);
     }
 
@@ -64,14 +59,6 @@ protected:
         pump_.reset();
         adnet::AdNetwork::setCurrent(nullptr);
         net_.reset();
-    }
-
-    void resetStatics() {
-        AdsController::_instance.reset();
-        AdsController::isAnyAdShowing = false;
-        AdsController::isSpecialCaseAppOpendoesnotplay = false;
-        AdsController::_isInitialized.reset();
-        AdsController::TestDeviceIds = defaultIds_;
     }
 
     eng::Engine& engine() { return *engine_; }
@@ -125,5 +112,4 @@ private:
     std::unique_ptr<eng::Engine> engine_;
     std::unique_ptr<adnet::AdNetwork> net_;
     std::unique_ptr<Pump> pump_;
-    std::vector<std::string> defaultIds_;
 };

@@ -7,6 +7,7 @@
 #include "game/ads/BannerRandom.h"
 #include "game/ads/BannerViewController.h"
 #include "game/ads/NativeCp.h"
+#include "game/state/GameState.h"
 
 #include <set>
 
@@ -17,19 +18,19 @@ TEST_F(AdsTest, AppOpenAdReleasedDuringItsWaitTakesThePanelDown) {
     ASSERT_TRUE(ads.openAdController->_appOpenAd);
     ads.ShowOpenApp();
     EXPECT_TRUE(ads._AppOpenLoading->activeSelf());
-    EXPECT_TRUE(AdsController::isAnyAdShowing);
+    EXPECT_TRUE(hauler::gameState().ads.isAnyAdShowing);
     ads.openAdController->DestroyAd();
     run(2.1);
     EXPECT_FALSE(net().fullScreenAd().has_value());
     EXPECT_FALSE(ads._AppOpenLoading->activeSelf());
-    EXPECT_FALSE(AdsController::isAnyAdShowing);
+    EXPECT_FALSE(hauler::gameState().ads.isAnyAdShowing);
 }
 
 TEST_F(AdsTest, AppOpenIsHeldBackByTheGamesOwnSwitch) {
     AdsController& ads = loadedService();
     ads.ShowOpenApp();
     run(1);
-    AdsController::isSpecialCaseAppOpendoesnotplay = true;
+    hauler::gameState().ads.isSpecialCaseAppOpendoesnotplay = true;
     ads.ShowOpenApp();
     run(2.5);
     EXPECT_EQ(countLogged("Showing app open ad."), 1);
@@ -46,7 +47,7 @@ TEST_F(AdsTest, AppOpenFailingToOpenTakesThePanelDownAndClearsTheFlag) {
     ASSERT_TRUE(net().failAdOpen("gone"));
     frames(1);
     EXPECT_FALSE(ads._AppOpenLoading->activeSelf());
-    EXPECT_FALSE(AdsController::isAnyAdShowing);
+    EXPECT_FALSE(hauler::gameState().ads.isAnyAdShowing);
     EXPECT_TRUE(loggedError("App open ad failed to open full screen content with error : gone"));
 }
 

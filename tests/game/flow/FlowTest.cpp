@@ -8,10 +8,10 @@
 #include "engine/time/Time.h"
 #include "engine/ui/UI.h"
 #include "game/flow/FlowTypes.h"
-#include "game/flow/GameState.h"
 #include "game/flow/MainManager.h"
 #include "game/flow/SplashScene.h"
 #include "game/flow/sceneManager.h"
+#include "game/state/GameState.h"
 #include "tests/support/TempDir.h"
 
 #include <filesystem>
@@ -34,11 +34,6 @@ protected:
         registerFlowTypes();
         eng::TypeRegistry::global().component<RotationStandIn>("RotateCamers");
         eng::Log::setStderr(false);
-        sceneManager::level = 0;
-        sceneManager::NextLevelHandle = false;
-        sceneManager::InventoryHandle = false;
-        sceneManager::mute = false;
-        GameState::totalenemy = 0;
         temp_.emplace("hauler-flowtest");
         dir_ = temp_->path();
         std::filesystem::create_directories(dir_ / "scenes");
@@ -143,7 +138,7 @@ TEST_F(FlowTest, ALockedLevelLeavesAFrozenClockAlone) {
     component<sceneManager>("Manager").SelectedMission(1);
     EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0);
     EXPECT_FALSE(engine().sceneLoadPending());
-    EXPECT_EQ(sceneManager::level, 0);
+    EXPECT_EQ(hauler::gameState().flow.level, 0);
 }
 
 const char* kMenuScene = R"({"objects": [
@@ -168,7 +163,7 @@ TEST_F(FlowTest, TheMenuRestoresAFrozenClockAndASilencedListener) {
     frames(1);
     EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1);
     EXPECT_FLOAT_EQ(eng::AudioListener::volume(), 1);
-    EXPECT_TRUE(GameState::isInternetChackingStart);
+    EXPECT_TRUE(hauler::gameState().services.isInternetChackingStart);
 }
 
 TEST_F(FlowTest, TheShowcaseRotationIsTheFirstOnAnActiveObjectSwitchedOnOrOff) {

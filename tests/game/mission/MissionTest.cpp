@@ -11,7 +11,6 @@
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
 #include "game/flow/FlowTypes.h"
-#include "game/flow/GameState.h"
 #include "game/flow/sceneManager.h"
 #include "game/mission/CameraMove.h"
 #include "game/mission/ChangeOffsetSideArrows.h"
@@ -25,6 +24,7 @@
 #include "game/mission/musicmanager.h"
 #include "game/mission/playanimation.h"
 #include "game/mission/playarealockmanager.h"
+#include "game/state/GameState.h"
 #include "platform/vehicle/VehicleTypes.h"
 #include "tests/support/TempDir.h"
 
@@ -42,8 +42,6 @@ protected:
     void SetUp() override {
         eng::Log::setStderr(false);
         eng::Log::clearLines();
-        sceneManager::level = 0;
-        GameState::totalenemy = 0;
         temp_.emplace("hauler-missiontest");
         dir_ = temp_->path();
         eng::EngineConfig config;
@@ -105,7 +103,7 @@ TEST_F(MissionTest, EachLevelSwitchesOnItsGroupAndPlacesTheTruckOnItsMarker) {
             ml.*managelevel::kGroups[i] = *groups[i];
             ml.*managelevel::kMarkers[i] = *markers[i];
         }
-        sceneManager::level = n;
+        hauler::gameState().flow.level = n;
         holder.setActive(true);
         frames(1);
         for (int i = 0; i < managelevel::kLevels; ++i) {
@@ -135,7 +133,7 @@ TEST_F(MissionTest, LevelOperationIgnoresTheStoredLevel) {
     ml.player = truck;
     ml.L9 = group;
     ml.ref9 = marker;
-    sceneManager::level = 0;
+    hauler::gameState().flow.level = 0;
     frames(1);
     EXPECT_FALSE(group.activeSelf());
     ml.level9();
@@ -164,8 +162,8 @@ TEST_F(MissionTest, ProgressRuleStoresTheLevelOnlyWhenItRaisesTheCounter) {
         if (c.stored >= 0) {
             engine().prefs().setInt("unlock", c.stored);
         }
-        sceneManager::level = c.level;
-        GameState::totalenemy = c.count;
+        hauler::gameState().flow.level = c.level;
+        hauler::gameState().mission.totalenemy = c.count;
         lock.unlockcheck();
         auto value = engine().prefs().get("unlock");
         if (c.expected < 0) {
@@ -180,7 +178,7 @@ TEST_F(MissionTest, ProgressRuleStoresTheLevelOnlyWhenItRaisesTheCounter) {
 // The grace period of the progress rule counts game time: nothing is stored
 // before 5 s, and the stored value is written again on every later frame.
 TEST_F(MissionTest, ProgressRuleWaitsForItsGracePeriod) {
-    sceneManager::level = 4;
+    hauler::gameState().flow.level = 4;
     make("GameManager").addComponent<playarealockmanager>();
     frames(50); // started in frame 1: the 5 s end in frame 51, applied in the next update
     EXPECT_FALSE(engine().prefs().get("unlock").has_value());
@@ -391,7 +389,7 @@ TEST_F(MissionTest, TruckControllerIsRegisteredOverTheVehiclePackagesType) {
     EXPECT_NE(eng::TypeRegistry::global().find(typeid(vehicle::TruckController)), nullptr);
     const eng::TypeInfo* end = eng::TypeRegistry::global().find("levelndscript");
     ASSERT_NE(end, nullptr);
-    GameState::totalenemy = 6;
+    hauler::gameState().mission.totalenemy = 6;
     EXPECT_EQ(end->staticField("totalenemy")->write(), 6);
 }
 

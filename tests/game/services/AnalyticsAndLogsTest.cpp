@@ -2,6 +2,7 @@
 #include "engine/io/Device.h"
 #include "game/services/FirebaseHandler.h"
 #include "game/services/LogsManager.h"
+#include "game/state/GameState.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/analytics/CrashReporting.h"
 
@@ -62,7 +63,7 @@ protected:
 TEST_F(AnalyticsTest, OnlineHandlerStartsTheServiceAndSendsEvents) {
     auto& h = startedHandler(Reach::LocalAreaNetwork, Status::Available);
     EXPECT_TRUE(h.isFirebaseEnabled);
-    EXPECT_EQ(FirebaseHandler::instance.get(), &h);
+    EXPECT_EQ(hauler::gameState().services.firebaseHandler.get(), &h);
     EXPECT_TRUE(h.gameObject().isPersistent());
     EXPECT_TRUE(analytics::analyticsCollectionEnabled());
     EXPECT_TRUE(analytics::crash::reportUncaughtExceptionsAsFatal());
@@ -166,7 +167,7 @@ TEST_F(AnalyticsTest, ASecondHandlerIsRemovedAtOnceAndStartsNothing) {
     frames(2);
     analytics::host::waitUntilIdle();
     EXPECT_TRUE(eng::Log::lines().empty()) << "no second start-up";
-    EXPECT_EQ(FirebaseHandler::instance.get(), &first);
+    EXPECT_EQ(hauler::gameState().services.firebaseHandler.get(), &first);
 }
 
 using LogsManagerTest = ServicesTest;

@@ -4,6 +4,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/io/Device.h"
 #include "engine/time/Time.h"
+#include "game/state/GameState.h"
 #include "platform/android/Bridge.h"
 
 namespace {
@@ -44,7 +45,7 @@ TEST_F(InternetManagerControllerTest, HaltsAnOfflineDeviceAtTheFirstCheckPastTen
         startEngine(c.dt);
         auto& m = monitor();
         network(Reach::NotReachable);
-        GameState::isInternetChackingStart = true;
+        hauler::gameState().services.isInternetChackingStart = true;
 
         frames(c.framesToCheck - 1);
         EXPECT_TRUE(running());
@@ -68,7 +69,7 @@ TEST_F(InternetManagerControllerTest, ChecksNothingWhileTheGameIsPaused) {
     startEngine(0.25);
     auto& m = monitor();
     network(Reach::NotReachable);
-    GameState::isInternetChackingStart = true;
+    hauler::gameState().services.isInternetChackingStart = true;
     eng::Time::setTimeScale(0);
     frames(200);
     EXPECT_EQ(m.time, 0);
@@ -115,7 +116,7 @@ TEST_F(InternetManagerControllerTest, ReconnectingDoesNotResumeByItselfTheRetryD
     startEngine(0.25);
     auto& m = monitor();
     network(Reach::NotReachable);
-    GameState::isInternetChackingStart = true;
+    hauler::gameState().services.isInternetChackingStart = true;
     eng::AudioListener::setVolume(0.4f);
     frames(41);
     ASSERT_TRUE(halted());
@@ -158,17 +159,17 @@ TEST_F(InternetManagerControllerTest, ABridgeFailureReachesTheCaller) {
 
 TEST_F(InternetManagerControllerTest, ASecondMonitorRemovesTheRegisteredOneAndStaysUnregistered) {
     auto& first = make<InternetManagerController>("First");
-    EXPECT_EQ(InternetManagerController::Instance.get(), &first);
+    EXPECT_EQ(hauler::gameState().services.Instance.get(), &first);
     EXPECT_TRUE(first.gameObject().isPersistent());
 
     eng::Handle<eng::GameObject> firstObject(first.gameObject());
     auto& second = make<InternetManagerController>("Second");
     EXPECT_FALSE(firstObject) << "removed at once, with its object";
-    EXPECT_FALSE(InternetManagerController::Instance);
+    EXPECT_FALSE(hauler::gameState().services.Instance);
     EXPECT_FALSE(second.gameObject().isPersistent());
 
     auto& third = make<InternetManagerController>("Third");
-    EXPECT_EQ(InternetManagerController::Instance.get(), &third);
+    EXPECT_EQ(hauler::gameState().services.Instance.get(), &third);
     EXPECT_TRUE(third.gameObject().isPersistent());
     EXPECT_NE(engine().find("Second"), nullptr) << "only the registered monitor is removed";
 }

@@ -6,8 +6,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/io/Log.h"
 #include "engine/reflect/Reflect.h"
-#include "game/flow/GameState.h"
 #include "game/services/ServicesTypes.h"
+#include "game/state/GameState.h"
 #include "platform/analytics/Host.h"
 #include "platform/android/Host.h"
 #include "tests/support/MakeComponent.h"
@@ -24,7 +24,6 @@ protected:
         registerServicesTypes();
         android::host::reset();
         analytics::host::reset();
-        GameState::isInternetChackingStart = false;
         eng::Log::setEnabled(true);
         eng::Log::setStderr(false);
         eng::Log::clearLines();
@@ -38,7 +37,6 @@ protected:
         engine_.reset();
         android::host::reset();
         analytics::host::reset();
-        GameState::isInternetChackingStart = false;
         eng::Log::setEnabled(true);
         eng::Log::setStderr(true);
     }

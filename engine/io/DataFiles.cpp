@@ -1,0 +1,97 @@
+#include "engine/io/DataFiles.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace eng {
+
+namespace {
+
+// Opens without blocking and keeps the descriptor only for a regular file.
+int openRegular(const std::filesystem::path& file, int flags, std::string& whyNot) {
+    const int fd = ::open(file.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        whyNot = errno == ENOENT   ? std::string("does not exist")
+                 : errno == EISDIR ? std::string("is not a regular file")
+                                   : std::string("cannot be opened: ") + std::strerror(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        whyNot = "is not a regular file";
+        return -1;
+    }
+    // Back to ordinary blocking reads and writes for the file itself.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+} // namespace
+
+std::optional<std::string> readRegularFile(const std::filesystem::path& file, std::string& whyNot) {
+    const int fd = openRegular(file, O_RDONLY, whyNot);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) {
+            break;
+        }
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            whyNot = std::string("cannot be read: ") + std::strerror(errno);
+            ::close(fd);
+            return std::nullopt;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+std::filesystem::path quarantineName(const std::filesystem::path& file) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::filesystem::path base = file;
+    base += ".corrupt-";
+    base += stamp;
+    std::filesystem::path target = base;
+    std::error_code ec;
+    for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(target, ec)); ++n) {
+        target = base;
+        target += "-";
+        target += std::to_string(n);
+    }
+    return target;
+}
+
+std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file,
+                                               std::string& problem) {
+    const std::filesystem::path target = quarantineName(file);
+    std::error_code ec;
+    std::filesystem::rename(file, target, ec);
+    if (ec) {
+        problem = ec.message();
+        return std::nullopt;
+    }
+    return target;
+}
+
+int openRegularForAppend(const std::filesystem::path& file, std::string& whyNot) {
+    return openRegular(file, O_WRONLY | O_APPEND | O_CREAT, whyNot);
+}
+
+} // namespace eng

@@ -1,0 +1,30 @@
+#pragma once
+
+// Opening the files the game reads and appends to, so that whatever sits at the path cannot
+// hang or fool it: a FIFO would block an ordinary open until a writer comes, and a directory
+// or device is not a file. Both helpers open without blocking, then require a regular file.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace eng {
+
+// The whole file, or nothing with the reason in `whyNot` ("is not a regular file", "cannot be
+// read: <system error>"). A missing file is a reason too ("does not exist").
+std::optional<std::string> readRegularFile(const std::filesystem::path& file, std::string& whyNot);
+
+// A descriptor open for appending (created if missing, 0644), or -1 with the reason in
+// `whyNot`. The caller owns the descriptor.
+int openRegularForAppend(const std::filesystem::path& file, std::string& whyNot);
+
+// A free name beside `file` for keeping a bad copy: "<file>.corrupt-YYYYmmdd-HHMMSS" (local
+// time), with "-N" added if that name is taken.
+std::filesystem::path quarantineName(const std::filesystem::path& file);
+
+// Renames `file` to quarantineName(file) and returns the new path, or nothing with the reason
+// in `problem`.
+std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file,
+                                               std::string& problem);
+
+} // namespace eng

@@ -1,0 +1,114 @@
+#include "engine/render/Camera.h"
+
+#include "engine/core/Engine.h"
+#include "engine/io/Device.h"
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+namespace {
+Handle<Camera> gCurrent;
+
+float sign(float v) {
+    return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f);
+}
+} // namespace
+
+Camera* Camera::main() {
+    Camera* found = nullptr;
+    Engine::current().forEachActive([&](GameObject& go) {
+        if (go.tag() == "MainCamera") {
+            for (Camera* c : go.getComponents<Camera>()) {
+                if (c->enabled()) {
+                    found = c;
+                    break;
+                }
+            }
+        }
+        return found != nullptr;
+    });
+    return found;
+}
+
+Camera* Camera::current() {
+    return gCurrent.get();
+}
+
+int Camera::pixelWidth() const {
+    if (const RenderTexture* t = targetTexture.get()) {
+        return t->width();
+    }
+    int screen = Engine::current().device().screenWidth;
+    return std::max(1, static_cast<int>(std::lround(rect.width * static_cast<float>(screen))));
+}
+
+int Camera::pixelHeight() const {
+    if (const RenderTexture* t = targetTexture.get()) {
+        return t->height();
+    }
+    int screen = Engine::current().device().screenHeight;
+    return std::max(1, static_cast<int>(std::lround(rect.height * static_cast<float>(screen))));
+}
+
+float Camera::aspect() const {
+    if (aspect_) {
+        return *aspect_;
+    }
+    return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
+}
+
+Mat4 Camera::worldToCameraMatrix() const {
+    if (worldToCamera_) {
+        return *worldToCamera_;
+    }
+    const Transform& t = transform();
+    Quat inv = t.rotation().inverse();
+    return Mat4::rotation(inv) * Mat4::translation(-t.position());
+}
+
+Mat4 Camera::projectionMatrix() const {
+    if (projection_) {
+        return *projection_;
+    }
+    if (orthographic) {
+        return Mat4::orthographic(orthographicSize, aspect(), nearClipPlane, farClipPlane);
+    }
+    return Mat4::perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
+}
+
+Mat4 Camera::calculateObliqueMatrix(Vec4 clipPlane) const {
+    // The near plane of clip space is row 3 + row 4; making row 3 = a C - row 4 turns it
+    // into a C. The scale a puts the far plane through the frustum corner opposite the
+    // clip plane, so nothing the camera could see is lost behind it.
+    Mat4 p = projectionMatrix();
+    Mat4 inverse = p.inverse();
+    Vec4 clipSpacePlane = inverse.transposed() * clipPlane;
+    Vec4 corner{sign(clipSpacePlane.x), sign(clipSpacePlane.y), 1, 1};
+    Vec4 q = inverse * corner;
+    Vec4 w = p.row(3);
+    float a = 2.0f * Vec4::dot(w, q) / Vec4::dot(clipPlane, q);
+    p.setRow(2, {a * clipPlane.x - w.x, a * clipPlane.y - w.y, a * clipPlane.z - w.z,
+                 a * clipPlane.w - w.w});
+    return p;
+}
+
+void Camera::render() {
+    Handle<Camera> previous = gCurrent;
+    gCurrent = Handle<Camera>(this);
+    Renderer& renderer = Engine::current().renderer();
+    try {
+        renderer.renderCamera(*this);
+    } catch (...) {
+        gCurrent = previous;
+        throw;
+    }
+    gCurrent = previous;
+    if (RenderTexture* t = targetTexture.get()) {
+        t->noteRendered();
+    }
+}
+
+} // namespace eng

@@ -1,0 +1,73 @@
+// Cameras as data: what a renderer needs to draw one (lens, viewport, layers,
+// clearing, target) and the matrices it draws with. Matrices follow Mat4's
+// conventions; a camera looks along its own +z.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/math/Mat4.h"
+#include "engine/math/Math.h"
+#include "engine/render/RenderTexture.h"
+
+#include <optional>
+
+namespace eng {
+
+// What a camera clears before it draws. Scene files: "skybox", "solidColor",
+// "depth", "nothing".
+enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
+
+class Camera : public Component {
+public:
+    float fieldOfView = 60; // vertical, degrees
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000;
+    float depth = 0;       // cameras with lower depth draw first
+    Rect rect{0, 0, 1, 1}; // viewport, normalised to the screen (x, y from bottom left)
+    int cullingMask = -1;  // bit n set: layer n is drawn
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
+    bool orthographic = false;
+    float orthographicSize = 5;     // half the view height, world units
+    RenderTextureRef targetTexture; // none: the screen
+
+    // The first enabled camera on an active object tagged "MainCamera", or nullptr.
+    static Camera* main();
+    // The camera being drawn right now, or nullptr outside a draw.
+    static Camera* current();
+
+    bool drawsLayer(int layer) const {
+        return layer >= 0 && layer < 32 && (static_cast<unsigned>(cullingMask) >> layer) & 1u;
+    }
+    // The pixels it draws into: its target texture, else its share of the screen.
+    int pixelWidth() const;
+    int pixelHeight() const;
+    // Width over height of the picture (set, or from pixelWidth / pixelHeight).
+    float aspect() const;
+    void setAspect(float aspect) { aspect_ = aspect; }
+    void resetAspect() { aspect_.reset(); }
+
+    // From the transform's position and rotation (scale is ignored) unless set.
+    Mat4 worldToCameraMatrix() const;
+    void setWorldToCameraMatrix(const Mat4& m) { worldToCamera_ = m; }
+    void resetWorldToCameraMatrix() { worldToCamera_.reset(); }
+    Mat4 cameraToWorldMatrix() const { return worldToCameraMatrix().inverse(); }
+    // From the lens (perspective or orthographic) unless set.
+    Mat4 projectionMatrix() const;
+    void setProjectionMatrix(const Mat4& m) { projection_ = m; }
+    void resetProjectionMatrix() { projection_.reset(); }
+    // The projection with its near plane replaced by `clipPlane`, a plane in camera space
+    // (a, b, c, d: points with a x + b y + c z + d > 0 are kept), far plane adjusted so
+    // that the depth range stays usable.
+    Mat4 calculateObliqueMatrix(Vec4 clipPlane) const;
+
+    // Draws this camera now through the engine's renderer (current() is this camera
+    // meanwhile), whether the component is enabled or not.
+    void render();
+
+private:
+    std::optional<float> aspect_;
+    std::optional<Mat4> worldToCamera_;
+    std::optional<Mat4> projection_;
+};
+
+} // namespace eng

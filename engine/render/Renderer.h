@@ -1,0 +1,79 @@
+// The engine's renderer: one per engine, the headless one unless a frontend
+// installs its own (Engine::setRenderer). Once per frame, after late update and
+// before the GUI pass, the engine calls drawFrame(), which draws every enabled
+// camera on an active object, lowest depth first.
+//
+// A renderer draws one camera in renderCamera(): for every active object with
+// an enabled MeshRenderer on a layer in the camera's culling mask it first calls
+// Engine::willRenderObject(object) (Camera::current() is the camera), which may
+// itself draw other cameras, then draws the object. The per-pixel light budget
+// is the quality setting QualitySettings::pixelLightCount(), read per camera.
+#pragma once
+
+#include "engine/core/Handle.h"
+
+#include <unordered_map>
+#include <vector>
+
+namespace eng {
+
+class Camera;
+class Engine;
+class GameObject;
+class RenderTexture;
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    // Draws the camera into its target texture, or its viewport of the screen.
+    // Called through Camera::render(), which sets Camera::current().
+    virtual void renderCamera(Camera& camera) = 0;
+    // Draws the frame's cameras; a frontend may override to bracket them.
+    virtual void drawFrame();
+    // Front faces become back faces while set (mirrored views flip the winding).
+    virtual void setInvertCulling(bool invert) { invertCulling_ = invert; }
+    bool invertCulling() const { return invertCulling_; }
+    // The texture is about to go away: free what the renderer keeps for it.
+    virtual void releaseRenderTexture(RenderTexture& /*texture*/) {}
+
+protected:
+    // The cameras drawFrame() draws, in drawing order. Reuses `out`.
+    static void framesCameras(Engine& engine, std::vector<Handle<Camera>>& out);
+
+private:
+    bool invertCulling_ = false;
+    std::vector<Handle<Camera>> frameCameras_;
+};
+
+// Draws nothing; records what each camera would draw, for tests and tools.
+class HeadlessRenderer : public Renderer {
+public:
+    struct Draw {
+        Handle<Camera> camera;
+        // The objects drawn by the camera's last render, in drawing order.
+        std::vector<Handle<GameObject>> objects;
+        int renders = 0;              // renders of this camera so far
+        std::uint64_t frame = 0;      // frame count of the last render
+        int pixelLightCount = 0;      // the per-pixel light budget of the last render
+        bool invertedCulling = false; // culling was inverted during the last render
+    };
+
+    void renderCamera(Camera& camera) override;
+    void drawFrame() override;
+
+    // The record of that camera, or nullptr when it has never been drawn.
+    const Draw* lastDraw(const Camera& camera) const;
+    // Renders of every camera so far.
+    int totalRenders() const { return totalRenders_; }
+
+private:
+    std::unordered_map<std::uint32_t, Draw> draws_; // by the camera's handle slot
+    // One candidate list per nesting level: a camera drawn from inside another's draw
+    // gets its own.
+    std::vector<std::vector<Handle<GameObject>>> scratch_;
+    std::size_t nesting_ = 0;
+    int totalRenders_ = 0;
+};
+
+} // namespace eng

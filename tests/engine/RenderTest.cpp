@@ -1,0 +1,365 @@
+// Cameras, render textures and the headless renderer: the camera's matrices and
+// oblique near plane, what a camera draws (culling mask, switched-off renderers),
+// the will-render callback, and the life of a render texture.
+#include "engine/render/Render.h"
+
+#include "EngineTestSupport.h"
+#include "engine/io/Device.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/SceneFile.h"
+
+#include <set>
+
+namespace {
+
+using eng::Camera;
+using eng::GameObject;
+using eng::HeadlessRenderer;
+using eng::Mat4;
+using eng::Vec3;
+using eng::Vec4;
+
+// Notes which camera was current when its object was about to be drawn.
+class WillRenderProbe : public eng::Component {
+public:
+    void onWillRenderObject() override {
+        Camera* cam = Camera::current();
+        enginetest::note(*this, "willRender by " + (cam ? cam->gameObject().name() : "none"));
+    }
+};
+
+// Draws a second camera from inside the first one's draw of this object.
+class NestedRender : public eng::Component {
+public:
+    eng::Handle<Camera> other;
+    void onWillRenderObject() override {
+        if (other && Camera::current() != other.get()) {
+            other->render();
+            enginetest::note(*this, "back in " + Camera::current()->gameObject().name());
+        }
+    }
+};
+
+// A renderer that tells which textures it was asked to release.
+class ReleaseRecorder : public HeadlessRenderer {
+public:
+    std::vector<std::string>* released;
+    explicit ReleaseRecorder(std::vector<std::string>* out) : released(out) {}
+    void releaseRenderTexture(eng::RenderTexture& t) override { released->push_back(t.name()); }
+};
+
+class RenderTest : public enginetest::EngineTest {
+protected:
+    HeadlessRenderer& headless() { return dynamic_cast<HeadlessRenderer&>(engine().renderer()); }
+    GameObject& drawable(const std::string& name, int layer = 0) {
+        GameObject& go = engine().createObject(name);
+        go.setLayer(layer);
+        go.addComponent<eng::MeshRenderer>().material();
+        return go;
+    }
+    Camera& camera(const std::string& name, Vec3 at = {}) {
+        GameObject& go = engine().createObject(name);
+        go.transform().setPosition(at);
+        return go.addComponent<Camera>();
+    }
+    std::vector<std::string> drawn(const Camera& cam) {
+        std::vector<std::string> names;
+        if (const auto* d = headless().lastDraw(cam)) {
+            for (const auto& h : d->objects) {
+                names.push_back(h ? h->name() : "<dead>");
+            }
+        }
+        return names;
+    }
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(RenderTest, CameraDefaultsAndAspectFollowTheTargetOrTheViewport) {
+    Camera& cam = camera("Cam");
+    EXPECT_FLOAT_EQ(cam.nearClipPlane, 0.3f);
+    EXPECT_FLOAT_EQ(cam.farClipPlane, 1000);
+    EXPECT_EQ(cam.cullingMask, -1);
+    EXPECT_EQ(cam.clearFlags, eng::CameraClearFlags::Skybox);
+    engine().device().screenWidth = 1280;
+    engine().device().screenHeight = 720;
+    EXPECT_FLOAT_EQ(cam.aspect(), 1280.0f / 720.0f);
+    cam.rect = {0.5f, 0, 0.5f, 1};
+    EXPECT_EQ(cam.pixelWidth(), 640);
+    EXPECT_FLOAT_EQ(cam.aspect(), 640.0f / 720.0f);
+    cam.targetTexture = eng::RenderTexture::create(256, 128, 16, "Target");
+    EXPECT_FLOAT_EQ(cam.aspect(), 2.0f);
+    cam.setAspect(1.25f);
+    EXPECT_FLOAT_EQ(cam.aspect(), 1.25f);
+    cam.resetAspect();
+    cam.targetTexture->destroy();
+    EXPECT_FLOAT_EQ(cam.aspect(), 640.0f / 720.0f) << "a dead target falls back to the screen";
+}
+
+TEST_F(RenderTest, WorldToCameraFollowsTheTransformUntilSet) {
+    Camera& cam = camera("Cam", {1, 2, 3});
+    cam.transform().setEulerAngles({0, 90, 0});
+    Mat4 v = cam.worldToCameraMatrix();
+    // Facing +x: a point 5 m further along world x is 5 m straight ahead.
+    Vec3 ahead = v.multiplyPoint({6, 2, 3});
+    EXPECT_NEAR(ahead.x, 0, 1e-4);
+    EXPECT_NEAR(ahead.y, 0, 1e-4);
+    EXPECT_NEAR(ahead.z, 5, 1e-4);
+    Mat4 fixed = Mat4::translation({0, -7, 0});
+    cam.setWorldToCameraMatrix(fixed);
+    cam.transform().setPosition({100, 100, 100});
+    EXPECT_EQ(cam.worldToCameraMatrix(), fixed) << "a set matrix ignores the transform";
+    cam.resetWorldToCameraMatrix();
+    EXPECT_NEAR(cam.worldToCameraMatrix().multiplyPoint({100, 100, 100}).z, 0, 1e-4);
+
+    cam.setAspect(1);
+    cam.fieldOfView = 90;
+    EXPECT_EQ(cam.projectionMatrix(), Mat4::perspective(90, 1, 0.3f, 1000));
+    cam.orthographic = true;
+    EXPECT_EQ(cam.projectionMatrix(), Mat4::orthographic(5, 1, 0.3f, 1000));
+    cam.setProjectionMatrix(Mat4::identity());
+    EXPECT_EQ(cam.projectionMatrix(), Mat4::identity());
+    cam.resetProjectionMatrix();
+    EXPECT_EQ(cam.projectionMatrix(), Mat4::orthographic(5, 1, 0.3f, 1000));
+}
+
+struct ObliqueCase {
+    const char* name;
+    Vec4 plane; // camera space, kept side positive
+    std::vector<Vec3> onPlane;
+    Vec3 kept;    // in front of the plane and inside the view
+    Vec3 clipped; // behind the plane but in front of the old near plane
+};
+
+TEST_F(RenderTest, ObliqueProjectionPutsTheNearPlaneOnTheClipPlane) {
+    Camera& cam = camera("Cam");
+    cam.setAspect(1);
+    cam.fieldOfView = 90;
+    cam.nearClipPlane = 0.1f;
+    cam.farClipPlane = 100;
+    const float s = std::sqrt(0.5f);
+    const ObliqueCase cases[] = {
+        {"facing the camera at z 4",
+         {0, 0, 1, -4},
+         {{0, 0, 4}, {1, -2, 4}, {-3, 3, 4}},
+         {0, 0, 6},
+         {0, 0, 2}},
+        {"tilted floor",
+         {0, s, s, -3 * s},
+         {{0, 0, 3}, {0, 1, 2}, {2, -1, 4}},
+         {0, 1, 5},
+         {0, -1, 3}},
+        {"slanted wall",
+         {-s, 0, s, -2 * s},
+         {{0, 0, 2}, {1, 0, 3}, {2, 1, 4}},
+         {-1, 0, 4},
+         {3, 0, 4}},
+    };
+    Mat4 plain = cam.projectionMatrix();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mat4 oblique = cam.calculateObliqueMatrix(c.plane);
+        for (Vec3 p : c.onPlane) {
+            EXPECT_NEAR(oblique.multiplyPoint(p).z, -1, 1e-3) << "on the near plane";
+        }
+        EXPECT_GT(oblique.multiplyPoint(c.kept).z, -1);
+        EXPECT_LT(oblique.multiplyPoint(c.kept).z, 1);
+        EXPECT_LT(oblique.multiplyPoint(c.clipped).z, -1);
+        EXPECT_GT(plain.multiplyPoint(c.clipped).z, -1) << "the plain projection kept it";
+        for (int r : {0, 1, 3}) {
+            EXPECT_EQ(oblique.row(r), plain.row(r)) << "only the depth row changes";
+        }
+    }
+}
+
+TEST_F(RenderTest, CameraDrawsOnlyLayersInItsMaskAndEnabledRenderersOnActiveObjects) {
+    Camera& cam = camera("Cam");
+    drawable("Ground", 0);
+    drawable("Water", 4);
+    drawable("Hud", 5);
+    drawable("Off").getComponent<eng::MeshRenderer>()->setEnabled(false);
+    drawable("Hidden").setActive(false);
+    GameObject& parent = engine().createObject("Parent");
+    drawable("Child").transform().setParent(&parent.transform());
+    engine().createObject("NoRenderer");
+
+    engine().runFrame();
+    EXPECT_EQ(drawn(cam), (Names{"Ground", "Water", "Hud", "Child"}));
+
+    cam.cullingMask = ~(1 << 4) & ~(1 << 5);
+    parent.setActive(false);
+    engine().runFrame();
+    EXPECT_EQ(drawn(cam), (Names{"Ground"}));
+    EXPECT_EQ(headless().lastDraw(cam)->renders, 2);
+    EXPECT_EQ(headless().lastDraw(cam)->frame, engine().clock().frameCount);
+}
+
+TEST_F(RenderTest, FrameDrawsEnabledCamerasByDepthAndRenderDrawsOnRequest) {
+    Camera& late = camera("Late");
+    late.depth = 5;
+    Camera& early = camera("Early");
+    early.depth = -1;
+    Camera& off = camera("Off");
+    off.setEnabled(false);
+    drawable("Box").addComponent<WillRenderProbe>();
+
+    engine().runFrame();
+    EXPECT_EQ(enginetest::calls(), (Names{"Box.willRender by Early", "Box.willRender by Late"}));
+    EXPECT_EQ(headless().lastDraw(off), nullptr) << "a switched-off camera draws only on request";
+    EXPECT_EQ(Camera::current(), nullptr);
+
+    enginetest::calls().clear();
+    off.render();
+    EXPECT_EQ(enginetest::calls(), (Names{"Box.willRender by Off"}));
+    EXPECT_EQ(drawn(off), (Names{"Box"}));
+    EXPECT_EQ(Camera::current(), nullptr) << "current() is only set during the draw";
+}
+
+TEST_F(RenderTest, CameraDrawnInsideAnotherDrawRestoresTheOuterCameraAndKeepsBothLists) {
+    Camera& main = camera("Main");
+    Camera& side = camera("Side");
+    side.setEnabled(false);
+    side.cullingMask = ~(1 << 4);
+    GameObject& box = drawable("Box");
+    box.addComponent<NestedRender>().other = eng::Handle<Camera>(&side);
+    drawable("Water", 4);
+    drawable("Rock");
+
+    engine().runFrame();
+    EXPECT_EQ(enginetest::calls(), (Names{"Box.back in Main"}));
+    EXPECT_EQ(drawn(main), (Names{"Box", "Water", "Rock"}));
+    EXPECT_EQ(drawn(side), (Names{"Box", "Rock"}));
+}
+
+TEST_F(RenderTest, RenderTextureHandleDiesOnDestroyAndTheRendererIsTold) {
+    std::vector<std::string> released;
+    engine().setRenderer(std::make_unique<ReleaseRecorder>(&released));
+    std::size_t before = engine().renderTextures().size();
+    eng::RenderTextureRef tex = eng::RenderTexture::create(128, 64, 16, "Reflection");
+    ASSERT_TRUE(tex);
+    EXPECT_EQ(tex->width(), 128);
+    EXPECT_EQ(tex->height(), 64);
+    EXPECT_EQ(tex->depthBits(), 16);
+    eng::RenderTextureRef copy = tex;
+    eng::Material m;
+    m.textures.push_back({"_ReflectionTex", nullptr, nullptr, {}, {1, 1}});
+    EXPECT_TRUE(m.hasProperty("_ReflectionTex"));
+    EXPECT_FALSE(m.hasProperty("_Other"));
+    m.setTexture("_ReflectionTex", tex);
+    EXPECT_EQ(m.renderTexture("_ReflectionTex"), tex);
+    EXPECT_EQ(engine().renderTextures().size(), before + 1);
+
+    tex->destroy();
+    EXPECT_FALSE(tex);
+    EXPECT_FALSE(copy);
+    EXPECT_FALSE(m.renderTexture("_ReflectionTex")) << "the material's handle died too";
+    EXPECT_THROW(copy->width(), eng::DeadHandleError);
+    EXPECT_EQ(released, (Names{"Reflection"}));
+    EXPECT_EQ(engine().renderTextures().size(), before);
+
+    eng::RenderTextureRef again = eng::RenderTexture::create(128, 64, 16, "Reflection");
+    EXPECT_FALSE(copy) << "a new texture in the reused slot does not revive old handles";
+    EXPECT_NE(again->instanceId(), 0);
+    EXPECT_THROW(eng::RenderTexture::create(0, 64, 16, "Bad"), std::invalid_argument);
+}
+
+TEST_F(RenderTest, InstanceIdsAreNeverReusedThoughSlotsAre) {
+    GameObject& a = engine().createObject("A");
+    std::int64_t first = a.instanceId();
+    std::uint32_t slot = a.slot();
+    engine().destroyImmediate(a);
+    engine().runFrame();
+    std::vector<std::int64_t> ids;
+    bool reused = false;
+    for (int i = 0; i < 4; ++i) {
+        GameObject& b = engine().createObject("B");
+        reused = reused || b.slot() == slot;
+        ids.push_back(b.instanceId());
+    }
+    EXPECT_TRUE(reused) << "the freed slot was handed out again";
+    for (std::int64_t id : ids) {
+        EXPECT_GT(id, first);
+    }
+    EXPECT_EQ(std::set<std::int64_t>(ids.begin(), ids.end()).size(), ids.size());
+}
+
+TEST_F(RenderTest, SceneFilesSetCameraFieldsMaterialsAndSharedRenderTextures) {
+    writeBuild({{"View", R"({"objects": [
+        {"name": "Top", "components": [{"type": "Camera", "orthographic": true,
+            "orthographicSize": 40, "depth": 2, "rect": [0.75, 0.75, 0.25, 0.25],
+            "cullingMask": 33, "clearFlags": "solidColor", "backgroundColor": [0, 0, 0, 1],
+            "nearClipPlane": 1, "farClipPlane": 300,
+            "targetTexture": {"name": "Minimap", "width": 512, "height": 256}},
+            {"type": "Skybox", "material": {"shader": "", "color": [0, 0, 1]}}]},
+        {"name": "Map", "components": [{"type": "MeshRenderer", "materials": [
+            {"shader": "unlit", "textures": [{"name": "_MainTex2", "renderTexture": "Minimap"}]}]}]}
+    ]})"}});
+    loadNow("View");
+    auto* cam = engine().find("Top")->getComponent<Camera>();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_TRUE(cam->orthographic);
+    EXPECT_FLOAT_EQ(cam->orthographicSize, 40);
+    EXPECT_FLOAT_EQ(cam->depth, 2);
+    EXPECT_EQ(cam->rect, (eng::Rect{0.75f, 0.75f, 0.25f, 0.25f}));
+    EXPECT_TRUE(cam->drawsLayer(0));
+    EXPECT_TRUE(cam->drawsLayer(5));
+    EXPECT_FALSE(cam->drawsLayer(4));
+    EXPECT_EQ(cam->clearFlags, eng::CameraClearFlags::SolidColor);
+    EXPECT_FLOAT_EQ(cam->farClipPlane, 300);
+    ASSERT_TRUE(cam->targetTexture);
+    EXPECT_EQ(cam->targetTexture->width(), 512);
+    EXPECT_FALSE(engine().find("Top")->getComponent<eng::Skybox>()->hasMaterial());
+    auto& mat = engine().find("Map")->getComponent<eng::MeshRenderer>()->material();
+    EXPECT_EQ(mat.shader, "unlit");
+    EXPECT_EQ(mat.renderTexture("_MainTex2"), cam->targetTexture)
+        << "one texture under one name, shared by the camera and the material";
+    EXPECT_EQ(eng::MeshRenderer().material().shader, "standard");
+
+    auto written = eng::SceneFile::serialize(*engine().find("Top"));
+    EXPECT_EQ(written["components"][0]["clearFlags"], "solidColor");
+    EXPECT_EQ(written["components"][0]["targetTexture"], "Minimap");
+    EXPECT_EQ(written["components"][0]["rect"], nlohmann::json::parse("[0.75,0.75,0.25,0.25]"));
+}
+
+struct BadRenderField {
+    const char* name;
+    const char* component;
+    const char* pointer;
+    const char* expected;
+};
+
+TEST_F(RenderTest, BadRenderFieldsNameTheFileThePlaceAndWhatWasExpected) {
+    const BadRenderField cases[] = {
+        {"clear flags", R"({"type": "Camera", "clearFlags": "sky"})", "/clearFlags",
+         "one of \"skybox\", \"solidColor\", \"depth\", \"nothing\""},
+        {"rect", R"({"type": "Camera", "rect": [0, 0, 1]})", "/rect",
+         "a rectangle [x, y, width, height]"},
+        {"texture size", R"({"type": "Camera", "targetTexture": {"name": "T", "width": 0}})",
+         "/targetTexture/width", "an integer of at least 1"},
+        {"texture key", R"({"type": "Camera", "targetTexture": {"name": "T", "size": 3}})",
+         "/targetTexture/size", "unknown key \"size\""},
+        {"texture number", R"({"type": "Camera", "targetTexture": 7})", "/targetTexture",
+         "a render texture name"},
+    };
+    std::vector<std::pair<std::string, std::string>> scenes;
+    for (const auto& c : cases) {
+        scenes.emplace_back(std::string("Bad ") + c.name,
+                            std::string(R"({"objects": [{"name": "C", "components": [)") +
+                                c.component + "]}]}");
+    }
+    writeBuild(scenes);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string name = std::string("Bad ") + c.name;
+        loadNow(name);
+        auto error = engine().takeLoadError();
+        ASSERT_TRUE(error.has_value());
+        EXPECT_TRUE(enginetest::contains(*error, scenePath(name) + ": ")) << *error;
+        EXPECT_TRUE(
+            enginetest::contains(*error, std::string("/objects/0/components/0") + c.pointer))
+            << *error;
+        EXPECT_TRUE(enginetest::contains(*error, c.expected)) << *error;
+    }
+}
+
+} // namespace
