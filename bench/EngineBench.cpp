@@ -11,9 +11,12 @@
 //   BM_SceneLoad         a 10,000-object scene: build + activate (awake, enable, start) +
 //                        unload, with the parsed file cached as in a running game. Goal: 50 ms.
 //   BM_SceneLoadCold     the same with the JSON read and parsed from disk each time.
+//   BM_WaitingSequences  100,000 timed sequences, all waiting (game and real seconds, far
+//                        off): the cost of a frame in which none is due. Goal: 20 us.
 #include "bench/AllocationCount.h"
 #include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/time/Sequence.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -183,6 +186,36 @@ void BM_SceneLoadCold(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 BENCHMARK(BM_SceneLoadCold)->Unit(benchmark::kMillisecond);
+
+class Waiter : public eng::Component {
+public:
+    eng::Sequence waitLong(bool real, float seconds) {
+        if (real) {
+            co_await eng::WaitForSecondsRealtime(seconds);
+        } else {
+            co_await eng::WaitForSeconds(seconds);
+        }
+    }
+};
+
+void BM_WaitingSequences(benchmark::State& state) {
+    constexpr int kSequences = 100000;
+    eng::EngineConfig config;
+    eng::Engine engine(config);
+    auto& waiter = engine.createObject("Waiter").addComponent<Waiter>();
+    for (int i = 0; i < kSequences; ++i) {
+        waiter.startSequence(waiter.waitLong(i % 2 == 0, 1e6f + static_cast<float>(i)));
+    }
+    engine.runFrame();
+    for (auto _ : state) {
+        engine.runFrame();
+    }
+    if (engine.runningSequenceCount() != kSequences) {
+        state.SkipWithError("a sequence ended early");
+    }
+    state.counters["sequences"] = kSequences;
+}
+BENCHMARK(BM_WaitingSequences)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
