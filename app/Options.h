@@ -19,6 +19,7 @@ struct Options {
     std::uint64_t seed = 0;
     std::optional<std::filesystem::path> scenario;
     std::optional<double> runSeconds;
+    std::optional<std::string> scene; // where a plain run starts (default: the build's first)
 };
 
 // Parses argv; on a bad command line returns nullopt and sets `error`.

@@ -29,7 +29,7 @@ int runHeadless(const app::Options& options) {
         return app::runAutoplay(runtime, std::cout);
     }
     try {
-        runtime.boot();
+        runtime.boot(options.scene);
     } catch (const eng::ContentError& e) {
         std::cerr << "hauler: " << e.what() << "\n";
         return 2;
