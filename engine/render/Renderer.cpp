@@ -5,15 +5,43 @@
 #include "engine/render/Render.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <typeinfo>
+#include <unordered_map>
 
 namespace eng {
+
+namespace {
+// dynamic_cast<T*> with its answer kept per dynamic type: the frame's walks ask it of
+// every component of every active object, and a cast that fails compares type names.
+// A small table indexed by the type's address answers most asks; the map behind it
+// keeps every answer. Main thread only, as the frame is.
+template <class T> T* castByType(Component* c) {
+    struct Slot {
+        const std::type_info* type = nullptr;
+        bool is = false;
+    };
+    static Slot recent[64];
+    static std::unordered_map<const std::type_info*, bool> known;
+    const std::type_info* type = &typeid(*c);
+    Slot& slot = recent[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 63];
+    if (slot.type != type) {
+        auto [it, fresh] = known.try_emplace(type, false);
+        if (fresh) {
+            it->second = dynamic_cast<T*>(c) != nullptr;
+        }
+        slot = {type, it->second};
+    }
+    return slot.is ? static_cast<T*>(c) : nullptr;
+}
+} // namespace
 
 void Renderer::framesCameras(Engine& engine, std::vector<Handle<Camera>>& out) {
     out.clear();
     std::vector<Handle<Camera>>* list = &out;
     engine.forEachActive([list](GameObject& go) {
         for (const auto& c : go.components()) {
-            if (auto* cam = dynamic_cast<Camera*>(c.get());
+            if (auto* cam = castByType<Camera>(c.get());
                 cam && cam->handlesValid() && cam->enabled()) {
                 list->emplace_back(cam);
             }
@@ -49,7 +77,7 @@ void HeadlessRenderer::renderCamera(Camera& camera) {
     engine.forEachActive([&walk](GameObject& go) {
         if (walk.camera->drawsLayer(go.layer())) {
             for (const auto& c : go.components()) {
-                auto* r = dynamic_cast<MeshRenderer*>(c.get());
+                auto* r = castByType<MeshRenderer>(c.get());
                 if (r && r->handlesValid() && r->enabled()) {
                     walk.out->emplace_back(&go);
                     break;
