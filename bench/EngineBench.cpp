@@ -13,6 +13,9 @@
 //   BM_SceneLoadCold     the same with the JSON read and parsed from disk each time.
 //   BM_WaitingSequences  100,000 timed sequences, all waiting (game and real seconds, far
 //                        off): the cost of a frame in which none is due. Goal: 20 us.
+//   BM_DestroySiblings   N children of one parent destroyed one by one (deferred, swept at
+//                        the end of the frame). Goal: linear in N (a low RMS against the
+//                        O(N) fit; 100,000 siblings well under 100 ms).
 #include "bench/AllocationCount.h"
 #include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
@@ -216,6 +219,36 @@ void BM_WaitingSequences(benchmark::State& state) {
     state.counters["sequences"] = kSequences;
 }
 BENCHMARK(BM_WaitingSequences)->Unit(benchmark::kMicrosecond);
+
+void BM_DestroySiblings(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    eng::EngineConfig config;
+    eng::Engine engine(config);
+    for (auto _ : state) {
+        state.PauseTiming();
+        eng::GameObject& parent = engine.createObject("Parent");
+        std::vector<eng::GameObject*> children;
+        children.reserve(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            children.push_back(&engine.createObject("Child", &parent));
+        }
+        engine.runFrame();
+        state.ResumeTiming();
+        for (eng::GameObject* child : children) {
+            engine.destroy(*child);
+        }
+        engine.runFrame();
+        state.PauseTiming();
+        engine.destroyImmediate(parent);
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_DestroySiblings)
+    ->RangeMultiplier(4)
+    ->Range(6250, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 } // namespace
 

@@ -3,12 +3,16 @@
 MainMenu.json and "playarea 2".json. The menu's fifteen level entries share
 their lock marks between the level list (sceneManager.Levels: child 2 of each
 entry) and the lock display (LOCKMANAGERSCRIPT b1..b15 / lock1..lock15), so a
-level that the display opens can also be chosen."""
+level that the display opens can also be chosen. The 3D parts (the showcase's
+trucks on a mirror floor) come from tools/visuals.py, which also writes the
+meshes they use."""
 
 import argparse
 import json
 import sys
 from pathlib import Path
+
+import visuals as vis
 
 CONTENT = Path(__file__).resolve().parent.parent / "content"
 LEVELS = 15
@@ -108,6 +112,18 @@ def level_entry(n):
                active=n == 1)
 
 
+def showroom():
+    # A polished floor that mirrors the truck on show, with a dark rim round it: seen from
+    # every angle of the circling camera.
+    floor = vis.part("Floor", vis.PLANE,
+                     vis.material((0.62, 0.66, 0.72), "mirror", reflection=True), (20, 1, 20))
+    floor["components"].append({"type": "MirrorReflection", "m_TextureSize": 512})
+    return obj("Showroom", children=[
+        vis.block("Rim", (0.12, 0.12, 0.14), (21, 0.1, 21), center=(0, -0.06, 0)),
+        floor,
+    ])
+
+
 def main_menu():
     lock_display = {"type": "LOCKMANAGERSCRIPT"}
     for n in range(1, LEVELS + 1):
@@ -143,10 +159,16 @@ def main_menu():
         obj("MenuAudio", [{"type": "AudioSource", "clip": "audio/menu_music.wav", "volume": 1}]),
         obj("Main Camera", [{"type": "Camera", "fieldOfView": 60},
                             {"type": "RotateCamers", "VehicleModels": "Showcase"}],
-            tag="MainCamera", position=[0, 2, -6], rotation=[10, 0, 0]),
+            tag="MainCamera", position=[0, 3.2, -11], rotation=[12, 0, 0]),
         obj("Showcase", [{"type": "changetruck", "Orange": "Showcase/Orange",
                           "blue": "Showcase/blue", "Red": "Showcase/Red"}],
-            [obj("Orange"), obj("blue", active=False), obj("Red", active=False)]),
+            # Turned to show the camera the cab's front three-quarters first.
+            [obj("Orange", children=vis.showcase_truck(vis.ORANGE), rotation=[0, 145, 0]),
+             obj("blue", active=False, children=vis.showcase_truck(vis.BLUE),
+                 rotation=[0, 145, 0]),
+             obj("Red", active=False, children=vis.showcase_truck(vis.RED),
+                 rotation=[0, 145, 0])]),
+        showroom(),
         obj("Canvas_Coliders", active=False, children=[
             obj("Left", position=[-3, 0, 0]),
             obj("Right", position=[3, 0, 0]),
@@ -212,7 +234,8 @@ def main_menu():
 def playarea2():
     return {"objects": [
         obj("Main Camera", [{"type": "Camera"}], tag="MainCamera", position=[0, 5, -10]),
-        obj("Ground", position=[0, -0.5, 0]),
+        obj("Ground", position=[0, -0.5, 0],
+            children=[vis.block("Model", (0.36, 0.55, 0.27), (200, 1, 200))]),
         obj("Ambience", [{"type": "AudioSource", "clip": "audio/ambience.wav"}], active=False),
         obj("Canvas", children=[
             obj("Cover", [{"type": "loadingads", "sound": "Ambience"}],
@@ -235,6 +258,7 @@ def main():
     write(out, "Splash", splash())
     write(out, "MainMenu", main_menu())
     write(out, "playarea 2", playarea2())
+    vis.write_assets(out, (vis.BOX, vis.CYLINDER, vis.PLANE))
     build = out / "build.json"
     build.write_text(json.dumps({"scenes": ["Splash", "MainMenu", "GamePlay", "playarea 2"]}) + "\n")
     return 0

@@ -438,7 +438,8 @@ def interface():
         ]),
         obj("CanvasMaterial", children=[obj("SteeringWheel", [{"type": "Image"}]),
                                         obj("Pedals", [{"type": "Image"}])]),
-        obj("Minimap", [{"type": "Image"}], tag="map"),
+        # The map: a top-down camera over the truck, drawn in the top-right corner.
+        obj("Minimap", [{"type": "Image"}], [minimap_camera()], tag="map"),
         obj("conrolchose", children=[
             button("Steering", "Steering wheel", call("Truck", "TruckController.enablesteering")),
             button("Buttons", "Buttons", call("Truck", "TruckController.enablesbutton")),
@@ -473,6 +474,16 @@ def interface():
         obj("Loading", [{"type": "Image"}], [obj("Text", [{"type": "Text", "text": "Loading..."}])],
             active=False),
     ])
+
+
+def minimap_camera():
+    return obj("MinimapCamera", [
+        {"type": "Camera", "orthographic": True, "orthographicSize": 45, "depth": 1,
+         "rect": [0.77, 0.6, 0.21, 0.37], "clearFlags": "solidColor",
+         "backgroundColor": list(GRASS) + [1], "nearClipPlane": 1, "farClipPlane": 400,
+         "cullingMask": ~(1 << vis.LAYER_UI)},
+        {"type": "MinimapCamera", "target": "Truck", "height": 120},
+    ], position=(0, 120, -30), rotation=(90, 0, 0))
 
 
 def offline_monitor():

@@ -28,6 +28,7 @@ ARROWS_TEXTURE = "textures/arrows.png"
 
 # Layers the scenes use: 4 is never reflected, 5 is the interface.
 LAYER_WATER = 4
+LAYER_UI = 5
 
 
 def r4(v):

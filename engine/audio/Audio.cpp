@@ -20,6 +20,21 @@ void AudioSource::play() {
     }
     Engine& e = Engine::current();
     e.audio().recordPlay(clip->path, volume, e.clock().realTime);
+    if (AudioOutput* out = e.audio().output()) {
+        out->play(*this, *clip, volume, loop);
+    }
+}
+
+void AudioSource::stop() {
+    Engine* e = Engine::currentOrNull(); // also called while the engine shuts down
+    if (AudioOutput* out = e ? e->audio().output() : nullptr) {
+        out->stop(*this);
+    }
+}
+
+bool AudioSource::isPlaying() const {
+    AudioOutput* out = Engine::current().audio().output();
+    return out && out->isPlaying(*this);
 }
 
 void AudioSource::playOneShot(const AudioClipRef& other, float volumeScale) {
@@ -28,6 +43,9 @@ void AudioSource::playOneShot(const AudioClipRef& other, float volumeScale) {
     }
     Engine& e = Engine::current();
     e.audio().recordPlay(other->path, volume * volumeScale, e.clock().realTime);
+    if (AudioOutput* out = e.audio().output()) {
+        out->playOneShot(*other, volume * volumeScale);
+    }
 }
 
 namespace AudioListener {

@@ -1,5 +1,6 @@
-// Audio: the global listener volume and audio sources. The headless backend
-// plays nothing; it records every play so tests can count them.
+// Audio: the global listener volume and audio sources. Every play is recorded so
+// tests can count them; an AudioOutput (the window frontend's mixer) makes them
+// heard. Headless there is none and nothing sounds.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -18,8 +19,27 @@ struct PlayRecord {
     double realTime = 0;
 };
 
+class AudioSource;
+
+// Where sound goes. Volumes are the source's volume (x the one-shot scale); the
+// output applies the listener volume itself, so a change reaches sounds already playing.
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    // Starts `clip` on the source's own track, replacing what played there.
+    virtual void play(const AudioSource& source, const AudioClip& clip, float volume,
+                      bool loop) = 0;
+    // Plays `clip` once on a free track, beside whatever plays.
+    virtual void playOneShot(const AudioClip& clip, float volume) = 0;
+    virtual void stop(const AudioSource& source) = 0;
+    virtual bool isPlaying(const AudioSource& source) const = 0;
+};
+
 class AudioSystem {
 public:
+    // The output, or nullptr (headless). The output must outlive its registration.
+    AudioOutput* output() const { return output_; }
+    void setOutput(AudioOutput* output) { output_ = output; }
     float listenerVolume() const { return listenerVolume_; }
     void setListenerVolume(float v) { listenerVolume_ = clamp01(v); }
     void recordPlay(const std::string& clip, float volume, double realTime);
@@ -30,15 +50,22 @@ private:
     float listenerVolume_ = 1;
     std::vector<PlayRecord> plays_;
     std::map<std::string, int> counts_;
+    AudioOutput* output_ = nullptr;
 };
 
 class AudioSource : public Component {
 public:
     AudioClipRef clip;
     float volume = 1;
+    bool loop = false;
 
     // Plays `clip` (restarting it).
     void play();
+    // Stops what play() started (one-shots play out).
+    void stop();
+    // Whether play()'s clip is still sounding; always false headless.
+    bool isPlaying() const;
+    void onDisable() override { stop(); }
     // Plays another clip over whatever plays, at volume x scale.
     void playOneShot(const AudioClipRef& other, float volumeScale = 1.0f);
 };

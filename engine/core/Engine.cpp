@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include "engine/audio/Audio.h"
+#include "engine/core/SignalStack.h"
 #include "engine/input/Input.h"
 #include "engine/io/ContentPaths.h"
 #include "engine/io/DataFiles.h"
@@ -89,6 +90,8 @@ Engine::Engine(EngineConfig config)
       renderTextures_(std::make_unique<RenderTextureStore>()),
       renderer_(std::make_unique<HeadlessRenderer>()), random_(config_.seed),
       active_(std::make_unique<Scene>("", -1)) {
+    // The thread that runs the game gets its own signal stack before anything can overflow.
+    installSignalStack();
     if (config_.dataDir.empty()) {
         prefs_ = std::make_unique<PrefStore>();
     } else {
@@ -687,7 +690,34 @@ void Engine::destroyNow(GameObject& go) {
         deactivateSubtree(go);
     }
     destroySubtree(go);
+    if (sweepingDestroys_) {
+        // Taken out of its parent's list with its siblings at the end of the sweep: one pass
+        // per list instead of one per object.
+        detachFrom_.push_back(go.parent_  ? &go.parent_->children_
+                              : go.scene_ ? &go.scene_->roots_
+                                          : nullptr);
+        return;
+    }
     removeFromParentOrScene(go);
+}
+
+void Engine::detachDestroyed() {
+    std::sort(detachFrom_.begin(), detachFrom_.end());
+    detachFrom_.erase(std::unique(detachFrom_.begin(), detachFrom_.end()), detachFrom_.end());
+    for (std::vector<GameObject*>* list : detachFrom_) {
+        if (list == nullptr) {
+            continue;
+        }
+        std::erase_if(*list, [](GameObject* go) {
+            if (!go->destroyed_) {
+                return false;
+            }
+            go->parent_ = nullptr;
+            go->scene_ = nullptr;
+            return true;
+        });
+    }
+    detachFrom_.clear();
 }
 
 void Engine::destroySubtree(GameObject& go) {
@@ -706,7 +736,10 @@ void Engine::destroySubtree(GameObject& go) {
         c.invalidateHandles();
     }
     for (GameObject* child : std::vector<GameObject*>(go.children_)) {
-        destroySubtree(*child);
+        // A child destroyed earlier in the same sweep is still listed until the sweep ends.
+        if (!child->destroyed_) {
+            destroySubtree(*child);
+        }
     }
     go.invalidateHandles();
     releaseObject(go);
@@ -726,11 +759,14 @@ void Engine::processDestroys() {
     while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
         auto objects = std::move(pendingDestroy_);
         pendingDestroy_.clear();
+        sweepingDestroys_ = true;
         for (auto& h : objects) {
             if (GameObject* go = h.get()) {
                 destroyNow(*go);
             }
         }
+        sweepingDestroys_ = false;
+        detachDestroyed();
         auto comps = std::move(pendingComponentDestroy_);
         pendingComponentDestroy_.clear();
         for (auto& h : comps) {

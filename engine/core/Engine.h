@@ -212,6 +212,7 @@ private:
     void processDestroys();
     void destroyNow(GameObject& go);
     void destroySubtree(GameObject& go);
+    void detachDestroyed();
     void activateSubtree(GameObject& go);
     void deactivateSubtree(GameObject& go);
     void enableComponent(Component& c);
@@ -248,6 +249,10 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
+    // While the end-of-frame sweep destroys objects, the lists they are to leave; each list
+    // is compacted once afterwards (detachDestroyed), so removing n siblings costs O(n).
+    bool sweepingDestroys_ = false;
+    std::vector<std::vector<GameObject*>*> detachFrom_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     std::vector<Handle<GameObject>> pendingDestroy_;
     std::vector<Handle<Component>> pendingComponentDestroy_;

@@ -3,7 +3,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Render.h"
 #include "engine/render/RenderCodecs.h"
-#include "engine/ui/UI.h"
+#include "engine/ui/UiTypes.h"
 
 namespace eng {
 
@@ -12,21 +12,13 @@ void registerEngineTypes() {
     if (r.find("Button")) {
         return;
     }
-    r.component<Button>("Button")
-        .field("interactable", &Button::interactable)
-        .field("onClick", &Button::onClick);
-    r.component<Slider>("Slider")
-        .field("minValue", &Slider::minValue)
-        .field("maxValue", &Slider::maxValue)
-        .field("value", &Slider::value)
-        .field("onValueChanged", &Slider::onValueChanged)
-        .op("setValue", &Slider::setValue);
-    r.component<Text>("Text").field("text", &Text::text);
-    r.component<Image>("Image").field("sprite", &Image::sprite).field("color", &Image::color);
+    registerUiTypes();
     r.component<AudioSource>("AudioSource")
         .field("clip", &AudioSource::clip)
         .field("volume", &AudioSource::volume)
-        .op("play", &AudioSource::play);
+        .field("loop", &AudioSource::loop)
+        .op("play", &AudioSource::play)
+        .op("stop", &AudioSource::stop);
     r.component<Camera>("Camera")
         .field("fieldOfView", &Camera::fieldOfView)
         .field("nearClipPlane", &Camera::nearClipPlane)

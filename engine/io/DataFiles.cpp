@@ -13,6 +13,12 @@ namespace {
 
 // Opens without blocking and keeps the descriptor only for a regular file.
 int openRegular(const std::filesystem::path& file, int flags, std::string& whyNot) {
+    // Said before trying: a FIFO opened for writing without a reader fails with ENXIO.
+    struct stat before {};
+    if (::stat(file.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) {
+        whyNot = "is not a regular file";
+        return -1;
+    }
     const int fd = ::open(file.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) {
         whyNot = errno == ENOENT   ? std::string("does not exist")

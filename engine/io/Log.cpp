@@ -1,9 +1,12 @@
 #include "engine/io/Log.h"
 
+#include "engine/io/DataFiles.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
 #include <system_error>
+#include <unistd.h>
 
 namespace eng {
 
@@ -118,15 +121,18 @@ void Log::setFile(const std::filesystem::path& p) {
     if (p.has_parent_path()) {
         std::filesystem::create_directories(p.parent_path(), ec);
     }
+    std::string whyNot = ec.message();
     if (!ec) {
-        s.file = std::fopen(p.c_str(), "a");
-        if (s.file == nullptr) {
-            ec.assign(errno, std::generic_category());
+        // A FIFO at the path would block an ordinary open until a reader came.
+        const int fd = openRegularForAppend(p, whyNot);
+        s.file = fd < 0 ? nullptr : fdopen(fd, "a");
+        if (fd >= 0 && s.file == nullptr) {
+            whyNot = std::generic_category().message(errno);
+            ::close(fd);
         }
     }
     if (s.file == nullptr) {
-        emit(s, LogLevel::Error, "cannot open log file '" + p.string() + "': " + ec.message(),
-             true);
+        emit(s, LogLevel::Error, "cannot open log file '" + p.string() + "': " + whyNot, true);
     }
 }
 

@@ -19,6 +19,7 @@ GuiCommand& GuiRecorder::add(GuiCommand::Kind kind) {
     c.kind = kind;
     c.text.clear();
     c.fontSize = 0;
+    c.align = GuiStyle::Align::UpperLeft;
     c.texture = nullptr;
     return c;
 }
@@ -44,6 +45,7 @@ void label(Rect rect, std::string_view text, const GuiStyle& style) {
     c.color = style.color;
     c.text.assign(text);
     c.fontSize = style.fontSize;
+    c.align = style.align;
 }
 
 } // namespace Gui

@@ -25,6 +25,7 @@ struct GuiCommand {
     Color color;
     std::string text;
     int fontSize = 0;
+    GuiStyle::Align align = GuiStyle::Align::UpperLeft;
     TextureRef texture;
 };
 

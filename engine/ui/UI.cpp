@@ -6,11 +6,25 @@
 namespace eng {
 
 bool Button::click() {
-    if (!interactable || !isActiveAndEnabled()) {
+    if (!canBeClicked()) {
         return false;
     }
     onClick.invoke();
     return true;
+}
+
+Color Button::tint(SelectionState state) const {
+    switch (state) {
+    case SelectionState::Highlighted:
+        return highlightedColor;
+    case SelectionState::Pressed:
+        return pressedColor;
+    case SelectionState::Disabled:
+        return disabledColor;
+    case SelectionState::Normal:
+        break;
+    }
+    return normalColor;
 }
 
 void Slider::setValue(float v) {
@@ -24,6 +38,13 @@ void Slider::setValue(float v) {
 
 void Slider::setValueWithoutNotify(float v) {
     value = clamp(v, minValue, maxValue);
+}
+
+float Slider::normalizedValue() const {
+    if (maxValue <= minValue) {
+        return 0;
+    }
+    return clamp01((value - minValue) / (maxValue - minValue));
 }
 
 } // namespace eng

@@ -5,6 +5,7 @@
 #include "game/mission/ChangeOffsetSideArrows.h"
 #include "game/mission/DragCamera.h"
 #include "game/mission/Fire_scripts.h"
+#include "game/mission/MinimapCamera.h"
 #include "game/mission/PauseScript.h"
 #include "game/mission/RotateCamers.h"
 #include "game/mission/RotateScript.h"
@@ -156,6 +157,9 @@ void registerCamerasAndEffects(eng::TypeRegistry& r) {
         .field("VehicleModels", &RotateCamers::VehicleModels);
     r.component<triggercheck>("triggercheck");
     r.component<RotateScript>("RotateScript");
+    r.component<MinimapCamera>("MinimapCamera")
+        .field("target", &MinimapCamera::target)
+        .field("height", &MinimapCamera::height);
     r.component<ChangeOffsetSideArrows>("ChangeOffsetSideArrows")
         .field("rend", &ChangeOffsetSideArrows::rend)
         .field("scrollSpeed", &ChangeOffsetSideArrows::scrollSpeed);

@@ -5,6 +5,7 @@
 #include "engine/io/Device.h"
 #include "engine/render/Render.h"
 #include "engine/render/Renderer.h"
+#include "game/state/GameState.h"
 
 #include <string>
 
@@ -16,15 +17,17 @@ const char* const kReflectionProperty = "_ReflectionTex";
 void MirrorReflection::onWillRenderObject() {
     auto* rend = getComponent<eng::MeshRenderer>();
     eng::Camera* cam = eng::Camera::current();
+    bool& insideRendering = hauler::gameState().services.s_InsideRendering;
     if (!enabled() || !rend || !rend->enabled() || rend->materials.empty() || !cam ||
-        s_InsideRendering) {
+        insideRendering) {
         return;
     }
-    s_InsideRendering = true;
+    insideRendering = true;
     // Whatever goes wrong below, the next mirror may draw again.
     struct Reset {
-        ~Reset() { s_InsideRendering = false; }
-    } reset;
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{insideRendering};
     renderReflection(*cam);
 }
 

@@ -27,8 +27,7 @@ public:
     std::map<std::int64_t, ReflectionCamera> m_ReflectionCameras;
     eng::RenderTextureRef m_ReflectionTexture;
     int m_OldReflectionTextureSize = 0; // the size m_ReflectionTexture was made with
-    // True while any mirror draws its reflection: a reflection never draws another.
-    static inline bool s_InsideRendering = false;
+    // The class-wide s_InsideRendering is the run's hauler::ServicesState::s_InsideRendering.
 
     void onWillRenderObject() override;
     void onDisable() override;

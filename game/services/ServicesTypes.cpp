@@ -95,7 +95,9 @@ void registerServicesTypes() {
         .field("m_ReflectLayers", &MirrorReflection::m_ReflectLayers)
         .field("m_ReflectionTexture", &MirrorReflection::m_ReflectionTexture)
         .field("m_OldReflectionTextureSize", &MirrorReflection::m_OldReflectionTextureSize)
-        .staticField("s_InsideRendering", &MirrorReflection::s_InsideRendering);
+        .staticField("s_InsideRendering",
+                     &hauler::runField<&hauler::GameState::services,
+                                       &hauler::ServicesState::s_InsideRendering>);
 
     r.component<ScreenshotCreator>("ScreenshotCreator")
         .field("superSize", &ScreenshotCreator::superSize)

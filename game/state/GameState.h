@@ -51,6 +51,9 @@ struct ServicesState {
     bool isInternetChackingStart = false;
     eng::Handle<ResolutionScaler> resolutionScaler;
     eng::Handle<FirebaseHandler> firebaseHandler;
+    // MirrorReflection's: true while any mirror draws its reflection, so that a reflection
+    // never draws another.
+    bool s_InsideRendering = false;
 };
 
 struct AdsState {

@@ -1,13 +1,17 @@
 #include "platform/analytics/Analytics.h"
 
+#include "engine/core/SignalStack.h"
+#include "engine/io/DataFiles.h"
+#include "engine/io/Log.h"
 #include "platform/analytics/CrashDirectory.h"
 #include "platform/analytics/CrashReporting.h"
 #include "platform/analytics/Host.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -15,6 +19,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 
 namespace analytics {
@@ -29,6 +34,8 @@ struct Service {
     bool collecting = false;
     bool sessionStarted = false;
     std::filesystem::path dataDirectory;
+    // The event log could not be written last time; said once until a write succeeds.
+    bool writeFailureSaid = false;
 
     std::mutex workersMutex;
     std::vector<std::thread> workers;
@@ -98,14 +105,29 @@ bool appendEventLocked(std::string_view name, const std::vector<Parameter>& para
 
     std::error_code error;
     std::filesystem::create_directories(s.dataDirectory, error);
-    std::ofstream file(s.dataDirectory / kEventLogFile, std::ios::app);
-    if (!file) {
-        return false;
-    }
     // Names are the game's text; a stray invalid UTF-8 byte must not lose the event.
-    file << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-    file.flush();
-    return static_cast<bool>(file);
+    const std::string text =
+        line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
+    const std::filesystem::path file = s.dataDirectory / kEventLogFile;
+    std::string whyNot;
+    const int fd = eng::openRegularForAppend(file, whyNot);
+    bool written = fd >= 0;
+    if (written) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        written = n == static_cast<ssize_t>(text.size());
+        if (!written) {
+            whyNot = n < 0 ? std::string(std::strerror(errno)) : std::string("a short write");
+        }
+        ::close(fd);
+    }
+    if (!written && !s.writeFailureSaid) {
+        s.writeFailureSaid = true;
+        eng::Log::error("analytics: cannot write the event log '" + file.string() + "' (" + whyNot +
+                        "); events are dropped until it can be written");
+    } else if (written) {
+        s.writeFailureSaid = false;
+    }
+    return written;
 }
 
 } // namespace
@@ -128,6 +150,7 @@ void checkAndFixDependenciesAsync(std::function<void(DependencyStatus)> onComple
     Service& s = service();
     std::lock_guard lock(s.workersMutex);
     auto check = [complete = std::move(onComplete)] {
+        eng::installSignalStack();
         tOnWorker = true;
         Service& svc = service();
         DependencyStatus result;
@@ -226,6 +249,7 @@ void reset() {
     s.lastCheck.reset();
     s.collecting = false;
     s.sessionStarted = false;
+    s.writeFailureSaid = false;
     s.dataDirectory.clear();
     detail::crashDataDirectoryChanged(s.dataDirectory);
 }

@@ -1,5 +1,6 @@
 #include "platform/analytics/CrashReporting.h"
 
+#include "engine/core/SignalStack.h"
 #include "platform/analytics/CrashDirectory.h"
 
 #include <atomic>
@@ -47,7 +48,6 @@ char gPathPrefix[4096];
 std::atomic<std::size_t> gPathPrefixLength{0};
 // Set by the first fatal event; later ones (the abort after a terminate report) write nothing.
 std::atomic<bool> gReported{false};
-alignas(16) char gAlternateStack[64 * 1024];
 
 // --- async-signal-safe helpers: fixed buffers, write(2), no allocation ---------------------
 
@@ -298,24 +298,13 @@ void formatPathPrefixLocked() {
     gPathPrefixLength.store(prefix.size());
 }
 
-void installAlternateStackForThisThread() {
-    stack_t current{};
-    if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) == 0) {
-        return;
-    }
-    stack_t stack{};
-    stack.ss_sp = gAlternateStack;
-    stack.ss_size = sizeof gAlternateStack;
-    ::sigaltstack(&stack, nullptr);
-}
-
 // Caller holds gMutex.
 void installLocked() {
     formatPathPrefixLocked();
     // backtrace() loads its unwinder on first use, which allocates: do that now, not in a handler.
     void* frames[1];
     ::backtrace(frames, 1);
-    installAlternateStackForThisThread();
+    eng::installSignalStack();
 
     struct sigaction action {};
     action.sa_sigaction = &onFatalSignal;

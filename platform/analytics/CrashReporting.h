@@ -8,8 +8,9 @@
 // Report: a title line, then "reason: ...", "time: YYYY-MM-DDTHH:MM:SSZ", "unix time: N",
 // "pid: N", and "backtrace:" followed by one frame a line. Only the first fatal event of a run is
 // reported. The signal handler uses async-signal-safe calls only (the path is formatted when
-// reporting is switched on or the data directory changes). An alternate signal stack is set up
-// for the thread that switches reporting on, so its stack overflows are reported too.
+// reporting is switched on or the data directory changes). Stack overflows are reported on
+// every thread that has an alternate signal stack (eng::installSignalStack): the engine's
+// thread, every thread the game starts, and the thread that switches reporting on.
 
 #include <string_view>
 

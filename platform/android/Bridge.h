@@ -76,7 +76,7 @@ template <class T, class... Ts> struct IndexOf<T, std::variant<Ts...>> {
     static_assert((std::is_same_v<T, Ts> || ...), "not a bridge value type");
     static constexpr std::size_t value = [] {
         std::size_t index = 0;
-        ((std::is_same_v<T, Ts> ? false : (++index, true)) && ...);
+        static_cast<void>(((std::is_same_v<T, Ts> ? false : (++index, true)) && ...));
         return index;
     }();
 };

@@ -1,5 +1,7 @@
 #include "platform/android/UiThread.h"
 
+#include "engine/core/SignalStack.h"
+
 #include <exception>
 #include <optional>
 #include <stdexcept>
@@ -65,6 +67,7 @@ void UiThread::startLocked() {
 }
 
 void UiThread::run() {
+    eng::installSignalStack();
     id_.store(std::this_thread::get_id());
     std::unique_lock lock(mutex_);
     for (;;) {

@@ -42,4 +42,56 @@ TEST_F(AudioTest, ListenerVolumeStaysWithinZeroAndOne) {
     EXPECT_FLOAT_EQ(eng::AudioListener::volume(), 0);
 }
 
+// An output that writes down what it was asked to do.
+class NoteOutput : public eng::AudioOutput {
+public:
+    void play(const eng::AudioSource& s, const eng::AudioClip& c, float volume,
+              bool loop) override {
+        calls.push_back("play " + s.gameObject().name() + " " + c.path + " " +
+                        std::to_string(volume).substr(0, 4) + (loop ? " loop" : ""));
+        playing = &s;
+    }
+    void playOneShot(const eng::AudioClip& c, float volume) override {
+        calls.push_back("oneShot " + c.path + " " + std::to_string(volume).substr(0, 4));
+    }
+    void stop(const eng::AudioSource& s) override {
+        calls.push_back("stop " + s.gameObject().name());
+        if (playing == &s) {
+            playing = nullptr;
+        }
+    }
+    bool isPlaying(const eng::AudioSource& s) const override { return playing == &s; }
+    std::vector<std::string> calls;
+    const eng::AudioSource* playing = nullptr;
+};
+
+// With an output attached, plays reach it (and are still recorded); switching the
+// source's object off silences it.
+TEST_F(AudioTest, AnOutputHearsPlaysStopsAndSwitchedOffSources) {
+    NoteOutput out;
+    engine().audio().setOutput(&out);
+    auto clip = std::make_shared<eng::AudioClip>();
+    clip->path = "audio/engine.ogg";
+    eng::GameObject& go = engine().createObject("Truck");
+    auto& source = go.addComponent<eng::AudioSource>();
+    source.clip = clip;
+    source.volume = 0.5f;
+    source.loop = true;
+    EXPECT_FALSE(source.isPlaying());
+    source.play();
+    EXPECT_TRUE(source.isPlaying());
+    source.playOneShot(clip, 0.5f);
+    source.stop();
+    EXPECT_FALSE(source.isPlaying());
+    source.play();
+    go.setActive(false);
+    EXPECT_FALSE(source.isPlaying()) << "a switched-off source falls silent";
+    EXPECT_EQ(out.calls,
+              (std::vector<std::string>{"play Truck audio/engine.ogg 0.50 loop",
+                                        "oneShot audio/engine.ogg 0.25", "stop Truck",
+                                        "play Truck audio/engine.ogg 0.50 loop", "stop Truck"}));
+    EXPECT_EQ(engine().audio().playCount("audio/engine.ogg"), 3) << "the records stay";
+    engine().audio().setOutput(nullptr);
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -124,6 +125,24 @@ TEST_F(LogTest, UnopenableFileIsReportedOnStderrAndLoggingGoesOn) {
 
     eng::Log::info("still logging");
     EXPECT_EQ(eng::Log::lines().back().text, "still logging");
+}
+
+TEST_F(LogTest, AFifoInPlaceOfTheFileIsReportedWithoutWaitingForAReader) {
+    const fs::path fifo = dir_ / "hauler.log";
+    fs::create_directories(dir_);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    // An open that waits for a reader never returns: the alarm ends the child instead.
+    EXPECT_EXIT(
+        {
+            alarm(5);
+            eng::Log::setFile(fifo);
+            const auto& lines = eng::Log::lines();
+            const bool said = !lines.empty() && lines.back().text == "cannot open log file '" +
+                                                                         fifo.string() +
+                                                                         "': is not a regular file";
+            std::_Exit(said ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(LogTest, WorkerThreadsMayLogAlongsideTheMainThread) {

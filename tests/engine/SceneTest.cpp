@@ -179,6 +179,37 @@ TEST_F(SceneTest, BuildListIsReadFromContent) {
     }
 }
 
+TEST_F(SceneTest, SiblingsDestroyedInOneFrameLeaveTheRestInOrder) {
+    eng::GameObject& parent = engine().createObject("Parent");
+    std::vector<eng::GameObject*> children;
+    for (int i = 0; i < 10; ++i) {
+        children.push_back(&engine().createObject("C" + std::to_string(i), &parent));
+    }
+    eng::GameObject& rootA = engine().createObject("RootA");
+    eng::GameObject& rootB = engine().createObject("RootB");
+    for (int i = 0; i < 10; i += 2) {
+        engine().destroy(*children[static_cast<std::size_t>(i)]);
+    }
+    engine().destroy(rootA);
+    // The parent goes in the same sweep as some of its children, after them.
+    eng::GameObject& doomed = engine().createObject("Doomed");
+    eng::GameObject& doomedChild = engine().createObject("Child", &doomed);
+    engine().destroy(doomedChild);
+    engine().destroy(doomed);
+    engine().runFrame();
+
+    std::vector<std::string> left;
+    for (const eng::GameObject* child : parent.children()) {
+        left.push_back(child->name());
+    }
+    EXPECT_EQ(left, (std::vector<std::string>{"C1", "C3", "C5", "C7", "C9"}));
+    EXPECT_EQ(engine().findByPath("Parent/C2"), nullptr);
+    EXPECT_EQ(engine().findByPath("Parent/C3"), children[3]);
+    EXPECT_EQ(engine().find("RootA"), nullptr);
+    EXPECT_EQ(engine().find("Doomed"), nullptr);
+    EXPECT_EQ(engine().find("RootB"), &rootB);
+}
+
 TEST_F(SceneTest, ABadBuildListIsRefusedWithItsPlace) {
     const std::pair<const char*, const char*> cases[] = {
         {R"({"scenes": ["Yard"], "scene": ["Road"]})",

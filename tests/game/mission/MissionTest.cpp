@@ -15,6 +15,7 @@
 #include "game/mission/CameraMove.h"
 #include "game/mission/ChangeOffsetSideArrows.h"
 #include "game/mission/DragCamera.h"
+#include "game/mission/MinimapCamera.h"
 #include "game/mission/MissionTypes.h"
 #include "game/mission/RotateCamers.h"
 #include "game/mission/TruckController.h"
@@ -335,6 +336,38 @@ TEST_F(MissionTest, ScrollingTextureAndWalkLoop) {
     EXPECT_NEAR(renderer.material().textureOffset("_MainTex").x, 0.5f * 2, 1e-4f);
     EXPECT_EQ(anim.playing(), "maleWalk");
     EXPECT_EQ(anim.starts(), 1);
+}
+
+// The minimap's camera hangs above the truck looking straight down with north up,
+// however the truck turns, tilts or climbs; without a target it stays put.
+TEST_F(MissionTest, MinimapCameraFollowsTheTruckFromAboveWithNorthUp) {
+    eng::GameObject& truck = make("Truck");
+    eng::GameObject& cam = make("MinimapCam");
+    auto& follow = cam.addComponent<MinimapCamera>();
+    follow.target = truck;
+    follow.height = 80;
+    struct Pose {
+        eng::Vec3 at;
+        eng::Vec3 euler;
+    };
+    for (const Pose& p : {Pose{{0, 0, 0}, {0, 0, 0}}, Pose{{120, 4, -30}, {8, 135, -5}},
+                          Pose{{-7, 30, 900}, {-12, 270, 3}}}) {
+        truck.transform().setPositionAndRotation(p.at, eng::Quat::euler(p.euler));
+        frames(1);
+        eng::Vec3 c = cam.transform().position();
+        EXPECT_NEAR(c.x, p.at.x, 1e-3);
+        EXPECT_NEAR(c.y, p.at.y + 80, 1e-3);
+        EXPECT_NEAR(c.z, p.at.z, 1e-3);
+        eng::Vec3 look = cam.transform().forward();
+        eng::Vec3 top = cam.transform().up();
+        EXPECT_NEAR(look.y, -1, 1e-4) << "straight down";
+        EXPECT_NEAR(top.z, 1, 1e-4) << "north (+z) at the top of the map";
+    }
+    follow.target = nullptr;
+    eng::Vec3 before = cam.transform().position();
+    truck.transform().setPosition({500, 0, 500});
+    frames(1);
+    EXPECT_EQ(cam.transform().position(), before);
 }
 
 // The first track heard is the one after the drawn index, and every track

@@ -8,6 +8,7 @@
 #include "engine/io/Device.h"
 #include "engine/render/Render.h"
 #include "engine/render/Renderer.h"
+#include "game/state/GameState.h"
 
 #include <set>
 
@@ -32,9 +33,11 @@ class MirrorReflectionTest : public ServicesTest {
 protected:
     void SetUp() override {
         ServicesTest::SetUp();
-        MirrorReflection::s_InsideRendering = false;
         engine().device().pixelLightCount = 4;
     }
+
+    // The class-wide guard, kept with the run's game state.
+    static bool& insideRendering() { return hauler::gameState().services.s_InsideRendering; }
 
     eng::HeadlessRenderer& headless() {
         return dynamic_cast<eng::HeadlessRenderer&>(engine().renderer());
@@ -141,7 +144,7 @@ TEST_F(MirrorReflectionTest,
     EXPECT_FALSE(headless().lastDraw(main)->invertedCulling);
     EXPECT_EQ(eng::QualitySettings::pixelLightCount(), 4) << "restored";
     EXPECT_FALSE(engine().renderer().invertCulling()) << "restored";
-    EXPECT_FALSE(MirrorReflection::s_InsideRendering);
+    EXPECT_FALSE(insideRendering());
 
     engine().runFrame();
     EXPECT_EQ(water.m_ReflectionTexture.get(), &tex) << "kept while the size stays";
@@ -260,13 +263,13 @@ TEST_F(MirrorReflectionTest, TwoMirrorsFacingEachOtherDoNotRecurse) {
     EXPECT_EQ(headless().totalRenders(), 3) << "the viewer and one pass per mirror";
     EXPECT_EQ(left.m_ReflectionTexture->renders(), 1);
     EXPECT_EQ(right.m_ReflectionTexture->renders(), 1);
-    EXPECT_FALSE(MirrorReflection::s_InsideRendering);
+    EXPECT_FALSE(insideRendering());
 
     // While a reflection is being drawn, a mirror asked directly does nothing.
-    MirrorReflection::s_InsideRendering = true;
+    insideRendering() = true;
     engine().runFrame();
     EXPECT_EQ(headless().totalRenders(), 4) << "only the viewer drew";
-    MirrorReflection::s_InsideRendering = false;
+    insideRendering() = false;
 }
 
 TEST_F(MirrorReflectionTest, ChangingTheTextureSizeReplacesTheTextureOnTheNextDraw) {
@@ -292,7 +295,7 @@ TEST_F(MirrorReflectionTest, ChangingTheTextureSizeReplacesTheTextureOnTheNextDr
     water.m_TextureSize = 0;
     engine().runFrame();
     EXPECT_TRUE(logged(eng::LogLevel::Error, "render texture")) << "a bad size is reported";
-    EXPECT_FALSE(MirrorReflection::s_InsideRendering) << "and does not stop every mirror";
+    EXPECT_FALSE(insideRendering()) << "and does not stop every mirror";
 }
 
 TEST_F(MirrorReflectionTest, TwoViewersGetTwoReflectionCamerasNamedAfterTheirInstanceNumbers) {

@@ -1,5 +1,6 @@
 #include "platform/analytics/Analytics.h"
 
+#include "engine/io/Log.h"
 #include "platform/analytics/CrashReporting.h"
 #include "platform/analytics/Host.h"
 
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -175,6 +177,42 @@ TEST_F(AnalyticsTest, EventsThatCannotBeWrittenReportFalse) {
     std::ofstream(dir_ / "file") << "not a directory";
     analytics::host::setDataDirectory(dir_ / "file");
     EXPECT_FALSE(analytics::logEvent("blocked"));
+}
+
+int errorLinesContaining(const std::string& text) {
+    int n = 0;
+    for (const eng::LogLine& line : eng::Log::lines()) {
+        n += line.level == eng::LogLevel::Error && line.text.find(text) != std::string::npos;
+    }
+    return n;
+}
+
+TEST_F(AnalyticsTest, AnEventLogThatIsNotAFileIsSaidOnceAndNeverWaitedOn) {
+    eng::Log::setStderr(false);
+    eng::Log::clearLines();
+    fs::create_directories(eventLog() / "inside");
+    analytics::setAnalyticsCollectionEnabled(true);
+    EXPECT_FALSE(analytics::logEvent("lost"));
+    EXPECT_FALSE(analytics::logEvent("lost too"));
+    EXPECT_EQ(errorLinesContaining("analytics: cannot write the event log '" + eventLog().string() +
+                                   "' (is not a regular file); events are dropped"),
+              1);
+
+    fs::remove_all(eventLog());
+    EXPECT_TRUE(analytics::logEvent("kept"));
+    fs::remove(eventLog());
+    ASSERT_EQ(mkfifo(eventLog().c_str(), 0644), 0);
+    // An append that waited for a reader would never return: the alarm ends the child instead.
+    EXPECT_EXIT(
+        {
+            alarm(5);
+            std::_Exit(analytics::logEvent("into a fifo") ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(analytics::logEvent("into a fifo"));
+    EXPECT_EQ(errorLinesContaining("cannot write the event log"), 2)
+        << "said again after a good write";
+    eng::Log::setStderr(true);
 }
 
 TEST_F(AnalyticsTest, ADataDirectoryThatDoesNotExistYetIsCreated) {

@@ -1,5 +1,6 @@
 #include "platform/analytics/CrashReporting.h"
 
+#include "engine/core/Engine.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/analytics/Host.h"
 
@@ -16,6 +17,7 @@
 #include <string>
 #include <sys/mman.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -248,6 +250,57 @@ TEST_F(CrashReportingTest, StackOverflowIsReported) {
         {
             analytics::crash::setReportUncaughtExceptionsAsFatal(true);
             recurseForever(0);
+        },
+        diedBy(SIGSEGV), "");
+    EXPECT_NE(onlyReport(dir_).find("reason: fatal signal SIGSEGV (11)"), std::string::npos);
+}
+
+// The sanitizer gives every thread a signal stack of its own, which would hide a thread left
+// without one: the child runs with that switched off (a re-executed child reads the option).
+// A re-executed child has a fixture of its own, so it is told where the parent looks.
+void withoutSanitizerSignalStacks(const fs::path& dataDirectory) {
+    if (kSanitized) {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        const char* options = std::getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS", (std::string(options ? options : "") + ":use_sigaltstack=0").c_str(),
+               1);
+    }
+    // The child runs the test body again, with a folder of its own: only the parent says.
+    if (GTEST_FLAG_GET(internal_run_death_test).empty()) {
+        setenv("HAULER_CRASH_TEST_DIR", dataDirectory.c_str(), 1);
+    }
+}
+
+void useTheParentsDataDirectory() {
+    analytics::host::setDataDirectory(std::getenv("HAULER_CRASH_TEST_DIR"));
+}
+
+TEST_F(CrashReportingTest, StackOverflowOnTheGameThreadIsReportedWhenAWorkerSwitchedItOn) {
+    withoutSanitizerSignalStacks(dir_);
+    EXPECT_EXIT(
+        {
+            useTheParentsDataDirectory();
+            // As at start-up: the engine is made on the main thread, and the analytics
+            // dependency check switches crash reporting on from its worker.
+            eng::Engine engine(eng::EngineConfig{});
+            std::thread([] { analytics::crash::setReportUncaughtExceptionsAsFatal(true); }).join();
+            recurseForever(0);
+        },
+        diedBy(SIGSEGV), "");
+    EXPECT_NE(onlyReport(dir_).find("reason: fatal signal SIGSEGV (11)"), std::string::npos);
+}
+
+TEST_F(CrashReportingTest, StackOverflowOnAThreadTheGameStartedIsReported) {
+    withoutSanitizerSignalStacks(dir_);
+    EXPECT_EXIT(
+        {
+            useTheParentsDataDirectory();
+            analytics::crash::setReportUncaughtExceptionsAsFatal(true);
+            analytics::checkAndFixDependenciesAsync(
+                [](analytics::DependencyStatus) { recurseForever(0); });
+            for (;;) {
+                pause();
+            }
         },
         diedBy(SIGSEGV), "");
     EXPECT_NE(onlyReport(dir_).find("reason: fatal signal SIGSEGV (11)"), std::string::npos);

@@ -1,0 +1,25 @@
+// Where a UI object sits inside its parent's rectangle. Coordinates are canvas
+// units with the origin at the top-left and y growing downwards (as on screen):
+// anchor (0, 0) is the parent's top-left corner, (1, 1) its bottom-right.
+// An object under a canvas without a RectTransform fills its parent, exactly as
+// one with the default values does.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+
+namespace eng {
+
+class RectTransform : public Component {
+public:
+    Vec2 anchorMin{0, 0};
+    Vec2 anchorMax{1, 1};
+    Vec2 pivot{0.5f, 0.5f}; // 0..1 inside the own rectangle
+    Vec2 anchoredPosition;  // the pivot's offset from the anchors' reference point
+    Vec2 sizeDelta;         // size minus the distance between the anchors
+
+    // This object's rectangle inside `parent` (same units).
+    Rect place(Rect parent) const;
+};
+
+} // namespace eng

@@ -1,0 +1,206 @@
+#include "engine/ui/UiEventSystem.h"
+
+#include "engine/core/GameObject.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace eng {
+
+namespace {
+
+Vec2 centre(Rect r) {
+    return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+}
+
+// An element that stops a press: a graphic marked as a target, or a selectable.
+bool takesPresses(const GameObject& go) {
+    if (const Image* img = go.getComponent<Image>(); img && img->enabled() && img->raycastTarget) {
+        return true;
+    }
+    if (const Text* txt = go.getComponent<Text>(); txt && txt->enabled() && txt->raycastTarget) {
+        return true;
+    }
+    return isSelectable(go);
+}
+
+} // namespace
+
+bool isSelectable(const GameObject& object) {
+    const Button* b = object.getComponent<Button>();
+    const Slider* s = object.getComponent<Slider>();
+    return (b && b->enabled()) || (s && s->enabled());
+}
+
+bool isInteractable(const GameObject& object) {
+    if (const Button* b = object.getComponent<Button>(); b && b->enabled()) {
+        return b->canBeClicked();
+    }
+    if (const Slider* s = object.getComponent<Slider>(); s && s->enabled()) {
+        return s->canBeMoved();
+    }
+    return false;
+}
+
+GameObject* UiEventSystem::pick(Vec2 position) const {
+    const auto& els = layout_.elements();
+    for (auto i = static_cast<int>(els.size()) - 1; i >= 0; --i) {
+        const UiElement& e = els[static_cast<std::size_t>(i)];
+        GameObject* go = e.object.get();
+        if (!go || !go->activeInHierarchy() || !rectContains(e.rect, position) ||
+            !takesPresses(*go)) {
+            continue;
+        }
+        // The topmost target decides: the press belongs to it or to the nearest
+        // selectable above it, or goes nowhere.
+        for (int j = i; j >= 0; j = els[static_cast<std::size_t>(j)].parent) {
+            GameObject* owner = els[static_cast<std::size_t>(j)].object.get();
+            if (owner && isSelectable(*owner)) {
+                return isInteractable(*owner) ? owner : nullptr;
+            }
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void UiEventSystem::pointerMoved(Vec2 position) {
+    hover_ = pick(position);
+    if (GameObject* p = press_.get()) {
+        if (Slider* s = p->getComponent<Slider>(); s && s->canBeMoved()) {
+            dragSlider(*s, position);
+        }
+    }
+}
+
+void UiEventSystem::pointerPressed(Vec2 position) {
+    GameObject* target = pick(position);
+    hover_ = target;
+    press_ = target;
+    // The pointer takes over from keyboard focus.
+    focus_ = nullptr;
+    if (target) {
+        if (Slider* s = target->getComponent<Slider>(); s && s->canBeMoved()) {
+            dragSlider(*s, position);
+        }
+    }
+}
+
+void UiEventSystem::pointerReleased(Vec2 position) {
+    GameObject* pressedObject = press_.get();
+    press_ = nullptr;
+    GameObject* under = pick(position);
+    hover_ = under;
+    if (pressedObject && pressedObject == under) {
+        if (Button* b = pressedObject->getComponent<Button>()) {
+            b->click();
+        }
+    }
+}
+
+void UiEventSystem::dragSlider(Slider& slider, Vec2 position) {
+    const UiElement* e = layout_.find(slider.gameObject());
+    if (!e || e->rect.width <= 0) {
+        return;
+    }
+    // The handle is as wide as the track is high; its centre travels between the
+    // track's ends minus half a handle on each side.
+    float handle = std::min(e->rect.height, e->rect.width);
+    float travel = e->rect.width - handle;
+    float t = travel > 0 ? (position.x - e->rect.x - handle * 0.5f) / travel : 0.0f;
+    slider.setValue(slider.minValue + (slider.maxValue - slider.minValue) * clamp01(t));
+}
+
+std::vector<GameObject*> UiEventSystem::reachableSelectables() const {
+    std::vector<GameObject*> out;
+    for (const UiElement& e : layout_.elements()) {
+        GameObject* go = e.object.get();
+        if (go && isSelectable(*go) && isInteractable(*go) && pick(centre(e.rect)) == go) {
+            out.push_back(go);
+        }
+    }
+    return out;
+}
+
+void UiEventSystem::navigate(NavCommand command) {
+    std::vector<GameObject*> options = reachableSelectables();
+    if (options.empty()) {
+        focus_ = nullptr;
+        return;
+    }
+    GameObject* current = focus_.get();
+    auto at = std::find(options.begin(), options.end(), current);
+    if (at == options.end()) {
+        focus_ = options.front();
+        return;
+    }
+    if (Slider* s = current->getComponent<Slider>();
+        s && (command == NavCommand::Left || command == NavCommand::Right)) {
+        float step = (s->maxValue - s->minValue) * 0.1f;
+        s->setValue(s->value + (command == NavCommand::Right ? step : -step));
+        return;
+    }
+    auto index = static_cast<std::size_t>(at - options.begin());
+    if (command == NavCommand::Next) {
+        focus_ = options[(index + 1) % options.size()];
+        return;
+    }
+    if (command == NavCommand::Previous) {
+        focus_ = options[(index + options.size() - 1) % options.size()];
+        return;
+    }
+    Vec2 dir = command == NavCommand::Up     ? Vec2{0, -1}
+               : command == NavCommand::Down ? Vec2{0, 1}
+               : command == NavCommand::Left ? Vec2{-1, 0}
+                                             : Vec2{1, 0};
+    Vec2 from = centre(layout_.find(*current)->rect);
+    GameObject* best = nullptr;
+    float bestScore = std::numeric_limits<float>::max();
+    for (GameObject* go : options) {
+        if (go == current) {
+            continue;
+        }
+        Vec2 d = centre(layout_.find(*go)->rect) - from;
+        float along = d.x * dir.x + d.y * dir.y;
+        if (along <= 0.5f) {
+            continue;
+        }
+        // Straight ahead wins over closer but far off to the side.
+        float across = std::fabs(d.x * dir.y - d.y * dir.x);
+        float score = along + 2.0f * across;
+        if (score < bestScore) {
+            bestScore = score;
+            best = go;
+        }
+    }
+    if (best) {
+        focus_ = best;
+    }
+}
+
+void UiEventSystem::submit() {
+    GameObject* current = focus_.get();
+    const UiElement* e = current ? layout_.find(*current) : nullptr;
+    if (!e || pick(centre(e->rect)) != current) {
+        return; // switched off or covered since it was focused
+    }
+    if (Button* b = current->getComponent<Button>()) {
+        b->click();
+    }
+}
+
+SelectionState UiEventSystem::state(const GameObject& object) const {
+    if (!isInteractable(object)) {
+        return SelectionState::Disabled;
+    }
+    if (press_.get() == &object && hover_.get() == &object) {
+        return SelectionState::Pressed;
+    }
+    if (hover_.get() == &object || focus_.get() == &object) {
+        return SelectionState::Highlighted;
+    }
+    return SelectionState::Normal;
+}
+
+} // namespace eng

@@ -1,0 +1,63 @@
+// Pointer picking, keyboard/gamepad navigation and the selection states of the
+// screen UI, on top of a UiLayout. The frontend feeds it pointer positions in
+// screen pixels and navigation commands between frames (never inside a
+// component callback); clicks and slider changes run their events from those
+// calls. Works without a window: tests feed it directly.
+#pragma once
+
+#include "engine/core/Handle.h"
+#include "engine/math/Math.h"
+#include "engine/ui/UI.h"
+#include "engine/ui/UiLayout.h"
+
+namespace eng {
+
+class Engine;
+class GameObject;
+
+enum class NavCommand { Up, Down, Left, Right, Next, Previous };
+
+class UiEventSystem {
+public:
+    // Lays the UI out again (the frontend does this once per frame, before feeding).
+    void layout(Engine& engine, Vec2 screenSize) { layout_.build(engine, screenSize); }
+    UiLayout& currentLayout() { return layout_; }
+    const UiLayout& currentLayout() const { return layout_; }
+
+    // --- pointer (screen pixels) -----------------------------------------------------
+    void pointerMoved(Vec2 position);
+    void pointerPressed(Vec2 position);
+    // A button pressed earlier clicks when the release is inside it.
+    void pointerReleased(Vec2 position);
+    // The selectable (object with a Button or Slider) that a press at `position`
+    // reaches: the topmost element there that takes presses decides; when it belongs
+    // to no selectable, or to one that is not interactable, the press goes nowhere.
+    GameObject* pick(Vec2 position) const;
+
+    // --- navigation (arrows/Tab/Enter; d-pad/A) --------------------------------------
+    // Moves the focus between the selectables that a press could reach. With no focus
+    // yet, any command focuses the first one. Left/Right on a focused slider move it
+    // by a tenth of its range instead.
+    void navigate(NavCommand command);
+    // Enter / gamepad A: clicks the focused button.
+    void submit();
+    GameObject* focused() const { return focus_.get(); }
+    void clearFocus() { focus_ = nullptr; }
+
+    GameObject* hovered() const { return hover_.get(); }
+    GameObject* pressed() const { return press_.get(); }
+    SelectionState state(const GameObject& object) const;
+
+private:
+    std::vector<GameObject*> reachableSelectables() const;
+    void dragSlider(Slider& slider, Vec2 position);
+
+    UiLayout layout_;
+    Handle<GameObject> hover_, press_, focus_;
+};
+
+// Whether the object has an enabled Button or Slider, and whether a player can use it now.
+bool isSelectable(const GameObject& object);
+bool isInteractable(const GameObject& object);
+
+} // namespace eng

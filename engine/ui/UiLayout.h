@@ -1,0 +1,51 @@
+// The screen UI as laid out for one screen size: every active object under an
+// active canvas with its rectangle in screen pixels, in drawing order (canvases
+// by sorting order, then hierarchy order: parents before children, earlier
+// siblings before later ones). The frontend draws this list and the event
+// system picks from its end.
+#pragma once
+
+#include "engine/core/Handle.h"
+#include "engine/math/Math.h"
+
+#include <vector>
+
+namespace eng {
+
+class Engine;
+class GameObject;
+class Canvas;
+
+struct UiElement {
+    Handle<GameObject> object;
+    Rect rect;       // screen pixels, origin top-left
+    float scale = 1; // screen pixels per canvas unit (font sizes and borders scale with it)
+    int canvas = 0;  // index of its canvas in drawing order
+    int parent = -1; // index of the parent element, -1 for a canvas root
+};
+
+class UiLayout {
+public:
+    // Lays out every loaded scene (active scene, then persistent objects).
+    void build(Engine& engine, Vec2 screenSize);
+    // Lays out the canvases under these roots only.
+    void build(const std::vector<GameObject*>& roots, Vec2 screenSize);
+
+    const std::vector<UiElement>& elements() const { return elements_; }
+    // The element of an object, or nullptr when it is not laid out (inactive, no canvas).
+    const UiElement* find(const GameObject& object) const;
+    int indexOf(const GameObject& object) const;
+    Vec2 screenSize() const { return screen_; }
+
+private:
+    void collectCanvases(GameObject& go, std::vector<GameObject*>& out);
+    void addSubtree(GameObject& go, Rect parentRect, float scale, int canvas, int parent);
+
+    std::vector<UiElement> elements_;
+    Vec2 screen_;
+};
+
+// Whether a screen point lies in a rectangle (left/top edges inside, right/bottom outside).
+bool rectContains(Rect r, Vec2 p);
+
+} // namespace eng

@@ -1,0 +1,36 @@
+// The screen UI in a window: pointer and navigation events go to the event
+// system (laid out as last drawn, so a press lands on what the player saw), and
+// draw() lays the UI out for the drawable and draws it.
+#pragma once
+
+#include "engine/ui/UiEventSystem.h"
+#include "frontend/ui/UiRenderer.h"
+#include "frontend/window/FramePlugin.h"
+
+namespace eng {
+class Engine;
+}
+
+namespace frontend {
+
+class UiPlugin : public FramePlugin {
+public:
+    explicit UiPlugin(eng::Engine& engine);
+
+    bool onEvent(const SDL_Event& event) override;
+    void beforeFrame() override;
+    void draw(int width, int height) override;
+
+    eng::UiEventSystem& events() { return events_; }
+    UiRenderer& renderer() { return renderer_; }
+
+private:
+    eng::Vec2 toPixels(Uint32 windowId, int x, int y) const;
+
+    eng::Engine& engine_;
+    eng::UiEventSystem events_;
+    UiRenderer renderer_;
+    bool laidOut_ = false;
+};
+
+} // namespace frontend

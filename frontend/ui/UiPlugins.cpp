@@ -1,0 +1,117 @@
+#include "frontend/ui/UiPlugins.h"
+
+#include "engine/core/Engine.h"
+#include "frontend/input/SdlInput.h"
+#include "frontend/ui/UiPlugin.h"
+
+namespace frontend {
+
+std::vector<std::unique_ptr<FramePlugin>> makeUiPlugins(eng::Engine& engine) {
+    std::vector<std::unique_ptr<FramePlugin>> plugins;
+    plugins.push_back(std::make_unique<SdlInput>(engine));
+    plugins.push_back(std::make_unique<UiPlugin>(engine));
+    return plugins;
+}
+
+UiPlugin::UiPlugin(eng::Engine& engine) : engine_(engine), renderer_(engine.config().contentDir) {}
+
+eng::Vec2 UiPlugin::toPixels(Uint32 windowId, int x, int y) const {
+    SDL_Window* w = SDL_GetWindowFromID(windowId);
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    if (w) {
+        SDL_GetWindowSize(w, &ww, &wh);
+        SDL_GL_GetDrawableSize(w, &dw, &dh);
+    }
+    if (ww <= 0 || wh <= 0 || dw <= 0 || dh <= 0) {
+        return {static_cast<float>(x), static_cast<float>(y)};
+    }
+    return {static_cast<float>(x * dw) / static_cast<float>(ww),
+            static_cast<float>(y * dh) / static_cast<float>(wh)};
+}
+
+bool UiPlugin::onEvent(const SDL_Event& event) {
+    if (!laidOut_) {
+        return false; // nothing drawn yet: nothing to press
+    }
+    switch (event.type) {
+    case SDL_MOUSEMOTION:
+        events_.pointerMoved(toPixels(event.motion.windowID, event.motion.x, event.motion.y));
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            events_.pointerPressed(toPixels(event.button.windowID, event.button.x, event.button.y));
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            events_.pointerReleased(
+                toPixels(event.button.windowID, event.button.x, event.button.y));
+        }
+        break;
+    case SDL_KEYDOWN:
+        switch (event.key.keysym.sym) {
+        case SDLK_UP:
+            events_.navigate(eng::NavCommand::Up);
+            break;
+        case SDLK_DOWN:
+            events_.navigate(eng::NavCommand::Down);
+            break;
+        case SDLK_LEFT:
+            events_.navigate(eng::NavCommand::Left);
+            break;
+        case SDLK_RIGHT:
+            events_.navigate(eng::NavCommand::Right);
+            break;
+        case SDLK_TAB:
+            events_.navigate((event.key.keysym.mod & KMOD_SHIFT) ? eng::NavCommand::Previous
+                                                                 : eng::NavCommand::Next);
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            if (event.key.repeat == 0) {
+                events_.submit();
+            }
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+        switch (event.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            events_.navigate(eng::NavCommand::Up);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            events_.navigate(eng::NavCommand::Down);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            events_.navigate(eng::NavCommand::Left);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            events_.navigate(eng::NavCommand::Right);
+            break;
+        case SDL_CONTROLLER_BUTTON_A:
+            events_.submit();
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void UiPlugin::beforeFrame() {
+    // Events were handled as they came, against the layout the player saw; the next
+    // layout follows the frame, in draw().
+}
+
+void UiPlugin::draw(int width, int height) {
+    events_.layout(engine_, {static_cast<float>(width), static_cast<float>(height)});
+    laidOut_ = true;
+    renderer_.draw(engine_, events_, width, height);
+}
+
+} // namespace frontend

@@ -1,0 +1,81 @@
+// Draws the screen UI with OpenGL 3.3 core: every laid-out element in drawing
+// order (Image with tint and nine-slice borders, Slider track/fill/handle, Text
+// through SDL2_ttf), the keyboard/gamepad focus as an outline, then the
+// immediate GUI pass's rectangles, labels and textures on top.
+// Supports: PNG/JPEG sprites through stb_image, TrueType fonts (DejaVu Sans when a
+// Text names none). Does not support: rotated or scaled UI transforms, masks,
+// rich text, best fit.
+#pragma once
+
+#include "engine/math/Math.h"
+#include "engine/ui/Gui.h"
+#include "engine/ui/UI.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+class Engine;
+class UiEventSystem;
+struct UiElement;
+} // namespace eng
+
+namespace frontend {
+
+class TextCache;
+
+// The colour of the focus outline.
+inline constexpr eng::Color kFocusColor{1.0f, 0.8f, 0.15f, 1.0f};
+
+class UiRenderer {
+public:
+    explicit UiRenderer(std::filesystem::path contentDir);
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    // Draws the event system's current layout and the engine's GUI commands onto the
+    // bound framebuffer of width x height pixels. Needs a current GL 3.3 core context.
+    void draw(eng::Engine& engine, const eng::UiEventSystem& events, int width, int height);
+
+    // Quads drawn by the last draw (for the stats overlay and benchmarks).
+    int lastQuadCount() const { return lastQuads_; }
+    int lastDrawCalls() const { return lastDrawCalls_; }
+
+private:
+    struct Texture {
+        std::uint32_t id = 0;
+        int width = 0, height = 0;
+    };
+    struct Run {
+        std::uint32_t texture;
+        int first, count; // vertices
+    };
+
+    void ensureGl();
+    void quad(eng::Rect r, eng::Rect uv, eng::Color c, std::uint32_t texture);
+    void rect(eng::Rect r, eng::Color c) { quad(r, {0, 0, 1, 1}, c, white_); }
+    void outline(eng::Rect r, float thickness, eng::Color c);
+    void image(const eng::Image& img, eng::Rect r, float scale, eng::Color tint);
+    void slider(const eng::Slider& s, eng::Rect r, eng::SelectionState state);
+    void text(const std::string& s, const std::string& font, int pixelSize, eng::Color c,
+              eng::TextAnchor align, bool wrap, eng::Rect r);
+    const Texture* sprite(const std::string& path);
+    void flush(int width, int height);
+
+    std::filesystem::path contentDir_;
+    std::unique_ptr<TextCache> text_;
+    bool glReady_ = false;
+    std::uint32_t program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
+    int screenLoc_ = -1;
+    std::map<std::string, Texture> sprites_; // by content path; id 0: failed to load
+    std::vector<float> vertices_;
+    std::vector<Run> runs_;
+    int lastQuads_ = 0, lastDrawCalls_ = 0;
+};
+
+} // namespace frontend

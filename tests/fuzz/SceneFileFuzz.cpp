@@ -1,0 +1,55 @@
+// Fuzz target: one input is one scene or prefab file, read as the game reads content (the
+// strict JSON text reader, then the scene builder with every game type registered). Any
+// outcome but a build or a ContentError is a finding: a crash, a hang, a sanitizer report or
+// another exception escaping.
+#include "app/AppModule.h"
+#include "engine/core/Engine.h"
+#include "engine/io/JsonText.h"
+#include "engine/io/Log.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/SceneFile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace {
+
+eng::Engine& fuzzEngine() {
+    static eng::Engine* engine = [] {
+        eng::Log::setEnabled(false);
+        eng::registerEngineTypes();
+        for (const auto& module : app::makeModules()) {
+            module->registerTypes();
+        }
+        eng::EngineConfig config;
+        config.contentDir = HAULER_CONTENT_DIR;
+        return new eng::Engine(config);
+    }();
+    return *engine;
+}
+
+void buildAndDiscard(eng::Engine& engine, const nlohmann::json& doc, eng::SceneFile::Kind kind) {
+    try {
+        for (eng::GameObject* root : eng::SceneFile::build(engine, doc, "fuzz.json", kind)) {
+            engine.discardBuilt(*root);
+        }
+    } catch (const eng::ContentError&) {
+        // A clear refusal is the expected outcome for most inputs.
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    eng::Engine& engine = fuzzEngine();
+    nlohmann::json doc;
+    try {
+        doc = eng::parseJsonText(std::string_view(reinterpret_cast<const char*>(data), size));
+    } catch (const eng::JsonTextError&) {
+        return 0;
+    }
+    buildAndDiscard(engine, doc, eng::SceneFile::Kind::Scene);
+    buildAndDiscard(engine, doc, eng::SceneFile::Kind::Prefab);
+    return 0;
+}
