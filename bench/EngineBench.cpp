@@ -11,6 +11,9 @@
 //   BM_SceneLoad         a 10,000-object scene: build + activate (awake, enable, start) +
 //                        unload, with the parsed file cached as in a running game. Goal: 50 ms.
 //   BM_SceneLoadCold     the same with the JSON read and parsed from disk each time.
+//   BM_SceneFirstFrameCold  the 10,000-object file cold: read, parse, build and the frame
+//                        that starts it, in a fresh engine (made and dropped off the clock).
+//                        Goal: 5 ms.
 //   BM_WaitingSequences  100,000 timed sequences, all waiting (game and real seconds, far
 //                        off): the cost of a frame in which none is due. Goal: 20 us.
 //   BM_DestroySiblings   N children of one parent destroyed one by one (deferred, swept at
@@ -189,6 +192,26 @@ void BM_SceneLoadCold(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 BENCHMARK(BM_SceneLoadCold)->Unit(benchmark::kMillisecond);
+
+void BM_SceneFirstFrameCold(benchmark::State& state) {
+    registerTypes();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = bigEngine();
+        state.ResumeTiming();
+        engine->loadScene("Big");
+        engine->runFrame();
+        state.PauseTiming();
+        if (auto error = engine->takeLoadError()) {
+            state.SkipWithError(error->c_str());
+            return;
+        }
+        engine.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(BM_SceneFirstFrameCold)->Unit(benchmark::kMillisecond);
 
 class Waiter : public eng::Component {
 public:
