@@ -48,9 +48,13 @@ void Renderer::framesCameras(Engine& engine, std::vector<Handle<Camera>>& out) {
         }
         return false;
     });
-    std::stable_sort(out.begin(), out.end(), [](const Handle<Camera>& a, const Handle<Camera>& b) {
-        return a->depth < b->depth;
-    });
+    // By depth, hierarchy order among equals: an insertion sort is stable and, unlike
+    // std::stable_sort, needs no buffer (a frame allocates nothing); cameras are few.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        for (std::size_t j = i; j > 0 && out[j]->depth < out[j - 1]->depth; --j) {
+            std::swap(out[j], out[j - 1]);
+        }
+    }
 }
 
 void Renderer::drawFrame() {
