@@ -258,10 +258,14 @@ bool fromTape(simdjson::dom::element e, Json& out) {
 // refuses or a repeated key, which the checking parse then reports.
 std::optional<Json> quickParse(std::string_view text) {
     simdjson::dom::parser parser;
-    const simdjson::padded_string padded(text);
     simdjson::dom::element root;
-    if (parser.parse(padded).get(root) != simdjson::SUCCESS) {
-        return std::nullopt;
+    {
+        // The padded copy is needed only while parsing (the tape keeps its own strings):
+        // gone before the document is built, it does not add to the peak.
+        const simdjson::padded_string padded(text);
+        if (parser.parse(padded).get(root) != simdjson::SUCCESS) {
+            return std::nullopt;
+        }
     }
     Json out;
     if (!fromTape(root, out)) {
