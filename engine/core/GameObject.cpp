@@ -128,11 +128,14 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     // The watchers below move with the object from its old ancestors to its new ones.
     if (old != owner_->parent_) {
         const int below = static_cast<int>(watchers_);
+        const int drawables = static_cast<int>(owner_->drawables_);
         if (old) {
             old->transform_.countWatchers(-below);
+            old->countDrawable(-drawables);
         }
         if (owner_->parent_) {
             owner_->parent_->transform_.countWatchers(below);
+            owner_->parent_->countDrawable(drawables);
         }
     }
     if (keepWorld) {
@@ -202,6 +205,14 @@ void GameObject::setActive(bool active) {
     activeSelf_ = active;
     if (!building_) {
         Engine::current().objectActiveChanged(*this, was);
+    }
+}
+
+void GameObject::countDrawable(int delta) {
+    for (GameObject* g = this; g; g = g->parent_) {
+        std::uint32_t& n = g->drawables_;
+        n = delta > 0 ? n + static_cast<std::uint32_t>(delta)
+                      : n - std::min(n, static_cast<std::uint32_t>(-delta));
     }
 }
 

@@ -156,6 +156,11 @@ public:
     bool isDestroyed() const { return destroyed_; }
     std::string describe() const override;
 
+    // Switched-on cameras and mesh renderers on this object and below it, counted by
+    // those components (onEnable/onDisable): the renderer's walks skip subtrees with none.
+    std::uint32_t drawablesBelow() const { return drawables_; }
+    void countDrawable(int delta);
+
     // Used by the engine's factories (scene files, registry). The mask names the
     // overridden callbacks.
     Component& attach(std::unique_ptr<Component> component, std::uint32_t callbacks,
@@ -175,6 +180,7 @@ private:
     bool destroyed_ = false;
     bool destroyQueued_ = false;
     bool building_ = false; // lifecycle held back while a file is being built
+    std::uint32_t drawables_ = 0;
     Transform transform_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;

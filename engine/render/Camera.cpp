@@ -33,6 +33,14 @@ Camera* Camera::main() {
     return found;
 }
 
+void Camera::onEnable() {
+    gameObject().countDrawable(1);
+}
+
+void Camera::onDisable() {
+    gameObject().countDrawable(-1);
+}
+
 Camera* Camera::current() {
     return gCurrent.get();
 }

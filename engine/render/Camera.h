@@ -63,6 +63,8 @@ public:
     // Draws this camera now through the engine's renderer (current() is this camera
     // meanwhile), whether the component is enabled or not.
     void render();
+    void onEnable() override;
+    void onDisable() override;
 
 private:
     std::optional<float> aspect_;

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/io/Device.h"
 #include "engine/render/Render.h"
+#include "engine/scene/Scene.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -34,19 +35,38 @@ template <class T> T* castByType(Component* c) {
     }
     return slot.is ? static_cast<T*>(c) : nullptr;
 }
+// Visits the active objects in hierarchy order (persistent objects last), as
+// Engine::forEachActive does, leaving out the subtrees without a switched-on camera or
+// mesh renderer.
+template <class Fn> void walkDrawables(GameObject& go, Fn& fn) {
+    if (!go.activeSelf() || go.isDestroyed() || go.drawablesBelow() == 0) {
+        return;
+    }
+    fn(go);
+    for (std::size_t i = 0; i < go.children().size(); ++i) {
+        walkDrawables(*go.children()[i], fn);
+    }
+}
+
+template <class Fn> void forEachDrawable(Engine& engine, Fn fn) {
+    for (Scene* s : {&engine.activeScene(), &engine.persistentScene()}) {
+        for (std::size_t i = 0; i < s->roots().size(); ++i) {
+            walkDrawables(*s->roots()[i], fn);
+        }
+    }
+}
 } // namespace
 
 void Renderer::framesCameras(Engine& engine, std::vector<Handle<Camera>>& out) {
     out.clear();
     std::vector<Handle<Camera>>* list = &out;
-    engine.forEachActive([list](GameObject& go) {
+    forEachDrawable(engine, [list](GameObject& go) {
         for (const auto& c : go.components()) {
             if (auto* cam = castByType<Camera>(c.get());
                 cam && cam->handlesValid() && cam->enabled()) {
                 list->emplace_back(cam);
             }
         }
-        return false;
     });
     // By depth, hierarchy order among equals: an insertion sort is stable and, unlike
     // std::stable_sort, needs no buffer (a frame allocates nothing); cameras are few.
@@ -78,7 +98,7 @@ void HeadlessRenderer::renderCamera(Camera& camera) {
         Camera* camera;
         std::vector<Handle<GameObject>>* out;
     } walk{&camera, &candidates};
-    engine.forEachActive([&walk](GameObject& go) {
+    forEachDrawable(engine, [&walk](GameObject& go) {
         if (walk.camera->drawsLayer(go.layer())) {
             for (const auto& c : go.components()) {
                 auto* r = castByType<MeshRenderer>(c.get());
@@ -88,7 +108,6 @@ void HeadlessRenderer::renderCamera(Camera& camera) {
                 }
             }
         }
-        return false;
     });
 
     Handle<Camera> self(&camera);
