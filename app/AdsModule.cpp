@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+using namespace hauler::ads;
+
 namespace app {
 namespace {
 

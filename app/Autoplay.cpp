@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+using namespace hauler::flow;
+using namespace hauler::mission;
+
 namespace app {
 
 namespace {

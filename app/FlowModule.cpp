@@ -3,6 +3,8 @@
 #include "app/AppModule.h"
 #include "game/flow/FlowTypes.h"
 
+using namespace hauler::flow;
+
 namespace app {
 
 namespace {

@@ -1,9 +1,11 @@
 // Mission gameplay in the executable: the play scene's components (level setup,
 // objectives, cargo, completion and failure, pause and controls, cameras, music
 // and effects). Registered after the vehicle package, whose truck controller the
-// game's TruckController takes over by name.
+// game's PlayTruckController takes over by name.
 #include "app/AppModule.h"
 #include "game/mission/MissionTypes.h"
+
+using namespace hauler::mission;
 
 namespace app {
 

@@ -11,6 +11,8 @@
 #include "platform/android/Bridge.h"
 #include "platform/android/Host.h"
 
+using namespace hauler::services;
+
 namespace app {
 namespace {
 

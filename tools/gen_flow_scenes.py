@@ -12,7 +12,9 @@ import json
 import sys
 from pathlib import Path
 
+import layout as ui
 import visuals as vis
+from layout import at, band, fill, image, label, new, text as style
 
 CONTENT = Path(__file__).resolve().parent.parent / "content"
 LEVELS = 15
@@ -244,6 +246,140 @@ def playarea2():
     ]}
 
 
+# --- screen layout (tools/layout.py) -------------------------------------------------------
+
+GRID_COLUMNS, TILE, GAP = 5, 132, 22
+
+
+def grid_at(i):
+    return at((0, 0), (TILE, TILE), ((i % GRID_COLUMNS) * (TILE + GAP),
+                                     (i // GRID_COLUMNS) * (TILE + GAP)))
+
+
+GRID_SIZE = (GRID_COLUMNS * TILE + (GRID_COLUMNS - 1) * GAP, 3 * TILE + 2 * GAP)
+
+
+def panel_box(size, pos=(0, 0)):
+    return [at((0.5, 0.5), size, pos), image(ui.PANEL)]
+
+
+def title(words, top=24, size=40, color=ui.WHITE):
+    return new("Title", [band(top, size + 16, 20), style(size, color) | {"text": words}])
+
+
+def offline_layout(root):
+    return [
+        (root, [ui.canvas() | {"sortingOrder": 10}]),
+        (root + "/OfflinePanel", [fill()]),
+        (root + "/OfflinePanel/Background", [fill(), image(ui.SHADE)]),
+        (root + "/OfflinePanel/Message", [at((0.5, 0.5), (700, 80), (0, -40)), style(40)]),
+        (root + "/OfflinePanel/Retry", [at((0.5, 0.5), (240, 64), (0, 60))] + ui.button(ui.GO)),
+        (root + "/OfflinePanel/Retry/Label", label(28)),
+    ]
+
+
+def splash_layout():
+    return [
+        ("Canvas", [ui.canvas()]),
+        ("Canvas/Splash", [fill(), image(ui.WHITE)]),
+        ("Canvas/Splash/Title", [at((0.5, 0.42), (900, 160)), style(120, ui.WHITE)]),
+        ("Canvas/Loading", [fill()]),
+        ("Canvas/Loading/Background", [fill(), image((0.06, 0.07, 0.1, 1))]),
+        ("Canvas/Loading/Text", [band(-120, 60, 40), style(34)]),
+    ]
+
+
+def menu_layout():
+    side = [("Setting", ui.PLAIN), ("Privacy", ui.PLAIN), ("More", ui.PLAIN),
+            ("Rate", ui.PLAIN), ("Share", ui.PLAIN), ("Exit", ui.STOP)]
+    m = "Canvas/MainMenu/"
+    v = "Canvas/VehicleSelection/"
+    lv = "Canvas/LevelSelection/"
+    st = "Canvas/Settings/"
+    rows = [
+        ("Canvas", [ui.canvas()]),
+        ("Canvas/MainMenu", [fill()]),
+        ("Canvas/MainMenu", title("HAULER", 28, 76, ui.ACCENT)),
+        (m + "Play", [at((0.5, 1), (320, 84), (0, -48))] + ui.button(ui.GO)),
+        (m + "Play/Label", label(40)),
+    ]
+    for k, (name, color) in enumerate(side):
+        rows.append((m + name, [at((0, 0), (240, 56), (40, 170 + k * 70))] + ui.button(color)))
+        rows.append((m + name + "/Label", label(26)))
+    rows += [
+        ("Canvas/VehicleSelection", [fill()]),
+        ("Canvas/VehicleSelection", title("Choose your truck", 28, 44)),
+        (v + "Previous", [at((0, 0.5), (96, 96), (40, 0))] + ui.button(ui.PLAIN)),
+        (v + "Next", [at((1, 0.5), (96, 96), (-40, 0))] + ui.button(ui.PLAIN)),
+        (v + "Previous/Label", label(56)),
+        (v + "Next/Label", label(56)),
+        (v + "Select", [at((0.5, 1), (320, 84), (0, -48))] + ui.button(ui.GO)),
+        (v + "Select/Label", label(40)),
+        (v + "Back", [at((0, 0), (180, 56), (40, 36))] + ui.button(ui.PLAIN)),
+        (v + "Back/Label", label(26)),
+        # The level grid: a locked mark stands in every slot; an open level's entry covers it.
+        ("Canvas/LevelSelection", [fill(), image(ui.SHADE)]),
+        ("Canvas/LevelSelection", title("Choose a level", 28, 44)),
+        ("Canvas/LevelSelection", new("Slots", [at((0.5, 0.5), GRID_SIZE, (0, 20))], [
+            ui.made("Slot%d" % n, [grid_at(n - 1), image(sprite=vis.LOCK_TEXTURE,
+                                                         raycast=False)])
+            for n in range(1, LEVELS + 1)], before="Levels")),
+        (lv + "Levels", [at((0.5, 0.5), GRID_SIZE, (0, 20))]),
+        (lv + "Back", [at((0, 0), (180, 56), (40, 36))] + ui.button(ui.PLAIN)),
+        (lv + "Back/Label", label(26)),
+    ]
+    for n in range(1, LEVELS + 1):
+        e = lv + "Levels/Level%d" % n
+        rows += [
+            (e, [grid_at(n - 1)] + ui.button(ui.ACCENT)),
+            (e + "/Number", [fill(), style(54)]),
+            (e + "/Frame", [band(-10, 10), image((0.75, 0.36, 0.02, 1), raycast=False)]),
+            (e + "/Lock", [fill(), image(sprite=vis.LOCK_TEXTURE)]),
+        ]
+    rows += [
+        ("Canvas/Settings", [fill(), image(ui.SHADE)]),
+        ("Canvas/Settings", new("Box", panel_box((620, 470)), before="Volume")),
+        ("Canvas/Settings", title("Settings", 140, 40)),
+        ("Canvas/Settings", new("VolumeLabel", [at((0.5, 0.5), (420, 36), (0, -110)),
+                                                 style(26) | {"text": "Music volume"}])),
+        (st + "Volume", [at((0.5, 0.5), (420, 30), (0, -70))]),
+        (st + "SoundOn", [at((0.5, 0.5), (200, 56), (-110, 0))] + ui.button(ui.GO)),
+        (st + "SoundOff", [at((0.5, 0.5), (200, 56), (110, 0))] + ui.button(ui.STOP)),
+        (st + "SoundOn/Label", label(24)),
+        (st + "SoundOff/Label", label(24)),
+        (st + "Controls", [at((0.5, 0.5), (560, 56), (0, 80))]),
+        (st + "Controls/Wheel", [at((0, 0), (176, 56))] + ui.button(ui.PLAIN)),
+        (st + "Controls/Arrows", [at((0, 0), (176, 56), (192, 0))] + ui.button(ui.PLAIN)),
+        (st + "Controls/Tilt", [at((0, 0), (176, 56), (384, 0))] + ui.button(ui.PLAIN)),
+        (st + "Controls/*/Label", label(22)),
+        (st + "Close", [at((0.5, 0.5), (200, 56), (0, 170))] + ui.button(ui.PLAIN)),
+        (st + "Close/Label", label(24)),
+        ("Canvas/Privacy", [fill(), image(ui.SHADE)]),
+        ("Canvas/Privacy", new("Box", panel_box((700, 420)), before="Text")),
+        ("Canvas/Privacy/Text", [at((0.5, 0.5), (620, 260), (0, -40)), style(30)]),
+        ("Canvas/Privacy/Close", [at((0.5, 0.5), (200, 56), (0, 140))] + ui.button(ui.PLAIN)),
+        ("Canvas/Privacy/Close/Label", label(24)),
+        ("Canvas/Exit", [fill(), image(ui.SHADE)]),
+        ("Canvas/Exit", new("Box", panel_box((560, 280)), before="Question")),
+        ("Canvas/Exit/Question", [at((0.5, 0.5), (500, 80), (0, -50)), style(34)]),
+        ("Canvas/Exit/Yes", [at((0.5, 0.5), (180, 60), (-110, 60))] + ui.button(ui.STOP)),
+        ("Canvas/Exit/No", [at((0.5, 0.5), (180, 60), (110, 60))] + ui.button(ui.GO)),
+        ("Canvas/Exit/Yes/Label", label(28)),
+        ("Canvas/Exit/No/Label", label(28)),
+        ("Canvas/Loading", [fill(), image((0.06, 0.07, 0.1, 1))]),
+        ("Canvas/Loading/Text", [band(-120, 60, 40), style(34)]),
+    ]
+    return rows + offline_layout("InternetManager")
+
+
+def playarea2_layout():
+    return [
+        ("Canvas", [ui.canvas()]),
+        ("Canvas/Cover", [fill(), image((0.06, 0.07, 0.1, 1))]),
+        ("Canvas/Cover/Text", [band(-120, 60, 40), style(34)]),
+    ]
+
+
 def write(out, name, scene):
     path = out / "scenes" / f"{name}.json"
     path.parent.mkdir(parents=True, exist_ok=True)
@@ -255,10 +391,10 @@ def main():
     parser.add_argument("--out", type=Path, default=CONTENT,
                         help="content directory to write into (default: the game's)")
     out = parser.parse_args().out
-    write(out, "Splash", splash())
-    write(out, "MainMenu", main_menu())
-    write(out, "playarea 2", playarea2())
-    vis.write_assets(out, (vis.BOX, vis.CYLINDER, vis.PLANE))
+    write(out, "Splash", ui.apply(splash(), splash_layout()))
+    write(out, "MainMenu", ui.apply(main_menu(), menu_layout()))
+    write(out, "playarea 2", ui.apply(playarea2(), playarea2_layout()))
+    vis.write_assets(out, (vis.BOX, vis.CYLINDER, vis.PLANE, vis.LOCK_TEXTURE))
     build = out / "build.json"
     build.write_text(json.dumps({"scenes": ["Splash", "MainMenu", "GamePlay", "playarea 2"]}) + "\n")
     return 0

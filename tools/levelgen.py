@@ -18,7 +18,9 @@ import json
 import math
 from pathlib import Path
 
+import layout as ui
 import visuals as vis
+from layout import at, band, fill, image, label, new, text as style
 from visuals import block, material, part
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -476,14 +478,98 @@ def interface():
     ])
 
 
+# The map's share of the screen, [x, y, width, height] from the bottom left, under the
+# top-right row of buttons.
+MINIMAP_VIEWPORT = (0.785, 0.46, 0.195, 0.4)
+
+
 def minimap_camera():
     return obj("MinimapCamera", [
         {"type": "Camera", "orthographic": True, "orthographicSize": 45, "depth": 1,
-         "rect": [0.77, 0.6, 0.21, 0.37], "clearFlags": "solidColor",
+         "rect": list(MINIMAP_VIEWPORT), "clearFlags": "solidColor",
          "backgroundColor": list(GRASS) + [1], "nearClipPlane": 1, "farClipPlane": 400,
          "cullingMask": ~(1 << vis.LAYER_UI)},
         {"type": "MinimapCamera", "target": "Truck", "height": 120},
     ], position=(0, 120, -30), rotation=(90, 0, 0))
+
+
+def panel(name, title_words, buttons, colors):
+    """A full-screen shade with a centred box, its title and a row of buttons."""
+    rows = [
+        ("Canvas/" + name, [fill(), image(ui.SHADE)]),
+        ("Canvas/" + name, new("Box", [at((0.5, 0.5), (760, 300)), image(ui.PANEL)],
+                               before=title_words)),
+        ("Canvas/%s/%s" % (name, title_words), [at((0.5, 0.5), (700, 80), (0, -70)),
+                                                style(48)]),
+    ]
+    width = 170
+    left = -(len(buttons) - 1) * (width + 16) / 2
+    for k, b in enumerate(buttons):
+        rows.append(("Canvas/%s/%s" % (name, b),
+                     [at((0.5, 0.5), (width, 64), (left + k * (width + 16), 60))]
+                     + ui.button(colors[k])))
+        rows.append(("Canvas/%s/%s/Label" % (name, b), label(26)))
+    return rows
+
+
+def hud_layout():
+    """The play scene's interface at 1280 x 720: counter top-left, buttons top-right over
+    the map, the driving controls in the bottom corners, the panels centred."""
+    w, h = ui.REFERENCE
+    vx, vy, vw, vh = MINIMAP_VIEWPORT
+    r = "Canvas/ROOTUI/"
+    rows = [
+        ("Canvas", [ui.canvas()]),
+        ("Canvas/ROOTUI", [fill()]),
+        (r + "EnemyLeft", [at((0, 0), (380, 56), (28, 22)), style(34, ui.WHITE, "middleLeft")]),
+        ("Canvas/ROOTUI", new("CounterBack", [at((0, 0), (300, 56), (16, 22)),
+                                               image(ui.SHADE, raycast=False)], before="EnemyLeft")),
+    ]
+    for k, name in enumerate(("Pause", "MapButton", "LookAround", "LookDone")):
+        rows.append((r + name, [at((1, 0), (116, 56), (-24 - k * 128, 22))]
+                     + ui.button(ui.STOP if name == "Pause" else ui.PLAIN)))
+        rows.append((r + name + "/Label", label(24)))
+    rows += [
+        ("Canvas/CanvasMaterial", [fill()]),
+        ("Canvas/CanvasMaterial/SteeringWheel", [at((0, 1), (210, 210), (36, -36)),
+                                                  image((0.1, 0.1, 0.12, 0.55))]),
+        ("Canvas/CanvasMaterial/Pedals", [at((1, 1), (230, 150), (-36, -36)),
+                                           image((0.1, 0.1, 0.12, 0.55))]),
+        ("Canvas/CanvasMaterial/SteeringWheel", new("Hint", [fill(), style(26) | {
+            "text": "Steer", "raycastTarget": False}])),
+        ("Canvas/CanvasMaterial/Pedals", new("Hint", [fill(), style(26) | {
+            "text": "Brake    Gas", "raycastTarget": False}])),
+        # The map's frame: clear over the map camera's corner of the screen.
+        ("Canvas/Minimap", [at((0, 0), (vw * w, vh * h), (vx * w, (1 - vy - vh) * h)),
+                            image((1, 1, 1, 0), raycast=False)]),
+        ("Canvas/conrolchose", [fill(), image(ui.SHADE)]),
+        ("Canvas/conrolchose", new("Box", [at((0.5, 0.5), (720, 260)), image(ui.PANEL)],
+                                   before="Steering")),
+        ("Canvas/conrolchose", new("Title", [at((0.5, 0.5), (680, 70), (0, -70)),
+                                             style(40) | {"text": "Choose your controls"}],
+                                   before="Steering")),
+        ("Canvas/Fade", [fill()]),
+        ("Canvas/Loading", [fill(), image((0.06, 0.07, 0.1, 1))]),
+        ("Canvas/Loading/Text", [band(-120, 60, 40), style(34)]),
+    ]
+    for k, name in enumerate(("Steering", "Buttons", "Tilt")):
+        rows.append(("Canvas/conrolchose/" + name,
+                     [at((0.5, 0.5), (210, 64), (-226 + k * 226, 50))] + ui.button(ui.PLAIN)))
+        rows.append(("Canvas/conrolchose/%s/Label" % name, label(24)))
+    rows += panel("Complete", "Title", ("Next", "Retry", "Menu", "Garage"),
+                  (ui.GO, ui.PLAIN, ui.PLAIN, ui.PLAIN))
+    rows += panel("over", "Title", ("Retry", "Menu"), (ui.GO, ui.PLAIN))
+    rows += panel("PausePanel", "Title", ("Resume", "Retry", "Menu"), (ui.GO, ui.PLAIN, ui.PLAIN))
+    o = "InternetManager/OfflinePanel"
+    rows += [
+        ("InternetManager", [ui.canvas() | {"sortingOrder": 10}]),
+        (o, [fill()]),
+        (o + "/Background", [fill(), image(ui.SHADE)]),
+        (o + "/Message", [at((0.5, 0.5), (700, 80), (0, -40)), style(40)]),
+        (o + "/Retry", [at((0.5, 0.5), (240, 64), (0, 60))] + ui.button(ui.GO)),
+        (o + "/Retry/Label", label(28)),
+    ]
+    return rows
 
 
 def offline_monitor():
@@ -591,7 +677,7 @@ def main():
         levels = json.load(f)["levels"]
     if len(levels) != LEVEL_COUNT:
         raise SystemExit("levelgen: expected %d levels, got %d" % (LEVEL_COUNT, len(levels)))
-    doc = scene(levels)
+    doc = ui.apply(scene(levels), hud_layout())
     Path(args.out).parent.mkdir(parents=True, exist_ok=True)
     with open(args.out, "w") as f:
         json.dump(doc, f, indent=1)

@@ -25,6 +25,7 @@ PLANE = "meshes/plane.obj"
 QUAD = "meshes/quad.obj"
 ROAD_TEXTURE = "textures/road_lane.png"
 ARROWS_TEXTURE = "textures/arrows.png"
+LOCK_TEXTURE = "textures/lock.png"
 
 # Layers the scenes use: 4 is never reflected, 5 is the interface.
 LAYER_WATER = 4
@@ -154,20 +155,22 @@ def bed_parts(paint, top, length, width, z):
 # --- meshes -------------------------------------------------------------------------------
 
 def _obj(comment, quads_or_tris):
-    """OBJ text from faces given as lists of (position, normal, uv) corners."""
+    """OBJ text from faces given as lists of (position, normal, uv) corners. Every face
+    has vertices of its own, so that a reader that skips the normals and derives them
+    from the faces meeting at a vertex still shades each face flat."""
     verts, norms, uvs = {}, {}, {}
     lines_v, lines_n, lines_t, lines_f = [], [], [], []
 
     def index(table, lines, key, fmt):
         if key not in table:
             table[key] = len(table) + 1
-            lines.append(fmt % key)
+            lines.append(fmt % key[:fmt.count("%")])
         return table[key]
 
-    for face in quads_or_tris:
+    for f, face in enumerate(quads_or_tris):
         corners = []
         for p, n, t in face:
-            p = tuple(r4(c) for c in p)
+            p = tuple(r4(c) for c in p) + (f,)
             n = tuple(r4(c) for c in n)
             t = tuple(r4(c) for c in t)
             vi = index(verts, lines_v, p, "v %g %g %g")
@@ -325,6 +328,24 @@ def arrows_png():
     return png_bytes(w, h, pixel)
 
 
+def lock_png():
+    """A light padlock on a dark slate tile: the level grid's mark for a locked level."""
+    size = 64
+
+    def pixel(x, y):
+        dx, dy = x - 31.5, y - 30
+        ring = 8 <= math.hypot(dx, dy) <= 12.5 and y <= 30
+        body = 16 <= x <= 47 and 30 <= y <= 54
+        keyhole = (math.hypot(x - 31.5, y - 39) <= 3.2) or (30 <= x <= 33 and 39 <= y <= 47)
+        if body and not keyhole:
+            return (205, 210, 220)
+        if ring:
+            return (170, 176, 188)
+        return (38, 42, 52)
+
+    return png_bytes(size, size, pixel)
+
+
 ASSETS = {
     BOX: box_obj,
     CYLINDER: cylinder_obj,
@@ -333,6 +354,7 @@ ASSETS = {
     QUAD: quad_obj,
     ROAD_TEXTURE: road_lane_png,
     ARROWS_TEXTURE: arrows_png,
+    LOCK_TEXTURE: lock_png,
 }
 
 

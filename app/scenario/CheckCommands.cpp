@@ -71,6 +71,26 @@ ScenarioInterpreter::Expectation logCheck(eng::LogLevel level) {
     };
 }
 
+// A value against the script's word for it (see scriptValueMatches); `name` says whose.
+Check valueAsWritten(const std::string& name, const Json& actual, const std::string& word,
+                     double tol) {
+    return scriptValueMatches(actual, word, tol)
+               ? Check::pass()
+               : Check::fail(name + " " + show(parseScriptValue(word)), show(actual));
+}
+
+// "expect WHAT PATH true|false": the wanted answer.
+bool wantedAnswer(const Args& a, const char* usage) {
+    SI::needArgs(a, 3, 3, usage);
+    return SI::parseBool(a[2]);
+}
+
+// A yes/no property: holds when it is as wanted; else what was wanted and what was found.
+Check asWanted(bool want, bool is, const std::string& expected, const char* isTrue,
+               const char* isFalse) {
+    return is == want ? Check::pass() : Check::fail(expected, is ? isTrue : isFalse);
+}
+
 } // namespace
 
 Family checkFamily() {
@@ -85,27 +105,22 @@ Family checkFamily() {
          }},
         {"active",
          [](SI& si, const Args& a) {
-             SI::needArgs(a, 3, 3, "expect active PATH true|false");
-             bool want = SI::parseBool(a[2]);
+             bool want = wantedAnswer(a, "expect active PATH true|false");
              eng::GameObject* go = si.findObject(a[1]);
              if (!go) {
                  return Check::fail("\"" + a[1] + "\" " + (want ? "active" : "inactive"),
                                     "no object");
              }
-             bool is = go->activeInHierarchy();
-             return is == want ? Check::pass()
-                               : Check::fail("\"" + a[1] + "\" " + (want ? "active" : "inactive"),
-                                             is ? "active" : "inactive");
+             return asWanted(want, go->activeInHierarchy(),
+                             "\"" + a[1] + "\" " + (want ? "active" : "inactive"), "active",
+                             "inactive");
          }},
         {"exists",
          [](SI& si, const Args& a) {
-             SI::needArgs(a, 3, 3, "expect exists PATH true|false");
-             bool want = SI::parseBool(a[2]);
-             bool is = si.findObject(a[1]) != nullptr;
-             return is == want
-                        ? Check::pass()
-                        : Check::fail("\"" + a[1] + "\" to " + (want ? "exist" : "not exist"),
-                                      is ? "an object" : "no object");
+             bool want = wantedAnswer(a, "expect exists PATH true|false");
+             return asWanted(want, si.findObject(a[1]) != nullptr,
+                             "\"" + a[1] + "\" to " + (want ? "exist" : "not exist"), "an object",
+                             "no object");
          }},
         {"enabled",
          [](SI& si, const Args& a) {
@@ -138,8 +153,7 @@ Family checkFamily() {
          }},
         {"interactable",
          [](SI& si, const Args& a) {
-             SI::needArgs(a, 3, 3, "expect interactable PATH true|false");
-             bool want = SI::parseBool(a[2]);
+             bool want = wantedAnswer(a, "expect interactable PATH true|false");
              eng::GameObject* go = si.findObject(a[1]);
              auto* b = go ? go->getComponent<eng::Button>() : nullptr;
              if (!b) {
@@ -156,21 +170,14 @@ Family checkFamily() {
              double tol = takeTolerance(a, 1e-4);
              SI::needArgs(a, 4, 4, "expect field PATH Type.field VALUE [within TOL]");
              TypeMember tm = splitTypeMember(a[2]);
-             const eng::FieldInfo* f = tm.type->field(tm.member);
-             if (!f) {
-                 SI::error(tm.type->name + " has no field \"" + tm.member + "\"");
-             }
+             const eng::FieldInfo& f = requireField(tm);
              eng::GameObject* go = si.findObject(a[1]);
              eng::Component* c = go ? componentOf(*go, *tm.type) : nullptr;
              if (!c) {
                  return Check::fail(a[2] + " on \"" + a[1] + "\"",
                                     go ? "no " + tm.type->name : std::string("no object"));
              }
-             Json actual = f->write(tm.type->self(*c));
-             Json want = parseScriptValue(a[3]);
-             return scriptValueMatches(actual, a[3], tol)
-                        ? Check::pass()
-                        : Check::fail(a[2] + " " + show(want), show(actual));
+             return valueAsWritten(a[2], f.write(tm.type->self(*c)), a[3], tol);
          }},
         {"static",
          [](SI&, const Args& args) {
@@ -178,15 +185,7 @@ Family checkFamily() {
              double tol = takeTolerance(a, 1e-4);
              SI::needArgs(a, 3, 3, "expect static Type.field VALUE [within TOL]");
              TypeMember tm = splitTypeMember(a[1]);
-             const eng::StaticInfo* s = tm.type->staticField(tm.member);
-             if (!s) {
-                 SI::error(tm.type->name + " has no class-wide field \"" + tm.member + "\"");
-             }
-             Json actual = s->write();
-             Json want = parseScriptValue(a[2]);
-             return scriptValueMatches(actual, a[2], tol)
-                        ? Check::pass()
-                        : Check::fail(a[1] + " " + show(want), show(actual));
+             return valueAsWritten(a[1], requireStatic(tm).write(), a[2], tol);
          }},
         {"position", vectorCheck("position")},
         {"rotation", vectorCheck("rotation")},

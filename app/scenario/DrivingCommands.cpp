@@ -11,6 +11,8 @@ namespace app::scenario {
 
 namespace {
 
+using SI = ScenarioInterpreter;
+
 eng::Collider* firstCollider(eng::GameObject& go) {
     return go.getComponent<eng::Collider>();
 }
@@ -18,7 +20,6 @@ eng::Collider* firstCollider(eng::GameObject& go) {
 } // namespace
 
 Family drivingFamily() {
-    using SI = ScenarioInterpreter;
     Family f;
     f.commands = {
         {"boot",
@@ -123,17 +124,11 @@ Family drivingFamily() {
              TypeMember tm = splitTypeMember(a[2]);
              std::function<void(const Json&, eng::LoadContext&)> assign;
              if (a[1] == "static") {
-                 const eng::StaticInfo* s = tm.type->staticField(tm.member);
-                 if (!s) {
-                     SI::error(tm.type->name + " has no class-wide field \"" + tm.member + "\"");
-                 }
+                 const eng::StaticInfo* s = &requireStatic(tm);
                  assign = [s](const Json& v, eng::LoadContext& ctx) { s->read(v, ctx, ""); };
              } else {
                  eng::GameObject& go = si.requireObject(a[1]);
-                 const eng::FieldInfo* f = tm.type->field(tm.member);
-                 if (!f) {
-                     SI::error(tm.type->name + " has no field \"" + tm.member + "\"");
-                 }
+                 const eng::FieldInfo* f = &requireField(tm);
                  eng::Component* c = componentOf(go, *tm.type);
                  if (!c) {
                      throw ExpectationFailed("expected a " + tm.type->name + " on \"" + a[1] +

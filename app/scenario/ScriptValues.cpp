@@ -102,6 +102,23 @@ TypeMember splitTypeMember(const std::string& s) {
     return {info, s.substr(dot + 1)};
 }
 
+const eng::FieldInfo& requireField(const TypeMember& tm) {
+    const eng::FieldInfo* f = tm.type->field(tm.member);
+    if (!f) {
+        ScenarioInterpreter::error(tm.type->name + " has no field \"" + tm.member + "\"");
+    }
+    return *f;
+}
+
+const eng::StaticInfo& requireStatic(const TypeMember& tm) {
+    const eng::StaticInfo* s = tm.type->staticField(tm.member);
+    if (!s) {
+        ScenarioInterpreter::error(tm.type->name + " has no class-wide field \"" + tm.member +
+                                   "\"");
+    }
+    return *s;
+}
+
 eng::Component* componentOf(eng::GameObject& go, const eng::TypeInfo& type) {
     for (const auto& c : go.components()) {
         if (c->handlesValid() && type.isInstance && type.isInstance(*c)) {

@@ -27,6 +27,9 @@ struct TypeMember {
 };
 // "Type.member" with a registered type; a script error otherwise.
 TypeMember splitTypeMember(const std::string& s);
+// The member as a field or a class-wide field of its type; a script error when it has none.
+const eng::FieldInfo& requireField(const TypeMember& tm);
+const eng::StaticInfo& requireStatic(const TypeMember& tm);
 // The first live component of the registered type on the object, or nullptr.
 eng::Component* componentOf(eng::GameObject& go, const eng::TypeInfo& type);
 eng::Value toArg(const std::string& s, eng::ArgKind kind);

@@ -6,8 +6,9 @@
 
 namespace app::scenario {
 
+using SI = ScenarioInterpreter;
+
 Family setupFamily() {
-    using SI = ScenarioInterpreter;
     Family f;
     f.commands = {
         {"device",

@@ -18,7 +18,7 @@ void AudioSource::play() {
     if (!clip) {
         return;
     }
-    Engine& e = Engine::current();
+    Engine& e = gameObject().engine();
     e.audio().recordPlay(clip->path, volume, e.clock().realTime);
     if (AudioOutput* out = e.audio().output()) {
         out->play(*this, *clip, volume, loop);
@@ -33,7 +33,7 @@ void AudioSource::stop() {
 }
 
 bool AudioSource::isPlaying() const {
-    AudioOutput* out = Engine::current().audio().output();
+    AudioOutput* out = gameObject().engine().audio().output();
     return out && out->isPlaying(*this);
 }
 
@@ -41,7 +41,7 @@ void AudioSource::playOneShot(const AudioClipRef& other, float volumeScale) {
     if (!other) {
         return;
     }
-    Engine& e = Engine::current();
+    Engine& e = gameObject().engine();
     e.audio().recordPlay(other->path, volume * volumeScale, e.clock().realTime);
     if (AudioOutput* out = e.audio().output()) {
         out->playOneShot(*other, volume * volumeScale);

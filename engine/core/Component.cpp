@@ -16,7 +16,7 @@ void Component::setEnabled(bool enabled) {
     }
     enabled_ = enabled;
     if (!object_->building_) {
-        Engine::current().componentEnabledChanged(*this);
+        object_->engine().componentEnabledChanged(*this);
     }
 }
 
@@ -34,11 +34,11 @@ std::string Component::describe() const {
 }
 
 void Component::startSequence(Sequence sequence) {
-    Engine::current().startSequence(*this, std::move(sequence));
+    object_->engine().startSequence(*this, std::move(sequence));
 }
 
 void Component::stopAllSequences() {
-    Engine::current().stopSequences(*this);
+    object_->engine().stopSequences(*this);
 }
 
 } // namespace eng

@@ -8,6 +8,7 @@
 #include "engine/math/Math.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Clock.h"
+#include "engine/time/Sequence.h"
 
 #include <filesystem>
 #include <functional>
@@ -27,6 +28,7 @@ class AudioSystem;
 class DeviceServices;
 class GuiRecorder;
 class PhysicsWorld;
+class CameraList;
 class Renderer;
 class RenderTextureStore;
 
@@ -85,6 +87,7 @@ public:
     // Installs a renderer; nullptr puts the headless one back.
     void setRenderer(std::unique_ptr<Renderer> renderer);
     RenderTextureStore& renderTextures() { return *renderTextures_; }
+    CameraList& cameras() { return *cameras_; }
     std::mt19937_64& random() { return random_; }
     // The run's own state of the layers above (see RunState.h).
     RunState& runState() { return runState_; }
@@ -150,16 +153,7 @@ public:
     // Commits preferences and tells the hooks; the engine stays usable.
     void shutdown();
 
-    // --- used by the engine's own parts --------------------------------------------
-    void componentEnabledChanged(Component& c);
-    void objectActiveChanged(GameObject& go, bool wasActiveInHierarchy);
-    void attachComponent(GameObject& go, Component& c);
-    void reparent(GameObject& go, GameObject* newParent);
-    // The moved list (see Transform::addWatcher): objects whose transform changed with
-    // a watcher on or below them since the list was last taken. Taking it empties it;
-    // the objects may have been destroyed since (the handles test false).
-    void noteMoved(GameObject& go);
-    void takeMoved(std::vector<Handle<GameObject>>& into);
+    // --- for scene-file readers, physics and renderers -------------------------------
     // Lifecycle of objects built from files is held back until the whole file is built:
     // createBuilding makes such an object (outside every scene when it has no parent).
     GameObject& createBuilding(std::string name, GameObject* parent);
@@ -170,17 +164,33 @@ public:
     void dispatchCollision(GameObject& owner, const Collision& collision);
     // For renderers: the object is about to be drawn by Camera::current().
     void willRenderObject(GameObject& object);
+    // The moved list (see Transform::addWatcher), for the physics world: objects whose
+    // transform changed with a watcher on or below them since the list was last taken.
+    // Taking it empties it; the objects may have been destroyed since (the handles test
+    // false).
+    void noteMoved(GameObject& go);
+    void takeMoved(std::vector<Handle<GameObject>>& into);
 
-    // Sequence scheduler.
+    // Timed sequences still running (components start them with Component::startSequence).
+    std::size_t runningSequenceCount() const;
+
+private:
+    // Objects and components tell their engine what changed; sequences come back to it.
+    friend class Component;
+    friend class GameObject;
+    friend class Transform;
+    friend void detail::suspendSequence(Sequence::HandleType h, WaitKind kind, double seconds);
+
+    void componentEnabledChanged(Component& c);
+    void objectActiveChanged(GameObject& go, bool wasActiveInHierarchy);
+    void attachComponent(GameObject& go, Component& c);
+    void reparent(GameObject& go, GameObject* newParent);
     void startSequence(Component& owner, Sequence sequence);
     void stopSequences(Component& owner);
     void suspendSequence(std::uint32_t record, WaitKind kind, double seconds);
-    std::size_t runningSequenceCount() const;
-
     // Parsed JSON of content files, cached by path.
     const nlohmann::json& contentJson(const std::filesystem::path& relativePath);
 
-private:
     struct SeqRecord;
     struct Waiting {
         std::uint32_t record;
@@ -235,6 +245,7 @@ private:
     std::unique_ptr<GuiRecorder> gui_;
     std::unique_ptr<PhysicsWorld> physics_; // outlives the objects, whose bodies it holds
     std::unique_ptr<RenderTextureStore> renderTextures_;
+    std::unique_ptr<CameraList> cameras_;
     std::unique_ptr<Renderer> renderer_;
     std::mt19937_64 random_;
     // Declared before the objects: it outlives them, so their last callbacks still reach it.

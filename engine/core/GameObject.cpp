@@ -19,7 +19,7 @@ void Transform::touch() {
     stamp_ = nextStamp();
     if (watchers_ > 0 && !queued_) {
         queued_ = true;
-        Engine::current().noteMoved(*owner_);
+        owner_->engine().noteMoved(*owner_);
     }
 }
 
@@ -124,8 +124,9 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     Vec3 p = position();
     Quat q = rotation();
     GameObject* old = owner_->parent_;
-    Engine::current().reparent(*owner_, parent ? &parent->gameObject() : nullptr);
-    // The watchers below move with the object from its old ancestors to its new ones.
+    owner_->engine().reparent(*owner_, parent ? &parent->gameObject() : nullptr);
+    // The watchers and drawables below move with the object from its old ancestors to
+    // its new ones.
     if (old != owner_->parent_) {
         const int below = static_cast<int>(watchers_);
         const int drawables = static_cast<int>(owner_->drawables_);
@@ -184,7 +185,8 @@ Transform* Transform::find(const std::string& path) const {
     return const_cast<Transform*>(&at->transform_);
 }
 
-GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(*this) {}
+GameObject::GameObject(Engine& engine, std::string name)
+    : engine_(&engine), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() = default;
 
@@ -204,7 +206,7 @@ void GameObject::setActive(bool active) {
     bool was = activeInHierarchy();
     activeSelf_ = active;
     if (!building_) {
-        Engine::current().objectActiveChanged(*this, was);
+        engine().objectActiveChanged(*this, was);
     }
 }
 
@@ -256,7 +258,7 @@ Component& GameObject::attach(std::unique_ptr<Component> component, std::uint32_
     c.type_ = type ? type : TypeRegistry::global().find(typeid(c));
     components_.push_back(std::move(component));
     if (!building_) {
-        Engine::current().attachComponent(*this, c);
+        engine().attachComponent(*this, c);
     }
     return c;
 }

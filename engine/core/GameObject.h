@@ -95,8 +95,11 @@ private:
 
 class GameObject : public ObjectBase {
 public:
-    explicit GameObject(std::string name);
+    GameObject(Engine& engine, std::string name);
     ~GameObject() override;
+
+    // The engine that made this object and runs its components.
+    Engine& engine() const { return *engine_; }
 
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
@@ -172,6 +175,7 @@ private:
     friend class Scene;
     friend class Component;
 
+    Engine* engine_;
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;

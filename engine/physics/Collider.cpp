@@ -11,7 +11,7 @@ PhysicsBody* Collider::attachedBody() const {
 }
 
 void Collider::onEnable() {
-    Engine::current().physics().colliderEnabled(*this);
+    gameObject().engine().physics().colliderEnabled(*this);
 }
 
 void Collider::onFieldWritten() {

@@ -13,7 +13,7 @@ Vec3 fromBt(const btVector3& v) {
 } // namespace
 
 void PhysicsBody::onEnable() {
-    Engine::current().physics().bodyEnabled(*this);
+    gameObject().engine().physics().bodyEnabled(*this);
 }
 
 void PhysicsBody::onDisable() {

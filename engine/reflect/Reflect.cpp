@@ -87,6 +87,15 @@ const TypeInfo* TypeRegistry::find(const std::string& name) const {
     return it == byName_.end() ? nullptr : it->second.get();
 }
 
+std::vector<const TypeInfo*> TypeRegistry::types() const {
+    std::vector<const TypeInfo*> out;
+    out.reserve(byName_.size());
+    for (const auto& [name, info] : byName_) {
+        out.push_back(info.get());
+    }
+    return out;
+}
+
 const TypeInfo* TypeRegistry::find(std::type_index type) const {
     auto it = byType_.find(type);
     return it == byType_.end() ? nullptr : it->second;

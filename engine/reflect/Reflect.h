@@ -167,6 +167,8 @@ public:
 
     const TypeInfo* find(const std::string& name) const;
     const TypeInfo* find(std::type_index type) const;
+    // Every type registered under a name, by name.
+    std::vector<const TypeInfo*> types() const;
 
 private:
     TypeInfo& add(const std::string& name, std::type_index type);

@@ -33,14 +33,6 @@ Camera* Camera::main() {
     return found;
 }
 
-void Camera::onEnable() {
-    gameObject().countDrawable(1);
-}
-
-void Camera::onDisable() {
-    gameObject().countDrawable(-1);
-}
-
 Camera* Camera::current() {
     return gCurrent.get();
 }
@@ -49,7 +41,7 @@ int Camera::pixelWidth() const {
     if (const RenderTexture* t = targetTexture.get()) {
         return t->width();
     }
-    int screen = Engine::current().device().screenWidth;
+    int screen = gameObject().engine().device().screenWidth;
     return std::max(1, static_cast<int>(std::lround(rect.width * static_cast<float>(screen))));
 }
 
@@ -57,7 +49,7 @@ int Camera::pixelHeight() const {
     if (const RenderTexture* t = targetTexture.get()) {
         return t->height();
     }
-    int screen = Engine::current().device().screenHeight;
+    int screen = gameObject().engine().device().screenHeight;
     return std::max(1, static_cast<int>(std::lround(rect.height * static_cast<float>(screen))));
 }
 
@@ -103,10 +95,29 @@ Mat4 Camera::calculateObliqueMatrix(Vec4 clipPlane) const {
     return p;
 }
 
+void Camera::onEnable() {
+    gameObject().engine().cameras().add(*this);
+    gameObject().countDrawable(1);
+}
+
+void Camera::onDisable() {
+    gameObject().engine().cameras().remove(*this);
+    gameObject().countDrawable(-1);
+}
+
+void CameraList::add(Camera& camera) {
+    std::erase_if(cameras_, [](const Handle<Camera>& h) { return !h; });
+    cameras_.emplace_back(&camera);
+}
+
+void CameraList::remove(Camera& camera) {
+    std::erase_if(cameras_, [&](const Handle<Camera>& h) { return !h || h.get() == &camera; });
+}
+
 void Camera::render() {
     Handle<Camera> previous = gCurrent;
     gCurrent = Handle<Camera>(this);
-    Renderer& renderer = Engine::current().renderer();
+    Renderer& renderer = gameObject().engine().renderer();
     try {
         renderer.renderCamera(*this);
     } catch (...) {

@@ -9,6 +9,7 @@
 #include "engine/render/RenderTexture.h"
 
 #include <optional>
+#include <vector>
 
 namespace eng {
 
@@ -63,6 +64,8 @@ public:
     // Draws this camera now through the engine's renderer (current() is this camera
     // meanwhile), whether the component is enabled or not.
     void render();
+
+    // Joins and leaves the engine's list of cameras that draw every frame.
     void onEnable() override;
     void onDisable() override;
 
@@ -70,6 +73,18 @@ private:
     std::optional<float> aspect_;
     std::optional<Mat4> worldToCamera_;
     std::optional<Mat4> projection_;
+};
+
+// The engine's enabled cameras on active objects, in the order they were switched on:
+// the frame's draw reads it instead of searching the scene.
+class CameraList {
+public:
+    void add(Camera& camera);
+    void remove(Camera& camera);
+    const std::vector<Handle<Camera>>& cameras() const { return cameras_; }
+
+private:
+    std::vector<Handle<Camera>> cameras_;
 };
 
 } // namespace eng

@@ -35,6 +35,7 @@ template <class T> T* castByType(Component* c) {
     }
     return slot.is ? static_cast<T*>(c) : nullptr;
 }
+
 // Visits the active objects in hierarchy order (persistent objects last), as
 // Engine::forEachActive does, leaving out the subtrees without a switched-on camera or
 // mesh renderer.
@@ -57,28 +58,18 @@ template <class Fn> void forEachDrawable(Engine& engine, Fn fn) {
 }
 } // namespace
 
-void Renderer::framesCameras(Engine& engine, std::vector<Handle<Camera>>& out) {
-    out.clear();
-    std::vector<Handle<Camera>>* list = &out;
-    forEachDrawable(engine, [list](GameObject& go) {
-        for (const auto& c : go.components()) {
-            if (auto* cam = castByType<Camera>(c.get());
-                cam && cam->handlesValid() && cam->enabled()) {
-                list->emplace_back(cam);
-            }
-        }
-    });
-    // By depth, hierarchy order among equals: an insertion sort is stable and, unlike
+void Renderer::drawFrame() {
+    // A copy: drawing may switch cameras on or off.
+    frameCameras_ = Engine::current().cameras().cameras();
+    std::erase_if(frameCameras_, [](const Handle<Camera>& h) { return !h; });
+    // By depth, list order among equals: an insertion sort is stable and, unlike
     // std::stable_sort, needs no buffer (a frame allocates nothing); cameras are few.
-    for (std::size_t i = 1; i < out.size(); ++i) {
-        for (std::size_t j = i; j > 0 && out[j]->depth < out[j - 1]->depth; --j) {
-            std::swap(out[j], out[j - 1]);
+    for (std::size_t i = 1; i < frameCameras_.size(); ++i) {
+        for (std::size_t j = i; j > 0 && frameCameras_[j]->depth < frameCameras_[j - 1]->depth;
+             --j) {
+            std::swap(frameCameras_[j], frameCameras_[j - 1]);
         }
     }
-}
-
-void Renderer::drawFrame() {
-    framesCameras(Engine::current(), frameCameras_);
     for (const auto& h : frameCameras_) {
         // An earlier camera's draw may have switched a later one off.
         if (Camera* cam = h.get(); cam && cam->isActiveAndEnabled()) {

@@ -1,7 +1,8 @@
 // The engine's renderer: one per engine, the headless one unless a frontend
 // installs its own (Engine::setRenderer). Once per frame, after late update and
 // before the GUI pass, the engine calls drawFrame(), which draws every enabled
-// camera on an active object, lowest depth first.
+// camera on an active object (Engine::cameras()), lowest depth first; cameras of
+// equal depth draw in the order they were switched on.
 //
 // A renderer draws one camera in renderCamera(): for every active object with
 // an enabled MeshRenderer on a layer in the camera's culling mask it first calls
@@ -36,10 +37,6 @@ public:
     bool invertCulling() const { return invertCulling_; }
     // The texture is about to go away: free what the renderer keeps for it.
     virtual void releaseRenderTexture(RenderTexture& /*texture*/) {}
-
-protected:
-    // The cameras drawFrame() draws, in drawing order. Reuses `out`.
-    static void framesCameras(Engine& engine, std::vector<Handle<Camera>>& out);
 
 private:
     bool invertCulling_ = false;

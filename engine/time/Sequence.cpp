@@ -29,7 +29,7 @@ void suspendSequence(Sequence::HandleType h, WaitKind kind, double seconds) {
     if (record == 0) {
         throw std::logic_error("a timed sequence waited without being started on a component");
     }
-    Engine::current().suspendSequence(record, kind, seconds);
+    h.promise().engine->suspendSequence(record, kind, seconds);
 }
 } // namespace detail
 

@@ -18,12 +18,15 @@
 
 namespace eng {
 
+class Engine;
+
 enum class WaitKind : std::uint8_t { None, NextFrame, GameTime, RealTime, EndOfFrame };
 
 class Sequence {
 public:
     struct promise_type {
         std::uint32_t record = 0; // the scheduler's record, once started
+        Engine* engine = nullptr; // the scheduler's engine, once started
         std::exception_ptr error;
         Sequence get_return_object() {
             return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));

@@ -5,8 +5,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
-#include <algorithm>
-
 namespace eng {
 
 bool rectContains(Rect r, Vec2 p) {
@@ -14,29 +12,50 @@ bool rectContains(Rect r, Vec2 p) {
 }
 
 void UiLayout::build(Engine& engine, Vec2 screenSize) {
-    std::vector<GameObject*> roots = engine.activeScene().roots();
-    const auto& persistent = engine.persistentScene().roots();
-    roots.insert(roots.end(), persistent.begin(), persistent.end());
-    build(roots, screenSize);
+    begin(screenSize);
+    collectRoots(engine.activeScene().roots());
+    collectRoots(engine.persistentScene().roots());
+    finish();
 }
 
 void UiLayout::build(const std::vector<GameObject*>& roots, Vec2 screenSize) {
+    begin(screenSize);
+    collectRoots(roots);
+    finish();
+}
+
+void UiLayout::begin(Vec2 screenSize) {
     elements_.clear();
+    canvases_.clear();
     screen_ = screenSize;
-    std::vector<GameObject*> canvases;
+}
+
+void UiLayout::collectRoots(const std::vector<GameObject*>& roots) {
     for (GameObject* root : roots) {
         if (root->activeSelf() && !root->isDestroyed()) {
-            collectCanvases(*root, canvases);
+            collectCanvases(*root, canvases_);
         }
     }
-    std::stable_sort(canvases.begin(), canvases.end(), [](GameObject* a, GameObject* b) {
-        return a->getComponent<Canvas>()->sortingOrder < b->getComponent<Canvas>()->sortingOrder;
-    });
-    for (std::size_t i = 0; i < canvases.size(); ++i) {
-        float scale = canvases[i]->getComponent<Canvas>()->scaleFor(screenSize);
-        Rect canvasRect{0, 0, screenSize.x / scale, screenSize.y / scale};
-        addSubtree(*canvases[i], canvasRect, scale, static_cast<int>(i), -1);
+}
+
+void UiLayout::finish() {
+    // A stable insertion sort: canvases are few, and std::stable_sort would allocate its
+    // buffer every frame.
+    for (std::size_t i = 1; i < canvases_.size(); ++i) {
+        GameObject* c = canvases_[i];
+        int order = c->getComponent<Canvas>()->sortingOrder;
+        std::size_t j = i;
+        for (; j > 0 && canvases_[j - 1]->getComponent<Canvas>()->sortingOrder > order; --j) {
+            canvases_[j] = canvases_[j - 1];
+        }
+        canvases_[j] = c;
     }
+    for (std::size_t i = 0; i < canvases_.size(); ++i) {
+        float scale = canvases_[i]->getComponent<Canvas>()->scaleFor(screen_);
+        Rect canvasRect{0, 0, screen_.x / scale, screen_.y / scale};
+        addSubtree(*canvases_[i], canvasRect, scale, static_cast<int>(i), -1);
+    }
+    canvases_.clear(); // raw pointers do not outlive the build
 }
 
 void UiLayout::collectCanvases(GameObject& go, std::vector<GameObject*>& out) {

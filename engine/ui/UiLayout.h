@@ -38,10 +38,14 @@ public:
     Vec2 screenSize() const { return screen_; }
 
 private:
+    void begin(Vec2 screenSize);
+    void collectRoots(const std::vector<GameObject*>& roots);
+    void finish();
     void collectCanvases(GameObject& go, std::vector<GameObject*>& out);
     void addSubtree(GameObject& go, Rect parentRect, float scale, int canvas, int parent);
 
     std::vector<UiElement> elements_;
+    std::vector<GameObject*> canvases_; // during a build only; kept for its capacity
     Vec2 screen_;
 };
 

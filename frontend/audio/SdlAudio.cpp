@@ -14,6 +14,13 @@ std::unique_ptr<SdlAudio> SdlAudio::open(eng::Engine& engine) {
                        "); the game runs silent");
         return nullptr;
     }
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver && std::string(driver) == "dummy") {
+        // SDL's stand-in when a machine has no sound: nothing would ever be heard.
+        eng::Log::info("audio: no audio device (SDL's dummy driver); the game runs silent");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
     if (Mix_OpenAudio(kRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         eng::Log::info(std::string("audio: no audio device (") + Mix_GetError() +
                        "); the game runs silent");

@@ -22,7 +22,8 @@ SdlInput::SdlInput(eng::Engine& engine) : engine_(engine) {
         return;
     }
     started_ = true;
-    // Controllers present at start arrive as device-added events too.
+    // Controllers need no search here: those present at start arrive as device-added
+    // events too. Sensors do not, so the first accelerometer is opened now.
     for (int i = 0; i < SDL_NumSensors(); ++i) {
         if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
             tilt_ = SDL_SensorOpen(i);
@@ -118,7 +119,7 @@ void SdlInput::closeController(SDL_JoystickID id) {
     }
 }
 
-eng::Vec2 SdlInput::toPixels(Uint32 windowId, float x, float y) const {
+eng::Vec2 windowToDrawable(Uint32 windowId, float x, float y) {
     // Mouse coordinates are in window points; the UI lays out in drawable pixels.
     SDL_Window* w = SDL_GetWindowFromID(windowId);
     if (!w) {
@@ -162,21 +163,26 @@ bool SdlInput::onEvent(const SDL_Event& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         if (event.key.repeat == 0) {
-            in.setKeyState(keyName(event.key.keysym.sym), event.type == SDL_KEYDOWN);
+            bool down = event.type == SDL_KEYDOWN;
+            in.setKeyState(keyName(event.key.keysym.sym), down);
+            if (event.key.keysym.sym == SDLK_AC_BACK) {
+                in.setKeyState("Escape", down); // a phone's back button
+            }
         }
         break;
     case SDL_MOUSEMOTION: {
-        if (event.motion.which == SDL_TOUCH_MOUSEID) {
-            break; // the finger events carry it
-        }
-        eng::Vec2 at = toPixels(event.motion.windowID, static_cast<float>(event.motion.x),
-                                static_cast<float>(event.motion.y));
+        eng::Vec2 at = windowToDrawable(event.motion.windowID, static_cast<float>(event.motion.x),
+                                        static_cast<float>(event.motion.y));
         in.setPointerPosition(at);
+        if (event.motion.which == SDL_TOUCH_MOUSEID) {
+            break; // a finger moves the pointer; its touch comes from the finger events
+        }
         // Axes point right and up.
         in.addAxis("Mouse X", static_cast<float>(event.motion.xrel) * kMouseAxisPerPixel);
         in.addAxis("Mouse Y", -static_cast<float>(event.motion.yrel) * kMouseAxisPerPixel);
-        eng::Vec2 moved = toPixels(event.motion.windowID, static_cast<float>(event.motion.xrel),
-                                   static_cast<float>(event.motion.yrel));
+        eng::Vec2 moved =
+            windowToDrawable(event.motion.windowID, static_cast<float>(event.motion.xrel),
+                             static_cast<float>(event.motion.yrel));
         if (event.motion.state & SDL_BUTTON_LMASK) {
             fingerEvent(kMouseFinger, eng::TouchPhase::Moved, at, moved);
         }
@@ -184,15 +190,19 @@ bool SdlInput::onEvent(const SDL_Event& event) {
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) {
+        if (event.button.button != SDL_BUTTON_LEFT) {
             break;
         }
         bool down = event.type == SDL_MOUSEBUTTONDOWN;
-        eng::Vec2 at = toPixels(event.button.windowID, static_cast<float>(event.button.x),
-                                static_cast<float>(event.button.y));
+        eng::Vec2 at = windowToDrawable(event.button.windowID, static_cast<float>(event.button.x),
+                                        static_cast<float>(event.button.y));
         in.setPointerPosition(at);
+        // The first finger is the primary pointer too (SDL sends it as the touch mouse).
         in.setPointerButton(down);
-        fingerEvent(kMouseFinger, down ? eng::TouchPhase::Began : eng::TouchPhase::Ended, at, {});
+        if (event.button.which != SDL_TOUCH_MOUSEID) {
+            fingerEvent(kMouseFinger, down ? eng::TouchPhase::Began : eng::TouchPhase::Ended, at,
+                        {});
+        }
         break;
     }
     case SDL_MOUSEWHEEL:

@@ -21,6 +21,10 @@ class Engine;
 
 namespace frontend {
 
+// A point in a window's coordinates (what SDL's mouse events carry) in drawable pixels
+// (what the UI lays out in); they differ on high-density screens.
+eng::Vec2 windowToDrawable(Uint32 windowId, float x, float y);
+
 class SdlInput : public FramePlugin {
 public:
     // Axis units per pixel of mouse motion and per wheel notch.
@@ -49,7 +53,6 @@ private:
     };
     void openController(int deviceIndex);
     void closeController(SDL_JoystickID id);
-    eng::Vec2 toPixels(Uint32 windowId, float x, float y) const;
     void fingerEvent(std::int64_t key, eng::TouchPhase phase, eng::Vec2 at, eng::Vec2 moved);
 
     eng::Engine& engine_;

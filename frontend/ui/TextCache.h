@@ -1,8 +1,13 @@
-// Rendered text as GL textures, through SDL2_ttf. Fonts are opened once per file
-// and pixel size; a text texture is kept while it is drawn and dropped after it
-// has gone unused for a while, so a static menu renders its labels once.
+// Text through SDL2_ttf, drawn from one glyph atlas: every glyph of every font and
+// pixel size in use is rendered once into a shared RGBA texture, and a text is a
+// list of quads into it. The atlas also holds a plain white block, so solid
+// rectangles and text of a whole screen share one texture (one draw call).
+// A laid-out text is kept while it is drawn and dropped after kKeepFrames unused
+// frames; when the atlas fills up it is cleared at the end of the frame and
+// repacked with what is drawn next.
 #pragma once
 
+#include "engine/math/Math.h"
 #include "engine/ui/UI.h"
 
 #include <SDL_ttf.h>
@@ -11,19 +16,26 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <vector>
 
 namespace frontend {
 
-struct TextTexture {
-    std::uint32_t id = 0; // white glyphs on transparent, premultiplied by nothing
-    int width = 0, height = 0;
+struct GlyphQuad {
+    eng::Rect rect; // pixels, from the text block's top-left
+    eng::Rect uv;   // in the atlas
+};
+
+struct TextLayout {
+    std::vector<GlyphQuad> quads;
+    float width = 0, height = 0; // the block: widest line x lines x line height
 };
 
 class TextCache {
 public:
-    // Frames an unused text texture is kept.
     static constexpr int kKeepFrames = 120;
+    static constexpr int kAtlasSize = 2048;
     // The font used when a Text names none.
     static std::filesystem::path defaultFont();
 
@@ -32,29 +44,66 @@ public:
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
 
-    // The texture of `text` in `font` (content path, "" for the default) at a pixel size,
-    // wrapped at `wrapWidth` pixels (0: only at line breaks), lines aligned as asked.
-    // Empty (id 0) when the text is empty or the font cannot be opened (logged once).
-    const TextTexture& get(const std::string& text, const std::string& font, int pixelSize,
-                           int wrapWidth, eng::TextAnchor align);
-    // Called once per drawn frame: forgets textures unused for kKeepFrames frames.
+    // `text` in `font` (content path, "" for the default) at a pixel size, broken at
+    // spaces to fit `wrapWidth` pixels (0: only at line breaks), each line placed in the
+    // block as `align` says. Empty when the font cannot be opened (logged once).
+    // Needs a current GL context (new glyphs go into the atlas texture).
+    const TextLayout& layout(const std::string& text, const std::string& font, int pixelSize,
+                             int wrapWidth, eng::TextAnchor align);
+    std::uint32_t atlasTexture();
+    // Texture coordinates of a plain white area of the atlas.
+    eng::Rect whiteUv() const;
+    // Once per drawn frame: forgets unused texts, clears a full atlas.
     void endFrame();
-    std::size_t size() const { return entries_.size(); }
+    std::size_t glyphCount() const { return glyphs_.size(); }
 
 private:
-    using Key = std::tuple<std::string, std::string, int, int, int>;
+    struct Glyph {
+        bool drawn = false; // false: nothing to draw (space) or it did not fit
+        eng::Rect px;       // atlas pixels
+        int offsetX = 0;    // the rendered box's left edge from the pen position
+        int advance = 0;
+    };
+    struct FontKey {
+        std::string font;
+        int size;
+        friend auto operator<=>(const FontKey&, const FontKey&) = default;
+    };
+    // Laid-out texts by text, font, size, wrap width and alignment; looked up by views,
+    // so drawing a known text allocates nothing.
+    using LayoutView = std::tuple<std::string_view, std::string_view, int, int, int>;
+    struct LayoutKey {
+        std::string text, font;
+        int size, wrap, align;
+        LayoutView view() const { return {text, font, size, wrap, align}; }
+    };
+    struct LayoutLess {
+        using is_transparent = void;
+        static LayoutView of(const LayoutKey& k) { return k.view(); }
+        static const LayoutView& of(const LayoutView& v) { return v; }
+        template <class A, class B> bool operator()(const A& a, const B& b) const {
+            return of(a) < of(b);
+        }
+    };
     struct Entry {
-        TextTexture texture;
+        TextLayout layout;
         std::uint64_t lastUsed = 0;
     };
-    TTF_Font* open(const std::string& font, int pixelSize);
+
+    TTF_Font* open(const FontKey& key);
+    const Glyph& glyph(const FontKey& key, TTF_Font* font, std::uint32_t codepoint);
+    void clearAtlas();
 
     std::filesystem::path contentDir_;
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts_; // nullptr: failed to open
-    std::set<std::string> failedFonts_;                      // logged once each
-    std::map<Key, Entry> entries_;
-    std::uint64_t frame_ = 0;
     bool ttfStarted_ = false;
+    std::map<FontKey, TTF_Font*> fonts_; // nullptr: failed to open
+    std::set<std::string> failedFonts_;  // logged once each
+    std::map<std::pair<FontKey, std::uint32_t>, Glyph> glyphs_;
+    std::map<LayoutKey, Entry, LayoutLess> entries_;
+    std::uint32_t atlas_ = 0;
+    int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+    bool full_ = false, warnedFull_ = false;
+    std::uint64_t frame_ = 0;
 };
 
 } // namespace frontend

@@ -25,8 +25,6 @@ public:
     UiRenderer& renderer() { return renderer_; }
 
 private:
-    eng::Vec2 toPixels(Uint32 windowId, int x, int y) const;
-
     eng::Engine& engine_;
     eng::UiEventSystem events_;
     UiRenderer renderer_;

@@ -15,19 +15,11 @@ std::vector<std::unique_ptr<FramePlugin>> makeUiPlugins(eng::Engine& engine) {
 
 UiPlugin::UiPlugin(eng::Engine& engine) : engine_(engine), renderer_(engine.config().contentDir) {}
 
-eng::Vec2 UiPlugin::toPixels(Uint32 windowId, int x, int y) const {
-    SDL_Window* w = SDL_GetWindowFromID(windowId);
-    int ww = 0, wh = 0, dw = 0, dh = 0;
-    if (w) {
-        SDL_GetWindowSize(w, &ww, &wh);
-        SDL_GL_GetDrawableSize(w, &dw, &dh);
-    }
-    if (ww <= 0 || wh <= 0 || dw <= 0 || dh <= 0) {
-        return {static_cast<float>(x), static_cast<float>(y)};
-    }
-    return {static_cast<float>(x * dw) / static_cast<float>(ww),
-            static_cast<float>(y * dh) / static_cast<float>(wh)};
+namespace {
+eng::Vec2 toPixels(Uint32 windowId, int x, int y) {
+    return windowToDrawable(windowId, static_cast<float>(x), static_cast<float>(y));
 }
+} // namespace
 
 bool UiPlugin::onEvent(const SDL_Event& event) {
     if (!laidOut_) {

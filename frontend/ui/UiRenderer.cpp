@@ -90,7 +90,6 @@ UiRenderer::~UiRenderer() {
             glDeleteTextures(1, &t.id);
         }
     }
-    glDeleteTextures(1, &white_);
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
     glDeleteProgram(program_);
@@ -127,9 +126,6 @@ void UiRenderer::ensureGl() {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(4 * sizeof(float)));
     glBindVertexArray(0);
-
-    const unsigned char white[4] = {255, 255, 255, 255};
-    white_ = upload(1, 1, white);
 }
 
 void UiRenderer::quad(eng::Rect r, eng::Rect uv, eng::Color c, std::uint32_t texture) {
@@ -223,19 +219,25 @@ void UiRenderer::slider(const eng::Slider& s, eng::Rect r, eng::SelectionState s
     rect({centre - handle * 0.5f, r.y, handle, r.height}, scaleRgb(s.handleColor, lit));
 }
 
+void UiRenderer::rect(eng::Rect r, eng::Color c) {
+    quad(r, text_->whiteUv(), c, text_->atlasTexture());
+}
+
 void UiRenderer::text(const std::string& s, const std::string& font, int pixelSize, eng::Color c,
                       eng::TextAnchor align, bool wrap, eng::Rect r) {
     int wrapWidth = wrap ? std::max(1, static_cast<int>(r.width)) : 0;
-    const TextTexture& t = text_->get(s, font, pixelSize, wrapWidth, align);
-    if (!t.id) {
+    const TextLayout& t = text_->layout(s, font, pixelSize, wrapWidth, align);
+    if (t.quads.empty()) {
         return;
     }
     int column = static_cast<int>(align) % 3, row = static_cast<int>(align) / 3;
-    float x = r.x + (r.width - static_cast<float>(t.width)) * 0.5f * static_cast<float>(column);
-    float y = r.y + (r.height - static_cast<float>(t.height)) * 0.5f * static_cast<float>(row);
     // Whole pixels keep glyphs sharp.
-    quad({std::round(x), std::round(y), static_cast<float>(t.width), static_cast<float>(t.height)},
-         {0, 0, 1, 1}, c, t.id);
+    float x = std::round(r.x + (r.width - t.width) * 0.5f * static_cast<float>(column));
+    float y = std::round(r.y + (r.height - t.height) * 0.5f * static_cast<float>(row));
+    std::uint32_t atlas = text_->atlasTexture();
+    for (const GlyphQuad& g : t.quads) {
+        quad({x + g.rect.x, y + g.rect.y, g.rect.width, g.rect.height}, g.uv, c, atlas);
+    }
 }
 
 void UiRenderer::draw(eng::Engine& engine, const eng::UiEventSystem& events, int width,

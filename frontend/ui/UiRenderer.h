@@ -1,7 +1,8 @@
 // Draws the screen UI with OpenGL 3.3 core: every laid-out element in drawing
 // order (Image with tint and nine-slice borders, Slider track/fill/handle, Text
 // through SDL2_ttf), the keyboard/gamepad focus as an outline, then the
-// immediate GUI pass's rectangles, labels and textures on top.
+// immediate GUI pass's rectangles, labels and textures on top. Quads are batched
+// by texture in drawing order; text and solid rectangles share the glyph atlas.
 // Supports: PNG/JPEG sprites through stb_image, TrueType fonts (DejaVu Sans when a
 // Text names none). Does not support: rotated or scaled UI transforms, masks,
 // rich text, best fit.
@@ -58,7 +59,7 @@ private:
 
     void ensureGl();
     void quad(eng::Rect r, eng::Rect uv, eng::Color c, std::uint32_t texture);
-    void rect(eng::Rect r, eng::Color c) { quad(r, {0, 0, 1, 1}, c, white_); }
+    void rect(eng::Rect r, eng::Color c);
     void outline(eng::Rect r, float thickness, eng::Color c);
     void image(const eng::Image& img, eng::Rect r, float scale, eng::Color tint);
     void slider(const eng::Slider& s, eng::Rect r, eng::SelectionState state);
@@ -70,7 +71,7 @@ private:
     std::filesystem::path contentDir_;
     std::unique_ptr<TextCache> text_;
     bool glReady_ = false;
-    std::uint32_t program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
+    std::uint32_t program_ = 0, vao_ = 0, vbo_ = 0;
     int screenLoc_ = -1;
     std::map<std::string, Texture> sprites_; // by content path; id 0: failed to load
     std::vector<float> vertices_;

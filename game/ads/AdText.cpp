@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-namespace ads {
+namespace hauler::ads {
 
 std::string format(const std::string& pattern, const std::string& a0, const std::string& a1) {
     std::string out;
@@ -28,4 +28,4 @@ std::string numberText(double value) {
     return s.str();
 }
 
-} // namespace ads
+} // namespace hauler::ads

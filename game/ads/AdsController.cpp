@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/io/Device.h"
 #include "engine/io/Log.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/time/Time.h"
 #include "game/ads/AppOpenAdController.h"
 #include "game/ads/BannerViewController.h"
@@ -16,7 +17,10 @@
 #include "platform/adnet/Types.h"
 #include "platform/android/Bridge.h"
 
+#include <optional>
 #include <string>
+
+namespace hauler::ads {
 
 namespace {
 
@@ -116,22 +120,22 @@ bool AdsController::AdAvailability() {
 
 void AdsController::SetUpTestIDs() {
     if (openAdController) {
-        openAdController->_adUnitId = hauler::ads::testunits::kAppOpen;
+        openAdController->_adUnitId = testunits::kAppOpen;
     }
     if (banner) {
-        banner->_adUnitId = hauler::ads::testunits::kBanner;
+        banner->_adUnitId = testunits::kBanner;
     }
     if (nativeBanner) {
-        nativeBanner->_adUnitId = hauler::ads::testunits::kBanner;
+        nativeBanner->_adUnitId = testunits::kBanner;
     }
     if (interstitial) {
-        interstitial->_adUnitId = hauler::ads::testunits::kInterstitial;
+        interstitial->_adUnitId = testunits::kInterstitial;
     }
     if (interstitialGP) {
-        interstitialGP->_adUnitId = hauler::ads::testunits::kInterstitial;
+        interstitialGP->_adUnitId = testunits::kInterstitial;
     }
     if (rewardedAd) {
-        rewardedAd->_adUnitId = hauler::ads::testunits::kRewarded;
+        rewardedAd->_adUnitId = testunits::kRewarded;
     }
 }
 
@@ -380,3 +384,101 @@ bool AdsController::IsBannerAdOpen() {
 bool AdsController::IsNativeBannerOpen() {
     return isNativeAdUsed && nativeBanner && nativeBanner->IsNativeBannerOpen();
 }
+
+} // namespace hauler::ads
+
+// The initialisation guard's three states as JSON: null, false, true.
+template <> struct eng::Codec<std::optional<bool>> {
+    static const char* expected() { return "a boolean or null"; }
+    static void read(std::optional<bool>& out, const Json& v, LoadContext& ctx,
+                     const std::string& ptr) {
+        if (v.is_null()) {
+            out.reset();
+            return;
+        }
+        bool b = false;
+        Codec<bool>::read(b, v, ctx, ptr);
+        out = b;
+    }
+    static Json write(const std::optional<bool>& v) { return v ? Json(*v) : Json(nullptr); }
+};
+
+namespace hauler::ads {
+
+void AdsController::registerType(eng::TypeRegistry& r) {
+    using A = AdsController;
+    auto b = r.component<A>("AdsController");
+    b.staticField("_instance",
+                  &hauler::runField<&hauler::GameState::ads, &hauler::AdsState::_instance>)
+        .staticField("isAnyAdShowing",
+                     &hauler::runField<&hauler::GameState::ads, &hauler::AdsState::isAnyAdShowing>)
+        .staticField("isSpecialCaseAppOpendoesnotplay",
+                     &hauler::runField<&hauler::GameState::ads,
+                                       &hauler::AdsState::isSpecialCaseAppOpendoesnotplay>)
+        .staticField("_isInitialized",
+                     &hauler::runField<&hauler::GameState::ads, &hauler::AdsState::_isInitialized>)
+        .staticField("TestDeviceIds",
+                     &hauler::runField<&hauler::GameState::ads, &hauler::AdsState::TestDeviceIds>);
+    b.field("_testAd", &A::_testAd)
+        .field("isUmpUsed", &A::isUmpUsed)
+        .field("consentController", &A::consentController)
+        .field("isOpenAppAdUsed", &A::isOpenAppAdUsed)
+        .field("openAdController", &A::openAdController)
+        .field("isBannerAdUsed", &A::isBannerAdUsed)
+        .field("banner", &A::banner)
+        .field("isNativeAdUsed", &A::isNativeAdUsed)
+        .field("nativeBanner", &A::nativeBanner)
+        .field("isInterstitialAdUsed_MM", &A::isInterstitialAdUsed_MM)
+        .field("interstitial", &A::interstitial)
+        .field("isInterstitialAdUsed_GP", &A::isInterstitialAdUsed_GP)
+        .field("interstitialGP", &A::interstitialGP)
+        .field("isRewardedAdUsed", &A::isRewardedAdUsed)
+        .field("rewardedAd", &A::rewardedAd)
+        .field("_CPBannerAd", &A::_CPBannerAd)
+        .field("_CPNativeAd", &A::_CPNativeAd)
+        .field("_LoadingScreen", &A::_LoadingScreen)
+        .field("_RewardedLoading", &A::_RewardedLoading)
+        .field("_AppOpenLoading", &A::_AppOpenLoading)
+        .field("isCpBannerOpen", &A::isCpBannerOpen)
+        .field("_API_Level", &A::_API_Level)
+        .field("ExculdeDevicesList", &A::ExculdeDevicesList)
+        .field("_deviceModel", &A::_deviceModel)
+        .field("isDeviceExculde", &A::isDeviceExculde)
+        .field("isAdmobInitialized", &A::isAdmobInitialized)
+        .field("testDeviceId", &A::testDeviceId);
+    // The property setters; their getters are plain reads of the fields above.
+    using SetFlag = void (A::*)(bool);
+    b.op("IsOpenAppAdUsed", static_cast<SetFlag>(&A::IsOpenAppAdUsed))
+        .op("IsBannerAdUsed", static_cast<SetFlag>(&A::IsBannerAdUsed))
+        .op("IsNativeAdUsed", static_cast<SetFlag>(&A::IsNativeAdUsed))
+        .op("IsInterstitialAdUsed_MM", static_cast<SetFlag>(&A::IsInterstitialAdUsed_MM))
+        .op("IsInterstitialAdUsed_GP", static_cast<SetFlag>(&A::IsInterstitialAdUsed_GP))
+        .op("IsRewardedAdUsed", static_cast<SetFlag>(&A::IsRewardedAdUsed))
+        .op("IsCpBannerOpen", static_cast<SetFlag>(&A::IsCpBannerOpen));
+    b.op("Initialize", &A::Initialize)
+        .op("SetUpTestIDs", &A::SetUpTestIDs)
+        .op("InitializeGoogleMobileAds", &A::InitializeGoogleMobileAds)
+        .op("InitializeGoogleMobileAdsConsent", &A::InitializeGoogleMobileAdsConsent)
+        .op("RequestOpenApp", &A::RequestOpenApp)
+        .op("RequestBanner", &A::RequestBanner)
+        .op("RequestBannerNative", &A::RequestBannerNative)
+        .op("RequestInterstitial", &A::RequestInterstitial)
+        .op("RequestInterstitialGP", &A::RequestInterstitialGP)
+        .op("RequestRewardBasedVideo", &A::RequestRewardBasedVideo)
+        .op("ShowOpenApp", &A::ShowOpenApp)
+        .op("ShowBanner", &A::ShowBanner)
+        .op("HideBanner", &A::HideBanner)
+        .op("ChangeBannerPosition", &A::ChangeBannerPosition)
+        .op("ChangeNativeBannerPosition", &A::ChangeNativeBannerPosition)
+        .op("ShowBannerNative", &A::ShowBannerNative)
+        .op("ShowCPNative", &A::ShowCPNative)
+        .op("ShowBannerCp", &A::ShowBannerCp)
+        .op("HideBannerCp", &A::HideBannerCp)
+        .op("HideBannerNative", &A::HideBannerNative)
+        .op("ShowInterstitial", &A::ShowInterstitial)
+        .op("ShowInterstitialGP", &A::ShowInterstitialGP)
+        .op("ShowRewaredVideo", &A::ShowRewaredVideo)
+        .op("ShowWatchVideoAD", &A::ShowWatchVideoAD);
+}
+
+} // namespace hauler::ads

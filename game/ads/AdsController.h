@@ -12,6 +12,12 @@
 #include <string>
 #include <vector>
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::ads {
+
 class ConsentController;
 class AppOpenAdController;
 class BannerViewController;
@@ -21,6 +27,9 @@ class RewardedAdController;
 
 class AdsController : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     // Its class-wide state (_instance, isAnyAdShowing, isSpecialCaseAppOpendoesnotplay,
     // _isInitialized, TestDeviceIds) is the run's hauler::AdsState.
 
@@ -121,3 +130,5 @@ public:
     void start() override;
     void onDestroy() override;
 };
+
+} // namespace hauler::ads

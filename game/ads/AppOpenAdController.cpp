@@ -2,12 +2,16 @@
 
 #include "engine/io/Device.h"
 #include "engine/io/Log.h"
+#include "engine/reflect/Reflect.h"
 #include "game/ads/AdsController.h"
 #include "game/ads/InterstitialAdController.h"
 #include "game/ads/RewardedAdController.h"
 #include "game/ads/ServicePanels.h"
 #include "game/ads/TestAdUnits.h"
+#include "game/ads/UnitFields.h"
 #include "game/state/GameState.h"
+
+namespace hauler::ads {
 
 namespace {
 const FullScreenAdUnit::Texts kTexts = {
@@ -38,7 +42,7 @@ bool appOpenSuppressed() {
 } // namespace
 
 AppOpenAdController::AppOpenAdController()
-    : FullScreenAdUnit(adnet::AdFormat::AppOpen, kTexts, hauler::ads::testunits::kAppOpen) {}
+    : FullScreenAdUnit(adnet::AdFormat::AppOpen, kTexts, testunits::kAppOpen) {}
 
 void AppOpenAdController::ShowAd() {
     startSequence(ShowAppOpen());
@@ -114,3 +118,12 @@ void AppOpenAdController::onAdFailedToOpen(const adnet::AdError& error) {
     eng::Log::error("App open ad failed to open full screen content with error : " +
                     error.toString());
 }
+
+void AppOpenAdController::registerType(eng::TypeRegistry& r) {
+    auto b = r.component<AppOpenAdController>("AppOpenAdController");
+    ads::fullScreenUnitFields(b);
+    b.field("_expireTime", &AppOpenAdController::_expireTime)
+        .op("onregister", &AppOpenAdController::onregister);
+}
+
+} // namespace hauler::ads

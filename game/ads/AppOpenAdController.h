@@ -6,8 +6,17 @@
 #include "game/ads/FullScreenAdUnit.h"
 #include "platform/adnet/AdNetwork.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::ads {
+
 class AppOpenAdController : public FullScreenAdUnit {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     AppOpenAdController();
 
     // Local seconds an ad stays fresh after its load.
@@ -37,3 +46,5 @@ protected:
 private:
     adnet::Subscription appState_;
 };
+
+} // namespace hauler::ads

@@ -1,8 +1,11 @@
 #include "game/ads/BannerCp.h"
 
 #include "engine/io/Device.h"
+#include "engine/reflect/Reflect.h"
 #include "game/ads/AdsController.h"
 #include "game/ads/StoreLink.h"
+
+namespace hauler::ads {
 
 namespace {
 void put(const eng::Handle<eng::Image>& image, const eng::TextureRef& texture) {
@@ -46,3 +49,25 @@ void BannerCp::GameOpenLink() {
             ads::storeLink(banner[static_cast<std::size_t>(cpcount)].gamelink));
     }
 }
+
+void BannerData::registerType(eng::TypeRegistry& r) {
+    r.record<BannerData>("BannerData")
+        .field("gamelink", &BannerData::gamelink)
+        .field("gamebg", &BannerData::gamebg)
+        .field("Image1", &BannerData::Image1)
+        .field("Image2", &BannerData::Image2)
+        .field("Image3", &BannerData::Image3);
+}
+
+void BannerCp::registerType(eng::TypeRegistry& r) {
+    r.component<BannerCp>("BannerCp")
+        .field("banner", &BannerCp::banner)
+        .field("cptitle", &BannerCp::cptitle)
+        .field("Image1", &BannerCp::Image1)
+        .field("Image2", &BannerCp::Image2)
+        .field("Image3", &BannerCp::Image3)
+        .field("cpcount", &BannerCp::cpcount)
+        .op("GameOpenLink", &BannerCp::GameOpenLink);
+}
+
+} // namespace hauler::ads

@@ -11,7 +11,16 @@
 #include <string>
 #include <vector>
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::ads {
+
 struct BannerData {
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     std::string gamelink; // package name
     eng::TextureRef gamebg;
     eng::TextureRef Image1;
@@ -21,6 +30,9 @@ struct BannerData {
 
 class BannerCp : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     std::vector<BannerData> banner; // authored with at least one entry
     eng::Handle<eng::Image> cptitle;
     eng::Handle<eng::Image> Image1;
@@ -34,3 +46,5 @@ public:
     void onEnable() override;
     void onDisable() override;
 };
+
+} // namespace hauler::ads

@@ -2,10 +2,13 @@
 
 #include "engine/core/Engine.h"
 #include "engine/io/Device.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/ui/UI.h"
 #include "game/ads/StoreLink.h"
 
 #include <random>
+
+namespace hauler::ads {
 
 void BannerRandom::onEnable() {
     if (Ads.empty()) {
@@ -41,3 +44,19 @@ void BannerRandom::RateLinks() {
             ads::storeLink(Ads[static_cast<std::size_t>(rand)].ADPackageName));
     }
 }
+
+void AdData::registerType(eng::TypeRegistry& r) {
+    r.record<AdData>("AdData")
+        .field("NativeAD", &AdData::NativeAD)
+        .field("ADPackageName", &AdData::ADPackageName);
+}
+
+void BannerRandom::registerType(eng::TypeRegistry& r) {
+    r.component<BannerRandom>("BannerRandom")
+        .field("Ads", &BannerRandom::Ads)
+        .field("rand", &BannerRandom::rand)
+        .field("randFlag", &BannerRandom::randFlag)
+        .op("RateLinks", &BannerRandom::RateLinks);
+}
+
+} // namespace hauler::ads

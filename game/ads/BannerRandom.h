@@ -9,13 +9,25 @@
 #include <string>
 #include <vector>
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::ads {
+
 struct AdData {
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     eng::TextureRef NativeAD;
     std::string ADPackageName;
 };
 
 class BannerRandom : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     std::vector<AdData> Ads; // authored with at least one entry
     int rand = 0;            // entry on screen
     bool randFlag = true;
@@ -29,3 +41,5 @@ private:
     // Draws a new entry and puts its image on this object's Image.
     void pick();
 };
+
+} // namespace hauler::ads

@@ -6,6 +6,8 @@
 #include "game/ads/AdText.h"
 #include "platform/adnet/AdNetwork.h"
 
+namespace hauler::ads {
+
 void BannerUnit::CreateBannerView() {
     eng::Log::info("Creating banner view.");
     if (_bannerView) {
@@ -141,3 +143,5 @@ void BannerUnit::GetBannerHeightWidth() {
 void BannerUnit::BannerBG(bool status) {
     isBannerBGShow = status;
 }
+
+} // namespace hauler::ads

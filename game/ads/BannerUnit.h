@@ -11,9 +11,11 @@
 #include <memory>
 #include <string>
 
+namespace hauler::ads {
+
 class BannerUnit : public eng::Component {
 public:
-    std::string _adUnitId = hauler::ads::testunits::kBanner;
+    std::string _adUnitId = testunits::kBanner;
     // Ad position code 0..6 (0 top ... 6 centre); used when the view is created.
     int _BannerPostions = 0;
     std::shared_ptr<adnet::BannerView> _bannerView;
@@ -51,3 +53,5 @@ protected:
 private:
     adnet::AdSize size_;
 };
+
+} // namespace hauler::ads

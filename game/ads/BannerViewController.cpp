@@ -1,6 +1,10 @@
 #include "game/ads/BannerViewController.h"
 
 #include "engine/io/Log.h"
+#include "engine/reflect/Reflect.h"
+#include "game/ads/UnitFields.h"
+
+namespace hauler::ads {
 
 void BannerViewController::ActiveBannerSpace() {
     if (_bannerSpace) {
@@ -27,3 +31,16 @@ void BannerViewController::onContentClosed() {
     UnActiveBannerSpace();
     eng::Log::info("Banner view full screen content closed.");
 }
+
+void BannerViewController::registerType(eng::TypeRegistry& r) {
+    using B = BannerViewController;
+    auto b = r.component<B>("BannerViewController");
+    ads::bannerUnitFields(b);
+    b.field("isBannerAdOpen", &B::isBannerAdOpen)
+        .field("_bannerSpace", &B::_bannerSpace)
+        .op("IsBannerAdOpen", static_cast<void (B::*)(bool)>(&B::IsBannerAdOpen))
+        .op("ActiveBannerSpace", &B::ActiveBannerSpace)
+        .op("UnActiveBannerSpace", &B::UnActiveBannerSpace);
+}
+
+} // namespace hauler::ads

@@ -6,8 +6,17 @@
 #include "engine/core/Handle.h"
 #include "game/ads/BannerUnit.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::ads {
+
 class BannerViewController : public BannerUnit {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     BannerViewController() : BannerUnit(adnet::AdSize::AnchoredAdaptiveFullWidth) {}
 
     bool isBannerAdOpen = false;
@@ -26,3 +35,5 @@ protected:
     void onContentOpened() override;
     void onContentClosed() override;
 };
+
+} // namespace hauler::ads

@@ -2,10 +2,13 @@
 
 #include "engine/core/Handle.h"
 #include "engine/io/Log.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/time/Time.h"
 #include "game/ads/AdsController.h"
 #include "game/state/GameState.h"
 #include "platform/adnet/AdNetwork.h"
+
+namespace hauler::ads {
 
 namespace {
 std::optional<std::string> messageOf(const std::optional<adnet::FormError>& error) {
@@ -95,3 +98,13 @@ void ConsentController::UpdateErrorPopup(const std::string& message) {
         eng::Log::info(message);
     }
 }
+
+void ConsentController::registerType(eng::TypeRegistry& r) {
+    auto b = r.component<ConsentController>("ConsentController");
+    b.op("ShowPrivacyOptionsForm",
+         static_cast<void (ConsentController::*)()>(&ConsentController::ShowPrivacyOptionsForm))
+        .op("ResetConsentInformation", &ConsentController::ResetConsentInformation)
+        .op("UpdateErrorPopup", &ConsentController::UpdateErrorPopup);
+}
+
+} // namespace hauler::ads

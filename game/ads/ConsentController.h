@@ -8,8 +8,17 @@
 #include <optional>
 #include <string>
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::ads {
+
 class ConsentController : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     // Receives the error text, or nothing on success.
     using Completion = std::function<void(std::optional<std::string>)>;
 
@@ -29,3 +38,5 @@ private:
     // onComplete first, then UpdateErrorPopup with the same text.
     Completion chainErrorPopup(Completion onComplete);
 };
+
+} // namespace hauler::ads

@@ -5,6 +5,8 @@
 #include "game/ads/AdText.h"
 #include "platform/adnet/AdNetwork.h"
 
+namespace hauler::ads {
+
 FullScreenAdUnit::FullScreenAdUnit(adnet::AdFormat format, const Texts& texts,
                                    std::string defaultAdUnitId)
     : _adUnitId(std::move(defaultAdUnitId)), format_(format), texts_(texts) {}
@@ -101,3 +103,5 @@ void FullScreenAdUnit::RegisterEventHandlers(const std::shared_ptr<adnet::FullSc
         }
     };
 }
+
+} // namespace hauler::ads

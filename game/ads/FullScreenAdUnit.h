@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+namespace hauler::ads {
+
 class FullScreenAdUnit : public eng::Component {
 public:
     // The unit's log texts.
@@ -56,3 +58,5 @@ private:
     adnet::AdFormat format_;
     Texts texts_;
 };
+
+} // namespace hauler::ads

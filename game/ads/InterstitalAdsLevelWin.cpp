@@ -1,6 +1,9 @@
 #include "game/ads/InterstitalAdsLevelWin.h"
 
+#include "engine/reflect/Reflect.h"
 #include "game/ads/AdsController.h"
+
+namespace hauler::ads {
 
 void InterstitalAdsLevelWin::onEnable() {
     startSequence(ShowcompleteAdsAfterLevelWin());
@@ -43,3 +46,16 @@ eng::Sequence InterstitalAdsLevelWin::ShowcompleteAdsAfterLevelWin() {
     ButtonsIntreactableFalseorTrue(true);
     nativeadsload.invoke();
 }
+
+void InterstitalAdsLevelWin::registerType(eng::TypeRegistry& r) {
+    r.component<InterstitalAdsLevelWin>("InterstitalAdsLevelWin")
+        .field("waittime", &InterstitalAdsLevelWin::waittime)
+        .field("btns", &InterstitalAdsLevelWin::btns)
+        .field("nativeadsload", &InterstitalAdsLevelWin::nativeadsload)
+        .field("disableadsevent", &InterstitalAdsLevelWin::disableadsevent)
+        .op("CompletAdsWin", &InterstitalAdsLevelWin::CompletAdsWin)
+        .op("ButtonsIntreactableFalseorTrue",
+            &InterstitalAdsLevelWin::ButtonsIntreactableFalseorTrue);
+}
+
+} // namespace hauler::ads

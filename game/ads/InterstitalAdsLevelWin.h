@@ -10,8 +10,17 @@
 
 #include <vector>
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::ads {
+
 class InterstitalAdsLevelWin : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     float waittime = 3; // real seconds before the ad is tried
     std::vector<eng::Handle<eng::Button>> btns;
     eng::Event nativeadsload;
@@ -24,3 +33,5 @@ public:
     void onEnable() override;
     void onDisable() override;
 };
+
+} // namespace hauler::ads

@@ -1,8 +1,12 @@
 #include "game/ads/InterstitialAdController.h"
 
 #include "engine/io/Log.h"
+#include "engine/reflect/Reflect.h"
 #include "game/ads/ServicePanels.h"
 #include "game/ads/TestAdUnits.h"
+#include "game/ads/UnitFields.h"
+
+namespace hauler::ads {
 
 namespace {
 const FullScreenAdUnit::Texts kTexts = {
@@ -18,8 +22,7 @@ const FullScreenAdUnit::Texts kTexts = {
 } // namespace
 
 InterstitialAdController::InterstitialAdController()
-    : FullScreenAdUnit(adnet::AdFormat::Interstitial, kTexts,
-                       hauler::ads::testunits::kInterstitial) {}
+    : FullScreenAdUnit(adnet::AdFormat::Interstitial, kTexts, testunits::kInterstitial) {}
 
 void InterstitialAdController::ShowAd() {
     if (canShowHeldAd()) {
@@ -52,3 +55,11 @@ void InterstitialAdController::onAdFailedToOpen(const adnet::AdError& error) {
     eng::Log::error("Interstitial ad failed to open full screen content with error : " +
                     error.toString());
 }
+
+void InterstitialAdController::registerType(eng::TypeRegistry& r) {
+    auto b = r.component<InterstitialAdController>("InterstitialAdController");
+    ads::fullScreenUnitFields(b);
+    b.field("isinterisOpen", &InterstitialAdController::isinterisOpen);
+}
+
+} // namespace hauler::ads

@@ -3,8 +3,17 @@
 
 #include "game/ads/FullScreenAdUnit.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::ads {
+
 class InterstitialAdController : public FullScreenAdUnit {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     InterstitialAdController();
 
     std::shared_ptr<adnet::FullScreenAd> _interstitialAd;
@@ -19,3 +28,5 @@ protected:
     void onAdClosed() override;
     void onAdFailedToOpen(const adnet::AdError& error) override;
 };
+
+} // namespace hauler::ads

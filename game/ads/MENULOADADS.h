@@ -2,5 +2,14 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/reflect/Reflect.h"
 
-class MENULOADADS : public eng::Component {};
+namespace hauler::ads {
+
+class MENULOADADS : public eng::Component {
+public:
+    // Registers the type under its authored name.
+    static void registerType(eng::TypeRegistry& r) { r.component<MENULOADADS>("MENULOADADS"); }
+};
+
+} // namespace hauler::ads

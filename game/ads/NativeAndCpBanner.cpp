@@ -1,7 +1,10 @@
 #include "game/ads/NativeAndCpBanner.h"
 
+#include "engine/reflect/Reflect.h"
 #include "game/ads/AdsController.h"
 #include "game/ads/ServicePanels.h"
+
+namespace hauler::ads {
 
 void NativeAndCpBanner::onEnable() {
     NativeAdsShow();
@@ -33,3 +36,15 @@ eng::Sequence NativeAndCpBanner::NativeandCpAdShow() {
         ads->ShowBannerCp();
     }
 }
+
+void NativeAndCpBanner::registerType(eng::TypeRegistry& r) {
+    r.component<NativeAndCpBanner>("NativeAndCpBanner")
+        .field("IsNative", &NativeAndCpBanner::IsNative)
+        .field("IsCpBanner", &NativeAndCpBanner::IsCpBanner)
+        .field("_nativeBannerPostions", &NativeAndCpBanner::_nativeBannerPostions)
+        .field("delaytime", &NativeAndCpBanner::delaytime)
+        .op("NativeAdsShow", &NativeAndCpBanner::NativeAdsShow)
+        .op("HideNativeandCpAd", &NativeAndCpBanner::HideNativeandCpAd);
+}
+
+} // namespace hauler::ads

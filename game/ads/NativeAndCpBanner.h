@@ -5,8 +5,17 @@
 #include "engine/core/Component.h"
 #include "engine/time/Sequence.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::ads {
+
 class NativeAndCpBanner : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     bool IsNative = false;
     bool IsCpBanner = false;
     int _nativeBannerPostions = 0; // ad position code 0..6
@@ -19,3 +28,5 @@ public:
     void onEnable() override;
     void onDisable() override;
 };
+
+} // namespace hauler::ads

@@ -1,6 +1,9 @@
 #include "game/ads/NativeBanner.h"
 
+#include "engine/reflect/Reflect.h"
 #include "game/ads/AdsController.h"
+
+namespace hauler::ads {
 
 void NativeBanner::onEnable() {
     if (AdsController* ads = AdsController::Instance()) {
@@ -15,3 +18,9 @@ void NativeBanner::onDisable() {
         ads->ShowBanner();
     }
 }
+
+void NativeBanner::registerType(eng::TypeRegistry& r) {
+    r.component<NativeBanner>("NativeBanner").field("bottomright", &NativeBanner::bottomright);
+}
+
+} // namespace hauler::ads

@@ -2,7 +2,11 @@
 
 #include "engine/io/Device.h"
 #include "engine/io/Log.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/ui/Gui.h"
+#include "game/ads/UnitFields.h"
+
+namespace hauler::ads {
 
 std::optional<eng::Rect> NativeBannerViewController::backgroundRect() const {
     const float sw = static_cast<float>(eng::Screen::width());
@@ -51,3 +55,13 @@ void NativeBannerViewController::onContentClosed() {
     isNativeBannerOpen = false;
     eng::Log::info("Banner view full screen content closed.");
 }
+
+void NativeBannerViewController::registerType(eng::TypeRegistry& r) {
+    using N = NativeBannerViewController;
+    auto b = r.component<N>("NativeBannerViewController");
+    ads::bannerUnitFields(b);
+    b.field("isNativeBannerOpen", &N::isNativeBannerOpen)
+        .op("IsNativeBannerOpen", static_cast<void (N::*)(bool)>(&N::IsNativeBannerOpen));
+}
+
+} // namespace hauler::ads

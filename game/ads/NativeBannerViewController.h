@@ -7,8 +7,17 @@
 
 #include <optional>
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::ads {
+
 class NativeBannerViewController : public BannerUnit {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     NativeBannerViewController() : BannerUnit(adnet::AdSize::MediumRectangle) {}
 
     bool isNativeBannerOpen = false;
@@ -28,3 +37,5 @@ protected:
     void onContentOpened() override;
     void onContentClosed() override;
 };
+
+} // namespace hauler::ads

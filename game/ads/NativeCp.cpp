@@ -1,7 +1,10 @@
 #include "game/ads/NativeCp.h"
 
 #include "engine/io/Device.h"
+#include "engine/reflect/Reflect.h"
 #include "game/ads/StoreLink.h"
+
+namespace hauler::ads {
 
 void NativeCp::onEnable() {
     cpcount = 0;
@@ -32,3 +35,19 @@ void NativeCp::GameOpenLink() {
             ads::storeLink(native[static_cast<std::size_t>(cpcount)].gamelink));
     }
 }
+
+void NativeData::registerType(eng::TypeRegistry& r) {
+    r.record<NativeData>("NativeData")
+        .field("gamelink", &NativeData::gamelink)
+        .field("ads_sprite", &NativeData::ads_sprite);
+}
+
+void NativeCp::registerType(eng::TypeRegistry& r) {
+    r.component<NativeCp>("NativeCp")
+        .field("native", &NativeCp::native)
+        .field("ads", &NativeCp::ads)
+        .field("cpcount", &NativeCp::cpcount)
+        .op("GameOpenLink", &NativeCp::GameOpenLink);
+}
+
+} // namespace hauler::ads

@@ -11,13 +11,25 @@
 #include <string>
 #include <vector>
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::ads {
+
 struct NativeData {
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     std::string gamelink; // package name
     eng::TextureRef ads_sprite;
 };
 
 class NativeCp : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     std::vector<NativeData> native; // authored with at least one entry
     eng::Handle<eng::Image> ads;
     int cpcount = 0; // entry on screen
@@ -28,3 +40,5 @@ public:
     void onEnable() override;
     void onDisable() override;
 };
+
+} // namespace hauler::ads

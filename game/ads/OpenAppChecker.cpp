@@ -1,7 +1,10 @@
 #include "game/ads/OpenAppChecker.h"
 
+#include "engine/reflect/Reflect.h"
 #include "game/ads/AdsController.h"
 #include "game/state/GameState.h"
+
+namespace hauler::ads {
 
 void OpenAppChecker::onEnable() {
     LoadingEnablerMethod();
@@ -52,3 +55,15 @@ void OpenAppChecker::LoadingDisablerMethod() {
         ads->ShowBanner();
     }
 }
+
+void OpenAppChecker::registerType(eng::TypeRegistry& r) {
+    r.component<OpenAppChecker>("OpenAppChecker")
+        .field("isOpenAppLoading", &OpenAppChecker::isOpenAppLoading)
+        .field("isbanner", &OpenAppChecker::isbanner)
+        .field("isNativebanner", &OpenAppChecker::isNativebanner)
+        .field("isCpbanner", &OpenAppChecker::isCpbanner)
+        .op("LoadingEnablerMethod", &OpenAppChecker::LoadingEnablerMethod)
+        .op("LoadingDisablerMethod", &OpenAppChecker::LoadingDisablerMethod);
+}
+
+} // namespace hauler::ads

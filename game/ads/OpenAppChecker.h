@@ -5,8 +5,17 @@
 
 #include "engine/core/Component.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::ads {
+
 class OpenAppChecker : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     bool isOpenAppLoading = false;
     // What was showing when the panel came up.
     bool isbanner = false;
@@ -19,3 +28,5 @@ public:
     void onEnable() override;
     void onDisable() override;
 };
+
+} // namespace hauler::ads

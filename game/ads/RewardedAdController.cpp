@@ -2,9 +2,13 @@
 
 #include "engine/core/Handle.h"
 #include "engine/io/Log.h"
+#include "engine/reflect/Reflect.h"
 #include "game/ads/AdText.h"
 #include "game/ads/ServicePanels.h"
 #include "game/ads/TestAdUnits.h"
+#include "game/ads/UnitFields.h"
+
+namespace hauler::ads {
 
 namespace {
 const FullScreenAdUnit::Texts kTexts = {
@@ -20,7 +24,7 @@ const FullScreenAdUnit::Texts kTexts = {
 } // namespace
 
 RewardedAdController::RewardedAdController()
-    : FullScreenAdUnit(adnet::AdFormat::Rewarded, kTexts, hauler::ads::testunits::kRewarded) {}
+    : FullScreenAdUnit(adnet::AdFormat::Rewarded, kTexts, testunits::kRewarded) {}
 
 bool RewardedAdController::IsAdLoaded() {
     return canShowHeldAd();
@@ -69,3 +73,12 @@ void RewardedAdController::onAdFailedToOpen(const adnet::AdError& error) {
     eng::Log::error("Rewarded ad failed to open full screen content with error : " +
                     error.toString());
 }
+
+void RewardedAdController::registerType(eng::TypeRegistry& r) {
+    auto b = r.component<RewardedAdController>("RewardedAdController");
+    ads::fullScreenUnitFields(b);
+    b.field("OnUserEarnedRewardEvent", &RewardedAdController::OnUserEarnedRewardEvent)
+        .field("rewardisOpen", &RewardedAdController::rewardisOpen);
+}
+
+} // namespace hauler::ads

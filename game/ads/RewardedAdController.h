@@ -5,8 +5,17 @@
 #include "engine/core/Event.h"
 #include "game/ads/FullScreenAdUnit.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::ads {
+
 class RewardedAdController : public FullScreenAdUnit {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     RewardedAdController();
 
     std::shared_ptr<adnet::FullScreenAd> _rewardedAd;
@@ -26,3 +35,5 @@ protected:
 private:
     void onReward(const adnet::Reward& reward);
 };
+
+} // namespace hauler::ads

@@ -1,9 +1,13 @@
 #include "game/ads/RewardedInterstitialAdController.h"
 
 #include "engine/io/Log.h"
+#include "engine/reflect/Reflect.h"
 #include "game/ads/AdText.h"
 #include "game/ads/ServicePanels.h"
 #include "game/ads/TestAdUnits.h"
+#include "game/ads/UnitFields.h"
+
+namespace hauler::ads {
 
 namespace {
 const FullScreenAdUnit::Texts kTexts = {
@@ -20,7 +24,7 @@ const FullScreenAdUnit::Texts kTexts = {
 
 RewardedInterstitialAdController::RewardedInterstitialAdController()
     : FullScreenAdUnit(adnet::AdFormat::RewardedInterstitial, kTexts,
-                       hauler::ads::testunits::kRewardedInterstitial) {}
+                       testunits::kRewardedInterstitial) {}
 
 void RewardedInterstitialAdController::ShowAd() {
     if (canShowHeldAd()) {
@@ -48,3 +52,10 @@ void RewardedInterstitialAdController::onAdFailedToOpen(const adnet::AdError& er
     eng::Log::error("Rewarded interstitial ad failed to open full screen content with error : " +
                     error.toString());
 }
+
+void RewardedInterstitialAdController::registerType(eng::TypeRegistry& r) {
+    auto b = r.component<RewardedInterstitialAdController>("RewardedInterstitialAdController");
+    ads::fullScreenUnitFields(b);
+}
+
+} // namespace hauler::ads

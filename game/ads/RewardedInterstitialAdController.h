@@ -4,8 +4,17 @@
 
 #include "game/ads/FullScreenAdUnit.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::ads {
+
 class RewardedInterstitialAdController : public FullScreenAdUnit {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     RewardedInterstitialAdController();
 
     std::shared_ptr<adnet::FullScreenAd> _rewardedInterstitialAd;
@@ -18,3 +27,5 @@ protected:
     void onAdClosed() override;
     void onAdFailedToOpen(const adnet::AdError& error) override;
 };
+
+} // namespace hauler::ads

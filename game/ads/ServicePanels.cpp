@@ -2,7 +2,7 @@
 
 #include "game/ads/AdsController.h"
 
-namespace ads {
+namespace hauler::ads {
 
 void setServicePanel(Panel panel, bool on) {
     AdsController* service = AdsController::Instance();
@@ -34,4 +34,4 @@ void restoreMainBanner(bool native, bool crossPromotion) {
     }
 }
 
-} // namespace ads
+} // namespace hauler::ads

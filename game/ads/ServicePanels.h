@@ -5,9 +5,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 
-class AdsController;
+namespace hauler::ads {
 
-namespace ads {
+class AdsController;
 
 enum class Panel { Loading, RewardedLoading, AppOpenLoading };
 
@@ -17,4 +17,4 @@ void setServicePanel(Panel panel, bool on);
 // down again and brings the main banner back (nothing when it used neither).
 void restoreMainBanner(bool native, bool crossPromotion);
 
-} // namespace ads
+} // namespace hauler::ads

@@ -1,7 +1,10 @@
 #include "game/ads/ShowAdsOnPannels.h"
 
+#include "engine/reflect/Reflect.h"
 #include "game/ads/AdsController.h"
 #include "game/ads/ServicePanels.h"
+
+namespace hauler::ads {
 
 namespace {
 void setLoadingScreen(bool on) {
@@ -55,3 +58,14 @@ eng::Sequence ShowAdsOnPannels::ShowAd() {
     }
     IsInteractableButton(true);
 }
+
+void ShowAdsOnPannels::registerType(eng::TypeRegistry& r) {
+    r.component<ShowAdsOnPannels>("ShowAdsOnPannels")
+        .field("_waitPlayAds", &ShowAdsOnPannels::_waitPlayAds)
+        .field("_buttons", &ShowAdsOnPannels::_buttons)
+        .field("IsNative", &ShowAdsOnPannels::IsNative)
+        .field("IsCpBanner", &ShowAdsOnPannels::IsCpBanner)
+        .op("IsInteractableButton", &ShowAdsOnPannels::IsInteractableButton);
+}
+
+} // namespace hauler::ads

@@ -9,8 +9,17 @@
 
 #include <vector>
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::ads {
+
 class ShowAdsOnPannels : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     float _waitPlayAds = 2; // real seconds
     std::vector<eng::Handle<eng::Button>> _buttons;
     bool IsNative = false;
@@ -22,3 +31,5 @@ public:
     void onEnable() override;
     void onDisable() override;
 };
+
+} // namespace hauler::ads

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace ads {
+namespace hauler::ads {
 
 inline constexpr std::string_view kStorePagePrefix =
     "https://play.google.com/store/apps/details?id=";
@@ -14,4 +14,4 @@ inline std::string storeLink(const std::string& packageName) {
     return std::string(kStorePagePrefix) + packageName;
 }
 
-} // namespace ads
+} // namespace hauler::ads

@@ -1,6 +1,9 @@
 #include "game/ads/WatchVideo.h"
 
+#include "engine/reflect/Reflect.h"
 #include "game/ads/AdsController.h"
+
+namespace hauler::ads {
 
 void WatchVideo::start() {
     if (!WatchVideoButton) {
@@ -37,3 +40,12 @@ eng::Sequence WatchVideo::DelayAd() {
         service->ShowRewaredVideo();
     }
 }
+
+void WatchVideo::registerType(eng::TypeRegistry& r) {
+    r.component<WatchVideo>("WatchVideo")
+        .field("WatchVideoButton", &WatchVideo::WatchVideoButton)
+        .field("RewadFunction", &WatchVideo::RewadFunction)
+        .op("ShowWatchVideo", &WatchVideo::ShowWatchVideo);
+}
+
+} // namespace hauler::ads

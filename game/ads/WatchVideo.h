@@ -7,8 +7,17 @@
 #include "engine/time/Sequence.h"
 #include "engine/ui/UI.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::ads {
+
 class WatchVideo : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     eng::Handle<eng::Button> WatchVideoButton; // absent: the button on this object
     eng::Event RewadFunction;
 
@@ -17,3 +26,5 @@ public:
 
     void start() override;
 };
+
+} // namespace hauler::ads

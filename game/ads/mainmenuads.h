@@ -2,5 +2,14 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/reflect/Reflect.h"
 
-class mainmenuads : public eng::Component {};
+namespace hauler::ads {
+
+class mainmenuads : public eng::Component {
+public:
+    // Registers the type under its authored name.
+    static void registerType(eng::TypeRegistry& r) { r.component<mainmenuads>("mainmenuads"); }
+};
+
+} // namespace hauler::ads

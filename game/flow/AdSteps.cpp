@@ -2,18 +2,18 @@
 
 #include "game/ads/AdsController.h"
 
-namespace flow {
+namespace hauler::flow {
 
 void hideBannerNative() {
-    if (AdsController* ads = AdsController::Instance()) {
+    if (hauler::ads::AdsController* ads = hauler::ads::AdsController::Instance()) {
         ads->HideBannerNative();
     }
 }
 
-void showInterstitialScreen(AdsController* ads, bool on) {
+void showInterstitialScreen(hauler::ads::AdsController* ads, bool on) {
     if (ads && ads->_LoadingScreen) {
         ads->_LoadingScreen->setActive(on);
     }
 }
 
-} // namespace flow
+} // namespace hauler::flow

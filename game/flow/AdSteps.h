@@ -2,13 +2,15 @@
 // through AdsController::Instance() and does nothing when it yields none.
 #pragma once
 
+namespace hauler::ads {
 class AdsController;
+}
 
-namespace flow {
+namespace hauler::flow {
 
 // HideBannerNative on the service, if there is one.
 void hideBannerNative();
 // Switches the service's own loading screen on or off, if it has one.
-void showInterstitialScreen(AdsController* ads, bool on);
+void showInterstitialScreen(hauler::ads::AdsController* ads, bool on);
 
-} // namespace flow
+} // namespace hauler::flow

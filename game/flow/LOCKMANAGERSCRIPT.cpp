@@ -1,8 +1,11 @@
 #include "game/flow/LOCKMANAGERSCRIPT.h"
 
 #include "engine/io/Prefs.h"
+#include "engine/reflect/Reflect.h"
 #include "game/flow/Panels.h"
 #include "game/state/GameState.h"
+
+namespace hauler::flow {
 
 namespace {
 
@@ -132,3 +135,53 @@ void LOCKMANAGERSCRIPT::unlocklevel15() {
     unlocklevel14();
     open(b15, lock15);
 }
+
+void LOCKMANAGERSCRIPT::registerType(eng::TypeRegistry& r) {
+    auto lock = r.component<LOCKMANAGERSCRIPT>("LOCKMANAGERSCRIPT");
+    lock.field("b1", &LOCKMANAGERSCRIPT::b1);
+    lock.field("b2", &LOCKMANAGERSCRIPT::b2);
+    lock.field("b3", &LOCKMANAGERSCRIPT::b3);
+    lock.field("b4", &LOCKMANAGERSCRIPT::b4);
+    lock.field("b5", &LOCKMANAGERSCRIPT::b5);
+    lock.field("b6", &LOCKMANAGERSCRIPT::b6);
+    lock.field("b7", &LOCKMANAGERSCRIPT::b7);
+    lock.field("b8", &LOCKMANAGERSCRIPT::b8);
+    lock.field("b9", &LOCKMANAGERSCRIPT::b9);
+    lock.field("b10", &LOCKMANAGERSCRIPT::b10);
+    lock.field("b11", &LOCKMANAGERSCRIPT::b11);
+    lock.field("b12", &LOCKMANAGERSCRIPT::b12);
+    lock.field("b13", &LOCKMANAGERSCRIPT::b13);
+    lock.field("b14", &LOCKMANAGERSCRIPT::b14);
+    lock.field("b15", &LOCKMANAGERSCRIPT::b15);
+    lock.field("lock1", &LOCKMANAGERSCRIPT::lock1);
+    lock.field("lock2", &LOCKMANAGERSCRIPT::lock2);
+    lock.field("lock3", &LOCKMANAGERSCRIPT::lock3);
+    lock.field("lock4", &LOCKMANAGERSCRIPT::lock4);
+    lock.field("lock5", &LOCKMANAGERSCRIPT::lock5);
+    lock.field("lock6", &LOCKMANAGERSCRIPT::lock6);
+    lock.field("lock7", &LOCKMANAGERSCRIPT::lock7);
+    lock.field("lock8", &LOCKMANAGERSCRIPT::lock8);
+    lock.field("lock9", &LOCKMANAGERSCRIPT::lock9);
+    lock.field("lock10", &LOCKMANAGERSCRIPT::lock10);
+    lock.field("lock11", &LOCKMANAGERSCRIPT::lock11);
+    lock.field("lock12", &LOCKMANAGERSCRIPT::lock12);
+    lock.field("lock13", &LOCKMANAGERSCRIPT::lock13);
+    lock.field("lock14", &LOCKMANAGERSCRIPT::lock14);
+    lock.field("lock15", &LOCKMANAGERSCRIPT::lock15);
+    lock.op("unlocklevel2", &LOCKMANAGERSCRIPT::unlocklevel2);
+    lock.op("unlocklevel3", &LOCKMANAGERSCRIPT::unlocklevel3);
+    lock.op("unlocklevel4", &LOCKMANAGERSCRIPT::unlocklevel4);
+    lock.op("unlocklevel5", &LOCKMANAGERSCRIPT::unlocklevel5);
+    lock.op("unlocklevel6", &LOCKMANAGERSCRIPT::unlocklevel6);
+    lock.op("unlocklevel7", &LOCKMANAGERSCRIPT::unlocklevel7);
+    lock.op("unlocklevel8", &LOCKMANAGERSCRIPT::unlocklevel8);
+    lock.op("unlocklevel9", &LOCKMANAGERSCRIPT::unlocklevel9);
+    lock.op("unlocklevel10", &LOCKMANAGERSCRIPT::unlocklevel10);
+    lock.op("unlocklevel11", &LOCKMANAGERSCRIPT::unlocklevel11);
+    lock.op("unlocklevel12", &LOCKMANAGERSCRIPT::unlocklevel12);
+    lock.op("unlocklevel13", &LOCKMANAGERSCRIPT::unlocklevel13);
+    lock.op("unlocklevel14", &LOCKMANAGERSCRIPT::unlocklevel14);
+    lock.op("unlocklevel15", &LOCKMANAGERSCRIPT::unlocklevel15);
+}
+
+} // namespace hauler::flow

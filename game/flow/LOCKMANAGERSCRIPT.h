@@ -6,8 +6,17 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::flow {
+
 class LOCKMANAGERSCRIPT : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     // --- authored, in declaration order: the level buttons, then the lock marks ---
     eng::Handle<eng::GameObject> b1, b2, b3, b4, b5, b6, b7, b8, b9, b10, b11, b12, b13, b14, b15;
     eng::Handle<eng::GameObject> lock1, lock2, lock3, lock4, lock5, lock6, lock7, lock8, lock9,
@@ -31,3 +40,5 @@ public:
 
     void start() override;
 };
+
+} // namespace hauler::flow

@@ -4,12 +4,15 @@
 #include "engine/io/Device.h"
 #include "engine/io/Prefs.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/time/Time.h"
 #include "game/ads/AdsController.h"
 #include "game/flow/AdSteps.h"
 #include "game/flow/Panels.h"
 #include "game/flow/sceneManager.h"
 #include "game/state/GameState.h"
+
+namespace hauler::flow {
 
 void MainManager::start() {
     flow::hideBannerNative();
@@ -27,10 +30,10 @@ void MainManager::start() {
         SliderHandler->setValueWithoutNotify(eng::Prefs::get(hauler::keys::vol, 1.0f));
     }
     VolumeSet();
-    if (AdsController* ads = AdsController::Instance()) {
+    if (hauler::ads::AdsController* ads = hauler::ads::AdsController::Instance()) {
         ads->ChangeBannerPosition(kBannerTopLeft);
     }
-    if (AdsController* ads = AdsController::Instance()) {
+    if (hauler::ads::AdsController* ads = hauler::ads::AdsController::Instance()) {
         ads->ShowBanner();
     }
     hauler::gameState().services.isInternetChackingStart = true;
@@ -109,9 +112,9 @@ void MainManager::controlhandle(const std::string& contrl) {
 }
 
 eng::Sequence MainManager::adscall() {
-    AdsController* ads = AdsController::Instance();
+    hauler::ads::AdsController* ads = hauler::ads::AdsController::Instance();
     if (ads && ads->AdAvailability() && ads->IsInterstitialAdUsed_MM()) {
-        eng::Handle<AdsController> service(ads);
+        eng::Handle<hauler::ads::AdsController> service(ads);
         flow::showInterstitialScreen(ads, true);
         co_await eng::WaitForSecondsRealtime(2);
         if (service) {
@@ -127,3 +130,25 @@ eng::Sequence MainManager::adscall() {
     flow::setShown(LevelSelectionPannel, false);
     flow::setShown(loading, false);
 }
+
+void MainManager::registerType(eng::TypeRegistry& r) {
+    r.component<MainManager>("MainManager")
+        .field("MainMenuPannel", &MainManager::MainMenuPannel)
+        .field("loading", &MainManager::loading)
+        .field("VehicleSelectionPannel", &MainManager::VehicleSelectionPannel)
+        .field("LevelSelectionPannel", &MainManager::LevelSelectionPannel)
+        .field("ExitPannel", &MainManager::ExitPannel)
+        .field("SettingPannel", &MainManager::SettingPannel)
+        .field("PPannel", &MainManager::PPannel)
+        .field("SliderHandler", &MainManager::SliderHandler)
+        .field("Canvas_Coliders", &MainManager::Canvas_Coliders)
+        .field("VolumeHandler", &MainManager::VolumeHandler)
+        .field("ButtonSound", &MainManager::ButtonSound)
+        .field("developerId", &MainManager::developerId)
+        .field("packageName", &MainManager::packageName)
+        .op("GenericFun", &MainManager::GenericFun)
+        .op("VolumeSet", &MainManager::VolumeSet)
+        .op("controlhandle", &MainManager::controlhandle);
+}
+
+} // namespace hauler::flow

@@ -14,8 +14,17 @@
 
 #include <string>
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::flow {
+
 class MainManager : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     // The store's page prefixes; the developer id or package name is appended.
     static constexpr const char* kDeveloperPagePrefix =
         "https://play.google.com/store/apps/developer?id=";
@@ -55,3 +64,5 @@ private:
     // Switches the first RotateCamers of the scene, when there is one.
     void showcaseRotation(bool on);
 };
+
+} // namespace hauler::flow

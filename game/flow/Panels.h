@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 
-namespace flow {
+namespace hauler::flow {
 
 inline void setShown(const eng::Handle<eng::GameObject>& object, bool on) {
     if (object) {
@@ -13,4 +13,4 @@ inline void setShown(const eng::Handle<eng::GameObject>& object, bool on) {
     }
 }
 
-} // namespace flow
+} // namespace hauler::flow

@@ -1,8 +1,11 @@
 #include "game/flow/SplashScene.h"
 
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/Scenes.h"
 #include "game/ads/AdsController.h"
 #include "game/flow/Panels.h"
+
+namespace hauler::flow {
 
 void SplashScene::start() {
     startSequence(WaitLoading());
@@ -16,7 +19,7 @@ eng::Sequence SplashScene::WaitLoading() {
     flow::setShown(_SplashScreen, true);
     flow::setShown(_Loading, false);
     co_await eng::WaitForSeconds(10);
-    if (AdsController* ads = AdsController::Instance()) {
+    if (hauler::ads::AdsController* ads = hauler::ads::AdsController::Instance()) {
         ads->ShowOpenApp();
     }
     flow::setShown(_SplashScreen, false);
@@ -29,3 +32,14 @@ eng::Sequence SplashScene::WaitLoading() {
     }
     eng::Scenes::load(_sceneName);
 }
+
+void SplashScene::registerType(eng::TypeRegistry& r) {
+    r.component<SplashScene>("SplashScene")
+        .field("_Loading", &SplashScene::_Loading)
+        .field("_SplashScreen", &SplashScene::_SplashScreen)
+        .field("_LoadingText", &SplashScene::_LoadingText)
+        .field("_sceneName", &SplashScene::_sceneName)
+        .field("isdelays", &SplashScene::isdelays);
+}
+
+} // namespace hauler::flow

@@ -12,8 +12,17 @@
 #include <array>
 #include <string>
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::flow {
+
 class SplashScene : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     // The loading view's messages, in the order shown, one per second.
     static constexpr std::array<const char*, 6> kMessages = {
         "Initialize Game.... ",       "Loading Shaders.... ",       "Update Materials.... ",
@@ -30,3 +39,5 @@ public:
 
     void start() override;
 };
+
+} // namespace hauler::flow

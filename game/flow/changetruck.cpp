@@ -1,7 +1,10 @@
 #include "game/flow/changetruck.h"
 
+#include "engine/reflect/Reflect.h"
 #include "game/flow/Panels.h"
 #include "game/state/GameState.h"
+
+namespace hauler::flow {
 
 namespace {
 
@@ -34,3 +37,16 @@ void changetruck::changetruck2() {
         trucknum() = 2;
     }
 }
+
+void changetruck::registerType(eng::TypeRegistry& r) {
+    r.component<changetruck>("changetruck")
+        .field("Orange", &changetruck::Orange)
+        .field("blue", &changetruck::blue)
+        .field("Red", &changetruck::Red)
+        .staticField("trucknum",
+                     &hauler::runField<&hauler::GameState::flow, &hauler::FlowState::trucknum>)
+        .op("changetruck1", &changetruck::changetruck1)
+        .op("changetruck2", &changetruck::changetruck2);
+}
+
+} // namespace hauler::flow

@@ -6,8 +6,17 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::flow {
+
 class changetruck : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     // The showcase truck, trucknum, is the run's hauler::FlowState.
 
     // --- authored, in declaration order ---
@@ -20,3 +29,5 @@ public:
 
     void update() override;
 };
+
+} // namespace hauler::flow

@@ -1,8 +1,11 @@
 #include "game/flow/loadingads.h"
 
 #include "engine/audio/Audio.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/time/Time.h"
 #include "game/flow/Panels.h"
+
+namespace hauler::flow {
 
 void loadingads::start() {
     eng::Time::setTimeScale(1, "loadingads.start");
@@ -17,3 +20,9 @@ eng::Sequence loadingads::gotogame() {
     gameObject().setActive(false);
     flow::setShown(sound, true);
 }
+
+void loadingads::registerType(eng::TypeRegistry& r) {
+    r.component<loadingads>("loadingads").field("sound", &loadingads::sound);
+}
+
+} // namespace hauler::flow

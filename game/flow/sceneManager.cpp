@@ -2,6 +2,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/io/Prefs.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/Scenes.h"
 #include "engine/time/Time.h"
 #include "game/ads/AdsController.h"
@@ -9,8 +10,7 @@
 #include "game/flow/Panels.h"
 #include "game/state/GameState.h"
 
-using flow::hideBannerNative;
-using flow::showInterstitialScreen;
+namespace hauler::flow {
 
 eng::GameObject* sceneManager::lockMark(int val) const {
     if (!Levels || val < 1) {
@@ -109,10 +109,10 @@ void sceneManager::soundoff() {
 
 eng::Sequence sceneManager::adscall(bool ad) {
     eng::Time::setTimeScale(1, "sceneManager.adscall");
-    AdsController* ads = AdsController::Instance();
+    hauler::ads::AdsController* ads = hauler::ads::AdsController::Instance();
     if (ads && ad && ads->AdAvailability() && ads->IsInterstitialAdUsed_MM()) {
         // The service survives scene loads, but hold it by handle across the waits.
-        eng::Handle<AdsController> service(ads);
+        eng::Handle<hauler::ads::AdsController> service(ads);
         showInterstitialScreen(ads, true);
         co_await eng::WaitForSecondsRealtime(2);
         if (service) {
@@ -125,3 +125,31 @@ eng::Sequence sceneManager::adscall(bool ad) {
     }
     eng::Scenes::load(scenename);
 }
+
+void sceneManager::registerType(eng::TypeRegistry& r) {
+    r.component<sceneManager>("sceneManager")
+        .field("loading", &sceneManager::loading)
+        .field("setting", &sceneManager::setting)
+        .field("Levels", &sceneManager::Levels)
+        .field("scenename", &sceneManager::scenename)
+        .field("CompleteTemp", &sceneManager::CompleteTemp)
+        .staticField("level",
+                     &hauler::runField<&hauler::GameState::flow, &hauler::FlowState::level>)
+        .staticField(
+            "NextLevelHandle",
+            &hauler::runField<&hauler::GameState::flow, &hauler::FlowState::NextLevelHandle>)
+        .staticField(
+            "InventoryHandle",
+            &hauler::runField<&hauler::GameState::flow, &hauler::FlowState::InventoryHandle>)
+        .staticField("mute", &hauler::runField<&hauler::GameState::flow, &hauler::FlowState::mute>)
+        .op("SelectedMission", &sceneManager::SelectedMission)
+        .op("sceneselection", &sceneManager::sceneselection)
+        .op("MainMEnuComplete", &sceneManager::MainMEnuComplete)
+        .op("Gotomainmenu", &sceneManager::Gotomainmenu)
+        .op("Inevtory", &sceneManager::Inevtory)
+        .op("playagain", &sceneManager::playagain)
+        .op("soundon", &sceneManager::soundon)
+        .op("soundoff", &sceneManager::soundoff);
+}
+
+} // namespace hauler::flow

@@ -10,8 +10,17 @@
 
 #include <string>
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::flow {
+
 class sceneManager : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     // Its class-wide state (level, NextLevelHandle, InventoryHandle, mute) is the run's
     // hauler::FlowState.
 
@@ -41,3 +50,5 @@ private:
     // The lock mark (child 2) of the entry of level `val`, or nullptr.
     eng::GameObject* lockMark(int val) const;
 };
+
+} // namespace hauler::flow

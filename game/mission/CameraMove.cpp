@@ -3,7 +3,10 @@
 #include "engine/core/Engine.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Physics.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/render/Render.h"
+
+namespace hauler::mission {
 
 void CameraMove::start() {
     startSequence(startup());
@@ -67,3 +70,28 @@ void CameraMove::update() {
     self.setPosition(eng::Vec3::lerp(self.position(), desired, static_cast<float>(cameraSpeed)));
     self.setRotation(rotation);
 }
+
+void CameraMove::registerType(eng::TypeRegistry& r) {
+    r.component<CameraMove>("CameraMove")
+        .field("target", &CameraMove::target)
+        .field("distance", &CameraMove::distance)
+        .field("cameraSpeed", &CameraMove::cameraSpeed)
+        .field("xSpeed", &CameraMove::xSpeed)
+        .field("ySpeed", &CameraMove::ySpeed)
+        .field("pinchSpeed", &CameraMove::pinchSpeed)
+        .field("lastDist", &CameraMove::lastDist)
+        .field("curDist", &CameraMove::curDist)
+        .field("yMinLimit", &CameraMove::yMinLimit)
+        .field("yMaxLimit", &CameraMove::yMaxLimit)
+        .field("minDistance", &CameraMove::minDistance)
+        .field("maxDistance", &CameraMove::maxDistance)
+        .field("x", &CameraMove::x)
+        .field("y", &CameraMove::y)
+        .field("touch", &CameraMove::touch)
+        .field("canDrag", &CameraMove::canDrag)
+        .field("isGarage", &CameraMove::isGarage)
+        .field("newXValue", &CameraMove::newXValue)
+        .field("yOffset", &CameraMove::yOffset);
+}
+
+} // namespace hauler::mission

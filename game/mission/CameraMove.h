@@ -9,8 +9,17 @@
 #include "engine/input/Input.h"
 #include "engine/time/Sequence.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::mission {
+
 class CameraMove : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     // --- authored, in declaration order ---
     eng::Handle<eng::GameObject> target; // the orbit centre
     float distance = 1.5f;
@@ -38,3 +47,5 @@ public:
 private:
     eng::Sequence startup();
 };
+
+} // namespace hauler::mission

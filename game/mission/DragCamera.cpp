@@ -1,6 +1,9 @@
 #include "game/mission/DragCamera.h"
 
 #include "engine/core/Engine.h"
+#include "engine/reflect/Reflect.h"
+
+namespace hauler::mission {
 
 void DragCamera::start() {
     startSequence(startup());
@@ -21,3 +24,11 @@ eng::Sequence DragCamera::startup() {
 void DragCamera::EnableDrag(bool state) {
     cm->canDrag = state;
 }
+
+void DragCamera::registerType(eng::TypeRegistry& r) {
+    r.component<DragCamera>("DragCamera")
+        .field("cm", &DragCamera::cm)
+        .op("EnableDrag", &DragCamera::EnableDrag);
+}
+
+} // namespace hauler::mission

@@ -6,8 +6,17 @@
 #include "engine/time/Sequence.h"
 #include "game/mission/CameraMove.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::mission {
+
 class DragCamera : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     eng::Handle<CameraMove> cm;
 
     void EnableDrag(bool state);
@@ -17,3 +26,5 @@ public:
 private:
     eng::Sequence startup();
 };
+
+} // namespace hauler::mission

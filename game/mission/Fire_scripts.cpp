@@ -2,7 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
+#include "engine/reflect/Reflect.h"
 #include "platform/touch/TouchInput.h"
+
+namespace hauler::mission {
 
 void Fire_scripts::update() {
     if (!touch::getMouseButtonDown(0)) {
@@ -18,3 +21,11 @@ void Fire_scripts::update() {
     }
     eng::destroy(*copy, 2);
 }
+
+void Fire_scripts::registerType(eng::TypeRegistry& r) {
+    r.component<Fire_scripts>("Fire_scripts")
+        .field("bullet", &Fire_scripts::bullet)
+        .field("bulletSpawn", &Fire_scripts::bulletSpawn);
+}
+
+} // namespace hauler::mission

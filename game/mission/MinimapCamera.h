@@ -7,10 +7,21 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::mission {
+
 class MinimapCamera : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     eng::Handle<eng::GameObject> target;
     float height = 120; // metres above the target
 
     void lateUpdate() override;
 };
+
+} // namespace hauler::mission

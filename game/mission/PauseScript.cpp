@@ -2,13 +2,16 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/time/Time.h"
 #include "game/ads/AdsController.h"
 #include "platform/vehicle/TruckController.h"
 
+namespace hauler::mission {
+
 namespace {
 void hideBannerNative() {
-    if (AdsController* ads = AdsController::Instance()) {
+    if (hauler::ads::AdsController* ads = hauler::ads::AdsController::Instance()) {
         ads->HideBannerNative();
     }
 }
@@ -47,10 +50,10 @@ void PauseScript::pause() {
 }
 
 eng::Sequence PauseScript::adscall(eng::Handle<eng::GameObject> panel) {
-    AdsController* ads = AdsController::Instance();
+    hauler::ads::AdsController* ads = hauler::ads::AdsController::Instance();
     if (ads && ads->AdAvailability() && ads->isInterstitialAdUsed_GP) {
         // The service outlives scenes, but it is held by handle across the waits.
-        eng::Handle<AdsController> service(ads);
+        eng::Handle<hauler::ads::AdsController> service(ads);
         if (service->_LoadingScreen) {
             service->_LoadingScreen->setActive(true);
         }
@@ -67,3 +70,13 @@ eng::Sequence PauseScript::adscall(eng::Handle<eng::GameObject> panel) {
         panel->setActive(true);
     }
 }
+
+void PauseScript::registerType(eng::TypeRegistry& r) {
+    r.component<PauseScript>("PauseScript")
+        .field("pausemenu", &PauseScript::pausemenu)
+        .field("paused", &PauseScript::paused)
+        .field("temp", &PauseScript::temp)
+        .op("pause", &PauseScript::pause);
+}
+
+} // namespace hauler::mission

@@ -8,8 +8,17 @@
 #include "engine/core/Handle.h"
 #include "engine/time/Sequence.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::mission {
+
 class PauseScript : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     // --- authored, in declaration order ---
     eng::Handle<eng::GameObject> pausemenu;
     bool paused = false;
@@ -23,3 +32,5 @@ public:
 private:
     eng::Sequence adscall(eng::Handle<eng::GameObject> panel);
 };
+
+} // namespace hauler::mission

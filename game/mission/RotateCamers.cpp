@@ -2,8 +2,11 @@
 
 #include "engine/input/Input.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/render/Render.h"
 #include "engine/time/Time.h"
+
+namespace hauler::mission {
 
 void RotateCamers::update() {
     float dt = eng::Time::deltaTime();
@@ -25,3 +28,12 @@ void RotateCamers::update() {
     }
     transform().rotateAround(VehicleModels->transform().position(), eng::Vec3::up(), x);
 }
+
+void RotateCamers::registerType(eng::TypeRegistry& r) {
+    r.component<RotateCamers>("RotateCamers")
+        .field("x", &RotateCamers::x)
+        .field("cameraRotateSpeed", &RotateCamers::cameraRotateSpeed)
+        .field("VehicleModels", &RotateCamers::VehicleModels);
+}
+
+} // namespace hauler::mission

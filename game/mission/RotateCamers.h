@@ -6,11 +6,22 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::mission {
+
 class RotateCamers : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     float x = 0; // this frame's orbit step, degrees
     float cameraRotateSpeed = 5;
     eng::Handle<eng::GameObject> VehicleModels; // the orbit centre
 
     void update() override;
 };
+
+} // namespace hauler::mission

@@ -2,5 +2,14 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/reflect/Reflect.h"
 
-class detachload : public eng::Component {};
+namespace hauler::mission {
+
+class detachload : public eng::Component {
+public:
+    // Registers the type under its authored name.
+    static void registerType(eng::TypeRegistry& r) { r.component<detachload>("detachload"); }
+};
+
+} // namespace hauler::mission

@@ -2,8 +2,11 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "engine/reflect/Reflect.h"
 #include "game/state/GameState.h"
 #include "platform/vehicle/TruckController.h"
+
+namespace hauler::mission {
 
 void gameover::start() {
     over = eng::find("over");
@@ -25,3 +28,12 @@ void gameover::onCollisionEnter(const eng::Collision& collision) {
     hauler::gameState().mission.flag = false;
     over->setActive(true);
 }
+
+void gameover::registerType(eng::TypeRegistry& r) {
+    r.component<gameover>("gameover")
+        .field("over", &gameover::over)
+        .staticField("flag",
+                     &hauler::runField<&hauler::GameState::mission, &hauler::MissionState::flag>);
+}
+
+} // namespace hauler::mission

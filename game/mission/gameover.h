@@ -7,8 +7,17 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::mission {
+
 class gameover : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     // Whether failure is armed (class-wide flag) is the run's hauler::MissionState.
 
     eng::Handle<eng::GameObject> over; // looked up by name when the watcher starts
@@ -16,3 +25,5 @@ public:
     void start() override;
     void onCollisionEnter(const eng::Collision& collision) override;
 };
+
+} // namespace hauler::mission

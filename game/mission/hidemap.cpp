@@ -1,6 +1,9 @@
 #include "game/mission/hidemap.h"
 
 #include "engine/core/Engine.h"
+#include "engine/reflect/Reflect.h"
+
+namespace hauler::mission {
 
 void hidemap::start() {
     startSequence(hideminimap());
@@ -16,3 +19,12 @@ void hidemap::hidemap1() {
     map->setActive(!mapstate);
     mapstate = !mapstate;
 }
+
+void hidemap::registerType(eng::TypeRegistry& r) {
+    r.component<hidemap>("hidemap")
+        .field("map", &hidemap::map)
+        .field("mapstate", &hidemap::mapstate)
+        .op("hidemap1", &hidemap::hidemap1);
+}
+
+} // namespace hauler::mission

@@ -7,8 +7,17 @@
 #include "engine/core/Handle.h"
 #include "engine/time/Sequence.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::mission {
+
 class hidemap : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     eng::Handle<eng::GameObject> map; // replaced by the object tagged "map" at 1.5 s
     bool mapstate = false;            // the last press showed the minimap
 
@@ -19,3 +28,5 @@ public:
 private:
     eng::Sequence hideminimap();
 };
+
+} // namespace hauler::mission

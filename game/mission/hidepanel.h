@@ -9,8 +9,17 @@
 #include "engine/core/Handle.h"
 #include "engine/time/Sequence.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::mission {
+
 class hidepanel : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     eng::Handle<eng::GameObject> panel;
 
     void start() override;
@@ -18,3 +27,5 @@ public:
 private:
     eng::Sequence hideafterstart();
 };
+
+} // namespace hauler::mission

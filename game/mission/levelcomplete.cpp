@@ -2,10 +2,13 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "engine/reflect/Reflect.h"
 #include "game/mission/gameover.h"
 #include "game/mission/levelndscript.h"
 #include "game/state/GameState.h"
 #include "platform/vehicle/TruckController.h"
+
+namespace hauler::mission {
 
 void levelcomplete::start() {
     // Whatever the player's mute choice says.
@@ -33,3 +36,12 @@ eng::Sequence levelcomplete::enablecomplete() {
     co_await eng::WaitForSeconds(2);
     complete->setActive(true);
 }
+
+void levelcomplete::registerType(eng::TypeRegistry& r) {
+    r.component<levelcomplete>("levelcomplete")
+        .field("complete", &levelcomplete::complete)
+        .field("Temp", &levelcomplete::Temp)
+        .field("flag", &levelcomplete::flag);
+}
+
+} // namespace hauler::mission

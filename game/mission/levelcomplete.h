@@ -11,8 +11,17 @@
 #include "engine/physics/Physics.h"
 #include "engine/time/Sequence.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::mission {
+
 class levelcomplete : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     // --- authored, in declaration order ---
     eng::Handle<eng::GameObject> complete;
     eng::Handle<eng::PhysicsBody> Temp; // the body of the object that entered
@@ -24,3 +33,5 @@ public:
 private:
     eng::Sequence enablecomplete();
 };
+
+} // namespace hauler::mission

@@ -12,8 +12,17 @@
 #include "engine/time/Sequence.h"
 #include "engine/ui/UI.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::mission {
+
 class levelndscript : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     // Its class-wide target counter (totalenemy, and the unused killedenemy) is the run's
     // hauler::MissionState; the flow's transitions reset it.
 
@@ -35,3 +44,5 @@ private:
     eng::Sequence endcheck();
     eng::Sequence missionend();
 };
+
+} // namespace hauler::mission

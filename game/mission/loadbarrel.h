@@ -5,8 +5,18 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/reflect/Reflect.h"
+
+namespace hauler::mission {
 
 class loadbarrel : public eng::Component {
 public:
+    // Registers the type under its authored name.
+    static void registerType(eng::TypeRegistry& r) {
+        r.component<loadbarrel>("loadbarrel").field("loadtodisable", &loadbarrel::loadtodisable);
+    }
+
     eng::Handle<eng::GameObject> loadtodisable;
 };
+
+} // namespace hauler::mission

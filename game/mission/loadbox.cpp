@@ -2,7 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
+#include "engine/reflect/Reflect.h"
 #include "platform/vehicle/TruckController.h"
+
+namespace hauler::mission {
 
 void loadbox::onTriggerEnter(eng::Collider& other) {
     if (!other.gameObject().compareTag("Player")) {
@@ -41,3 +44,12 @@ eng::Sequence loadbox::loadluggage() {
     fade->setActive(false);
     gameObject().setActive(false);
 }
+
+void loadbox::registerType(eng::TypeRegistry& r) {
+    r.component<loadbox>("loadbox")
+        .field("load", &loadbox::load)
+        .field("fade", &loadbox::fade)
+        .field("car", &loadbox::car);
+}
+
+} // namespace hauler::mission

@@ -9,8 +9,17 @@
 #include "engine/physics/Collider.h"
 #include "engine/time/Sequence.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::mission {
+
 class loadbox : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     // --- authored, in declaration order ---
     eng::Handle<eng::GameObject> load; // the cargo switched on during loading
     eng::Handle<eng::GameObject> fade; // the overlay shown while loading
@@ -21,3 +30,5 @@ public:
 private:
     eng::Sequence loadluggage();
 };
+
+} // namespace hauler::mission

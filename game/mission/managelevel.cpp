@@ -1,8 +1,11 @@
 #include "game/mission/managelevel.h"
 
 #include "engine/io/Log.h"
+#include "engine/reflect/Reflect.h"
 #include "game/flow/sceneManager.h"
 #include "game/state/GameState.h"
+
+namespace hauler::mission {
 
 void managelevel::start() {
     int n = hauler::gameState().flow.level;
@@ -72,3 +75,19 @@ void managelevel::level14() {
 void managelevel::level15() {
     setUp(15);
 }
+
+void managelevel::registerType(eng::TypeRegistry& r) {
+    auto ml = r.component<managelevel>("managelevel");
+    for (int n = 1; n <= managelevel::kLevels; ++n) {
+        ml.field("L" + std::to_string(n), managelevel::kGroups[n - 1]);
+    }
+    ml.field("player", &managelevel::player);
+    for (int n = 1; n <= managelevel::kLevels; ++n) {
+        ml.field("ref" + std::to_string(n), managelevel::kMarkers[n - 1]);
+    }
+    for (int n = 1; n <= managelevel::kLevels; ++n) {
+        ml.op("level" + std::to_string(n), managelevel::kSetups[n - 1]);
+    }
+}
+
+} // namespace hauler::mission

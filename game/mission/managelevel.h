@@ -9,8 +9,17 @@
 
 #include <array>
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::mission {
+
 class managelevel : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     using Ref = eng::Handle<eng::GameObject>;
     static constexpr int kLevels = 15;
 
@@ -61,3 +70,5 @@ public:
 private:
     void setUp(int n);
 };
+
+} // namespace hauler::mission

@@ -5,10 +5,21 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::mission {
+
 class manageload : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     eng::Handle<eng::GameObject> uperbox;
     eng::Handle<eng::GameObject> uperbarel;
 
     void start() override;
 };
+
+} // namespace hauler::mission

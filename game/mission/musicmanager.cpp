@@ -3,10 +3,13 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Prefs.h"
+#include "engine/reflect/Reflect.h"
 #include "game/state/GameState.h"
 
 #include <random>
 #include <stdexcept>
+
+namespace hauler::mission {
 
 void musicmanager::start() {
     if (musics.empty()) {
@@ -37,3 +40,12 @@ void musicmanager::changeTrack() {
         source->play();
     }
 }
+
+void musicmanager::registerType(eng::TypeRegistry& r) {
+    r.component<musicmanager>("musicmanager")
+        .field("musics", &musicmanager::musics)
+        .field("trackNo", &musicmanager::trackNo)
+        .op("changeTrack", &musicmanager::changeTrack);
+}
+
+} // namespace hauler::mission

@@ -8,8 +8,17 @@
 
 #include <vector>
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::mission {
+
 class musicmanager : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     std::vector<eng::Handle<eng::GameObject>> musics; // one sound source per track
     int trackNo = 0;
 
@@ -18,3 +27,5 @@ public:
 
     void start() override;
 };
+
+} // namespace hauler::mission

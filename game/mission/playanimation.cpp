@@ -1,9 +1,12 @@
 #include "game/mission/playanimation.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/render/Render.h"
 
 #include <stdexcept>
+
+namespace hauler::mission {
 
 void playanimation::update() {
     auto* player = getComponent<eng::AnimationPlayer>();
@@ -12,3 +15,9 @@ void playanimation::update() {
     }
     player->play("maleWalk");
 }
+
+void playanimation::registerType(eng::TypeRegistry& r) {
+    r.component<playanimation>("playanimation");
+}
+
+} // namespace hauler::mission

@@ -1,10 +1,13 @@
 #include "game/mission/playarealockmanager.h"
 
 #include "engine/io/Prefs.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/time/Time.h"
 #include "game/flow/sceneManager.h"
 #include "game/mission/levelndscript.h"
 #include "game/state/GameState.h"
+
+namespace hauler::mission {
 
 void playarealockmanager::start() {
     eng::Time::setTimeScale(1, "playarealockmanager.start");
@@ -30,3 +33,13 @@ void playarealockmanager::unlockcheck() {
         eng::Prefs::set(hauler::keys::unlock, n);
     }
 }
+
+void playarealockmanager::registerType(eng::TypeRegistry& r) {
+    r.component<playarealockmanager>("playarealockmanager")
+        .field("time1", &playarealockmanager::time1)
+        .staticField("unlock",
+                     &hauler::runField<&hauler::GameState::mission, &hauler::MissionState::unlock>)
+        .op("unlockcheck", &playarealockmanager::unlockcheck);
+}
+
+} // namespace hauler::mission

@@ -6,8 +6,17 @@
 #include "engine/core/Component.h"
 #include "engine/time/Sequence.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::mission {
+
 class playarealockmanager : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     // Its class-wide unlock (never used) is the run's hauler::MissionState.
 
     int time1 = 0; // 5 once the grace period is over
@@ -20,3 +29,5 @@ public:
 private:
     eng::Sequence endcheck();
 };
+
+} // namespace hauler::mission

@@ -2,8 +2,11 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
+#include "engine/reflect/Reflect.h"
 
 #include <stdexcept>
+
+namespace hauler::mission {
 
 void playaudio::start() {
     startSequence(playaudio1());
@@ -17,3 +20,9 @@ eng::Sequence playaudio::playaudio1() {
     }
     source->playOneShot(message, 1.0f);
 }
+
+void playaudio::registerType(eng::TypeRegistry& r) {
+    r.component<playaudio>("playaudio").field("message", &playaudio::message);
+}
+
+} // namespace hauler::mission

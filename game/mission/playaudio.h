@@ -6,8 +6,17 @@
 #include "engine/scene/Asset.h"
 #include "engine/time/Sequence.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::mission {
+
 class playaudio : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     eng::AudioClipRef message;
 
     void start() override;
@@ -15,3 +24,5 @@ public:
 private:
     eng::Sequence playaudio1();
 };
+
+} // namespace hauler::mission

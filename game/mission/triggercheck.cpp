@@ -2,7 +2,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/time/Time.h"
+
+namespace hauler::mission {
 
 void triggercheck::onTriggerEnter(eng::Collider& other) {
     // t stays tiny at ordinary frame rates, so the start values of each blend win.
@@ -26,3 +29,9 @@ void triggercheck::onTriggerEnter(eng::Collider& other) {
     target.setLocalEulerAngles({0, yaw, 0});
     target.setLocalScale({size, size, size});
 }
+
+void triggercheck::registerType(eng::TypeRegistry& r) {
+    r.component<triggercheck>("triggercheck");
+}
+
+} // namespace hauler::mission

@@ -5,7 +5,18 @@
 #include "engine/core/Component.h"
 #include "engine/physics/Collider.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::mission {
+
 class triggercheck : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     void onTriggerEnter(eng::Collider& other) override;
 };
+
+} // namespace hauler::mission

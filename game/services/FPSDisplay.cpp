@@ -1,10 +1,13 @@
 #include "game/services/FPSDisplay.h"
 
 #include "engine/io/Device.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Gui.h"
 
 #include <cstdio>
+
+namespace hauler::services {
 
 void FPSDisplay::awake() {
     eng::Application::setTargetFrameRate(60);
@@ -34,3 +37,13 @@ void FPSDisplay::onGui() {
     }
     eng::Gui::label(rect, text_, style);
 }
+
+void FPSDisplay::registerType(eng::TypeRegistry& r) {
+    r.component<FPSDisplay>("FPSDisplay")
+        .field("deltaTime", &FPSDisplay::deltaTime)
+        .field("fps", &FPSDisplay::fps)
+        .field("w", &FPSDisplay::w)
+        .field("h", &FPSDisplay::h);
+}
+
+} // namespace hauler::services

@@ -4,8 +4,17 @@
 
 #include "engine/core/Component.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::services {
+
 class FPSDisplay : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     // Smoothed real frame time, seconds: an exponential average, weight 0.1 on the newest frame.
     float deltaTime = 0;
     // Frames per second from deltaTime at the last drawing pass; read by ResolutionScaler.
@@ -25,3 +34,5 @@ private:
     float shownMsec_ = -1;
     float shownFps_ = -1;
 };
+
+} // namespace hauler::services

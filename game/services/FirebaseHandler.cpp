@@ -3,11 +3,14 @@
 #include "engine/core/Engine.h"
 #include "engine/io/Device.h"
 #include "engine/io/Log.h"
+#include "engine/reflect/Reflect.h"
 #include "game/state/GameState.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/analytics/CrashReporting.h"
 
 #include <exception>
+
+namespace hauler::services {
 
 void FirebaseHandler::awake() {
     if (hauler::gameState().services.firebaseHandler) {
@@ -52,3 +55,30 @@ void FirebaseHandler::_SendEvents(const std::string& _event) {
         analytics::logEvent(_event);
     }
 }
+
+} // namespace hauler::services
+
+// The handler's flag is written by a worker thread; scene files and scripts see a plain bool.
+template <> struct eng::Codec<std::atomic<bool>> {
+    static const char* expected() { return Codec<bool>::expected(); }
+    static void read(std::atomic<bool>& out, const Json& v, LoadContext& ctx,
+                     const std::string& ptr) {
+        bool value = false;
+        Codec<bool>::read(value, v, ctx, ptr);
+        out = value;
+    }
+    static Json write(const std::atomic<bool>& v) { return v.load(); }
+};
+
+namespace hauler::services {
+
+void FirebaseHandler::registerType(eng::TypeRegistry& r) {
+    r.component<FirebaseHandler>("FirebaseHandler")
+        .field("isFirebaseEnabled", &FirebaseHandler::isFirebaseEnabled)
+        .staticField("instance", &hauler::runField<&hauler::GameState::services,
+                                                   &hauler::ServicesState::firebaseHandler>)
+        .op("InitFB", &FirebaseHandler::InitFB)
+        .op("_SendEvents", &FirebaseHandler::_SendEvents);
+}
+
+} // namespace hauler::services

@@ -9,8 +9,17 @@
 #include <atomic>
 #include <string>
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::services {
+
 class FirebaseHandler : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     // The registered handler (class-wide instance) is the run's hauler::ServicesState.
 
     // False until the service has started successfully, then true for the rest of the run.
@@ -28,3 +37,5 @@ public:
     void awake() override;
     void start() override;
 };
+
+} // namespace hauler::services

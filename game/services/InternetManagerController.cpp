@@ -3,9 +3,12 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Device.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/time/Time.h"
 #include "game/state/GameState.h"
 #include "platform/android/Bridge.h"
+
+namespace hauler::services {
 
 namespace {
 constexpr float kCheckInterval = 10.0f; // game seconds
@@ -82,3 +85,21 @@ void InternetManagerController::_ShowAndroidToastMessage(const std::string& mess
                 .call("show");
         }));
 }
+
+void InternetManagerController::registerType(eng::TypeRegistry& r) {
+    r.component<InternetManagerController>("InternetManagerController")
+        .field("_internetPanel", &InternetManagerController::_internetPanel)
+        .field("time", &InternetManagerController::time)
+        .staticField(
+            "Instance",
+            &hauler::runField<&hauler::GameState::services, &hauler::ServicesState::Instance>)
+        .staticField("isInternetChackingStart",
+                     &hauler::runField<&hauler::GameState::services,
+                                       &hauler::ServicesState::isInternetChackingStart>)
+        .op("InternetConnection", &InternetManagerController::InternetConnection)
+        .op("InternetWorkingStatus", &InternetManagerController::InternetWorkingStatus)
+        .op("CheckInternetConnection", &InternetManagerController::CheckInternetConnection)
+        .op("_ShowAndroidToastMessage", &InternetManagerController::_ShowAndroidToastMessage);
+}
+
+} // namespace hauler::services

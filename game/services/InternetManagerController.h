@@ -13,8 +13,17 @@
 
 #include <string>
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::services {
+
 class InternetManagerController : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     // Its class-wide state, the registered monitor (Instance) and whether checking has started
     // (isInternetChackingStart, written by the menu), is the run's hauler::ServicesState.
 
@@ -37,3 +46,5 @@ public:
     void awake() override;
     void update() override;
 };
+
+} // namespace hauler::services

@@ -4,9 +4,20 @@
 
 #include "engine/core/Component.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::services {
+
 class LogsManager : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     bool enableLogs = false;
 
     void awake() override;
 };
+
+} // namespace hauler::services

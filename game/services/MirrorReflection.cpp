@@ -3,11 +3,15 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/io/Device.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/render/Render.h"
+#include "engine/render/RenderCodecs.h"
 #include "engine/render/Renderer.h"
 #include "game/state/GameState.h"
 
 #include <string>
+
+namespace hauler::services {
 
 namespace {
 constexpr int kNeverReflectedLayer = 4;
@@ -177,3 +181,18 @@ eng::Mat4 MirrorReflection::CalculateReflectionMatrix(eng::Vec4 plane) {
         {0, 0, 0, 1},
     }});
 }
+
+void MirrorReflection::registerType(eng::TypeRegistry& r) {
+    r.component<MirrorReflection>("MirrorReflection")
+        .field("m_DisablePixelLights", &MirrorReflection::m_DisablePixelLights)
+        .field("m_TextureSize", &MirrorReflection::m_TextureSize)
+        .field("m_ClipPlaneOffset", &MirrorReflection::m_ClipPlaneOffset)
+        .field("m_ReflectLayers", &MirrorReflection::m_ReflectLayers)
+        .field("m_ReflectionTexture", &MirrorReflection::m_ReflectionTexture)
+        .field("m_OldReflectionTextureSize", &MirrorReflection::m_OldReflectionTextureSize)
+        .staticField("s_InsideRendering",
+                     &hauler::runField<&hauler::GameState::services,
+                                       &hauler::ServicesState::s_InsideRendering>);
+}
+
+} // namespace hauler::services

@@ -13,8 +13,17 @@
 #include <cstdint>
 #include <map>
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::services {
+
 class MirrorReflection : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     bool m_DisablePixelLights = true; // draw the reflection with no per-pixel lights
     int m_TextureSize = 256;          // pixels, width and height
     float m_ClipPlaneOffset = 0.07f;  // world units along the mirror's normal
@@ -45,3 +54,5 @@ public:
 private:
     void renderReflection(eng::Camera& viewer);
 };
+
+} // namespace hauler::services

@@ -2,11 +2,14 @@
 
 #include "engine/core/Engine.h"
 #include "engine/io/Device.h"
+#include "engine/reflect/Reflect.h"
 #include "game/services/FPSDisplay.h"
 #include "game/state/GameState.h"
 
 #include <charconv>
 #include <string>
+
+namespace hauler::services {
 
 namespace {
 // Bounds are tested in this order, so a band given the wrong way round yields `hi`.
@@ -67,3 +70,25 @@ void ResolutionScaler::SetResolutionCustom(float scale) {
     currentResolutionHeight = static_cast<float>(height);
     eng::Screen::setResolution(width, height, true);
 }
+
+void ResolutionScaler::registerType(eng::TypeRegistry& r) {
+    r.component<ResolutionScaler>("ResolutionScaler")
+        .field("targetFramRate", &ResolutionScaler::targetFramRate)
+        .field("defaultResolutionWidth", &ResolutionScaler::defaultResolutionWidth)
+        .field("defaultResolutionHeight", &ResolutionScaler::defaultResolutionHeight)
+        .field("minResolution", &ResolutionScaler::minResolution)
+        .field("maxResolution", &ResolutionScaler::maxResolution)
+        .field("minAllowedFps", &ResolutionScaler::minAllowedFps)
+        .field("maxAllowedFps", &ResolutionScaler::maxAllowedFps)
+        .field("currentResolutionWidth", &ResolutionScaler::currentResolutionWidth)
+        .field("currentResolutionHeight", &ResolutionScaler::currentResolutionHeight)
+        .field("currentScale", &ResolutionScaler::currentScale)
+        .field("fpsDisplay", &ResolutionScaler::fpsDisplay)
+        .field("scaleDisplayField", &ResolutionScaler::scaleDisplayField)
+        .staticField("instance", &hauler::runField<&hauler::GameState::services,
+                                                   &hauler::ServicesState::resolutionScaler>)
+        .op("SetResolutionCustom", &ResolutionScaler::SetResolutionCustom)
+        .op("AdjustResolutionAccordingly", &ResolutionScaler::AdjustResolutionAccordingly);
+}
+
+} // namespace hauler::services

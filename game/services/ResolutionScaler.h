@@ -6,10 +6,19 @@
 #include "engine/core/Handle.h"
 #include "engine/ui/UI.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::services {
+
 class FPSDisplay;
 
 class ResolutionScaler : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     int targetFramRate = 60;
     // The full-size resolution, pixels, that the scale is applied to.
     float defaultResolutionWidth = 0;
@@ -40,3 +49,5 @@ public:
 
     void awake() override;
 };
+
+} // namespace hauler::services

@@ -2,9 +2,12 @@
 
 #include "engine/io/Device.h"
 #include "engine/io/Log.h"
+#include "engine/reflect/Reflect.h"
 
 #include <filesystem>
 #include <stdexcept>
+
+namespace hauler::services {
 
 std::string ScreenshotCreator::screenshotFolder() {
     return std::filesystem::current_path().string() + "/Screenshots/";
@@ -59,3 +62,15 @@ void ScreenshotCreator::DeleteCamera(int id) {
     entry(id);
     cameraList.erase(cameraList.begin() + id);
 }
+
+void ScreenshotCreator::registerType(eng::TypeRegistry& r) {
+    r.component<ScreenshotCreator>("ScreenshotCreator")
+        .field("superSize", &ScreenshotCreator::superSize)
+        .field("screenshotName", &ScreenshotCreator::screenshotName)
+        .field("cameraList", &ScreenshotCreator::cameraList)
+        .op("CaptureScreenshots", &ScreenshotCreator::CaptureScreenshots)
+        .op("CreateNewCamera", &ScreenshotCreator::CreateNewCamera)
+        .op("DeleteCamera", &ScreenshotCreator::DeleteCamera);
+}
+
+} // namespace hauler::services

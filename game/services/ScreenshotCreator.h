@@ -9,8 +9,17 @@
 #include <string>
 #include <vector>
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::services {
+
 class ScreenshotCreator : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     // How many times larger than the screen the saved picture is.
     int superSize = 2;
     // Optional prefix of the file names.
@@ -34,3 +43,5 @@ private:
     static std::string screenshotFolder();
     CameraObject& entry(int id);
 };
+
+} // namespace hauler::services

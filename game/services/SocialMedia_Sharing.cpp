@@ -1,6 +1,9 @@
 #include "game/services/SocialMedia_Sharing.h"
 
+#include "engine/reflect/Reflect.h"
 #include "platform/android/Bridge.h"
+
+namespace hauler::services {
 
 void SocialMedia_Sharing::ShareOnAllAppsInstalled() {
     const android::JavaClass intentClass("android.content.Intent");
@@ -16,3 +19,12 @@ void SocialMedia_Sharing::ShareOnAllAppsInstalled() {
     const auto activity = player.getStatic<android::JavaObject>("currentActivity");
     activity.call("startActivity", intent);
 }
+
+void SocialMedia_Sharing::registerType(eng::TypeRegistry& r) {
+    r.component<SocialMedia_Sharing>("SocialMedia_Sharing")
+        .field("AppstoreLink", &SocialMedia_Sharing::AppstoreLink)
+        .field("name", &SocialMedia_Sharing::name)
+        .op("ShareOnAllAppsInstalled", &SocialMedia_Sharing::ShareOnAllAppsInstalled);
+}
+
+} // namespace hauler::services

@@ -6,8 +6,17 @@
 
 #include <string>
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::services {
+
 class SocialMedia_Sharing : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     // The shared text.
     std::string AppstoreLink;
     // The subject line that goes with it.
@@ -16,3 +25,5 @@ public:
     // Errors of the platform (no current activity, no app that takes the share) propagate.
     void ShareOnAllAppsInstalled();
 };
+
+} // namespace hauler::services

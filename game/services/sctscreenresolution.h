@@ -3,10 +3,21 @@
 
 #include "engine/core/Component.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::services {
+
 class sctscreenresolution : public eng::Component {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     int witdth = 0;
     int height1 = 0;
 
     void update() override;
 };
+
+} // namespace hauler::services

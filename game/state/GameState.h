@@ -16,10 +16,14 @@
 #include <string>
 #include <vector>
 
+namespace hauler::ads {
 class AdsController;
+}
+namespace hauler::services {
 class FirebaseHandler;
 class InternetManagerController;
 class ResolutionScaler;
+} // namespace hauler::services
 
 namespace hauler {
 
@@ -46,18 +50,18 @@ struct MissionState {
 
 struct ServicesState {
     // InternetManagerController's registered monitor, or none.
-    eng::Handle<InternetManagerController> Instance;
+    eng::Handle<services::InternetManagerController> Instance;
     // False until the main menu first starts; while false no monitor checks anything.
     bool isInternetChackingStart = false;
-    eng::Handle<ResolutionScaler> resolutionScaler;
-    eng::Handle<FirebaseHandler> firebaseHandler;
+    eng::Handle<services::ResolutionScaler> resolutionScaler;
+    eng::Handle<services::FirebaseHandler> firebaseHandler;
     // MirrorReflection's: true while any mirror draws its reflection, so that a reflection
     // never draws another.
     bool s_InsideRendering = false;
 };
 
 struct AdsState {
-    eng::Handle<AdsController> _instance;
+    eng::Handle<ads::AdsController> _instance;
     bool isAnyAdShowing = false;
     bool isSpecialCaseAppOpendoesnotplay = false;
     // no value: not started (or failed); false: in progress; true: done.

@@ -12,9 +12,14 @@
 #include "game/services/ResolutionScaler.h"
 
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+using namespace hauler::ads;
+using namespace hauler::services;
 
 namespace {
 
@@ -24,7 +29,7 @@ struct StaticCase {
     const char* changed; // a value the first run leaves behind
 };
 
-// Every class-wide field the registry knows, with its starting value.
+// Class-wide fields with their starting values and a value to leave behind.
 const std::vector<StaticCase> kStatics = {
     {"sceneManager.level", "0", "7"},
     {"sceneManager.NextLevelHandle", "false", "true"},
@@ -36,6 +41,7 @@ const std::vector<StaticCase> kStatics = {
     {"playarealockmanager.unlock", "0", "4"},
     {"gameover.flag", "true", "false"},
     {"InternetManagerController.isInternetChackingStart", "false", "true"},
+    {"MirrorReflection.s_InsideRendering", "false", "true"},
     {"AdsController.isAnyAdShowing", "false", "true"},
     {"AdsController.isSpecialCaseAppOpendoesnotplay", "false", "true"},
     {"AdsController._isInitialized", "none", "true"},
@@ -43,6 +49,17 @@ const std::vector<StaticCase> kStatics = {
     {"AdsController.TestDeviceIds", R"("[\"SIMULATOR\",\"6D2E0C4A9B1F47E38A5C0D9E2F71B46C\"]")",
      R"("[\"SIMULATOR\"]")"},
 };
+
+// Every class-wide field the registry knows, as JSON, by "Type.field".
+std::map<std::string, eng::Json> classWideFields() {
+    std::map<std::string, eng::Json> out;
+    for (const eng::TypeInfo* type : eng::TypeRegistry::global().types()) {
+        for (const eng::StaticInfo& field : type->statics) {
+            out[type->name + "." + field.name] = field.write();
+        }
+    }
+    return out;
+}
 
 class GameStateTest : public ::testing::Test {
 protected:
@@ -76,8 +93,10 @@ protected:
 };
 
 TEST_F(GameStateTest, TheSecondRunStartsWithTheStartingValues) {
+    std::map<std::string, eng::Json> atStart;
     {
         app::Runtime first(options_);
+        atStart = classWideFields();
         ASSERT_EQ(script(first, expectAll(&StaticCase::start)), 0) << message_;
         // The game itself writes its state: the ad service registers itself, and the menu
         // switches the connectivity checks on.
@@ -92,6 +111,7 @@ TEST_F(GameStateTest, TheSecondRunStartsWithTheStartingValues) {
             writes += "set static " + std::string(c.field) + " " + c.changed + "\n";
         }
         ASSERT_EQ(script(first, writes + expectAll(&StaticCase::changed)), 0) << message_;
+        EXPECT_NE(classWideFields(), atStart);
         first.engine().setTimeScale(0, "GameStateTest");
     }
     app::Runtime second(options_);
@@ -99,6 +119,7 @@ TEST_F(GameStateTest, TheSecondRunStartsWithTheStartingValues) {
     EXPECT_FALSE(hauler::gameState().services.Instance);
     EXPECT_FALSE(hauler::gameState().services.resolutionScaler);
     EXPECT_FALSE(hauler::gameState().services.firebaseHandler);
+    EXPECT_EQ(classWideFields(), atStart) << "every class-wide field the registry knows";
     EXPECT_EQ(script(second, expectAll(&StaticCase::start) + "expect timescale 1\n"), 0)
         << message_;
     EXPECT_FALSE(second.engine().lastTimeScaleWrite());
@@ -108,16 +129,17 @@ TEST_F(GameStateTest, TheSecondRunStartsWithTheStartingValues) {
 // starting value here fails this test.
 TEST_F(GameStateTest, TheTableCoversEveryRegisteredClassWideField) {
     app::Runtime runtime(options_);
-    std::size_t registered = 0;
-    for (const char* type :
-         {"sceneManager", "changetruck", "levelndscript", "playarealockmanager", "gameover",
-          "InternetManagerController", "AdsController", "ResolutionScaler", "FirebaseHandler"}) {
-        const eng::TypeInfo* info = eng::TypeRegistry::global().find(type);
-        ASSERT_NE(info, nullptr) << type;
-        registered += info->statics.size();
+    // The single-instance references, checked one by one in the test above.
+    std::set<std::string> listed = {"AdsController._instance", "InternetManagerController.Instance",
+                                    "ResolutionScaler.instance", "FirebaseHandler.instance"};
+    for (const StaticCase& c : kStatics) {
+        listed.insert(c.field);
     }
-    // The four single-instance references are checked one by one in the test above.
-    EXPECT_EQ(registered, kStatics.size() + 4);
+    std::set<std::string> registered;
+    for (const auto& [field, value] : classWideFields()) {
+        registered.insert(field);
+    }
+    EXPECT_EQ(registered, listed);
 }
 
 } // namespace

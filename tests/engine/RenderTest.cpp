@@ -253,6 +253,44 @@ TEST_F(RenderTest, FrameDrawsEnabledCamerasByDepthAndRenderDrawsOnRequest) {
     EXPECT_EQ(Camera::current(), nullptr) << "current() is only set during the draw";
 }
 
+// Switches a camera off from inside the frame's draw of this object.
+class SwitchOff : public eng::Component {
+public:
+    eng::Handle<Camera> victim;
+    void onWillRenderObject() override {
+        if (victim) {
+            victim->setEnabled(false);
+        }
+    }
+};
+
+TEST_F(RenderTest, TheFrameDrawsOnlyCamerasThatAreOnAndTiesInTheOrderTheyCameOn) {
+    Camera& a = camera("A");
+    Camera& b = camera("B");
+    camera("C");
+    drawable("Box").addComponent<WillRenderProbe>();
+    auto order = [&] {
+        enginetest::calls().clear();
+        engine().runFrame();
+        return enginetest::calls();
+    };
+    EXPECT_EQ(order(),
+              (Names{"Box.willRender by A", "Box.willRender by B", "Box.willRender by C"}));
+    a.gameObject().setActive(false);
+    EXPECT_EQ(order(), (Names{"Box.willRender by B", "Box.willRender by C"}));
+    a.gameObject().setActive(true);
+    EXPECT_EQ(order(), (Names{"Box.willRender by B", "Box.willRender by C", "Box.willRender by A"}))
+        << "equal depths: the order they were switched on";
+    engine().destroyImmediate(b.gameObject());
+    EXPECT_EQ(order(), (Names{"Box.willRender by C", "Box.willRender by A"}));
+    EXPECT_EQ(engine().cameras().cameras().size(), 2u);
+
+    // A camera switched off by an earlier camera's draw does not draw in that frame.
+    engine().find("Box")->addComponent<SwitchOff>().victim = eng::Handle<Camera>(&a);
+    EXPECT_EQ(order(), (Names{"Box.willRender by C"}));
+    EXPECT_EQ(engine().cameras().cameras().size(), 1u);
+}
+
 TEST_F(RenderTest, CameraDrawnInsideAnotherDrawRestoresTheOuterCameraAndKeepsBothLists) {
     Camera& main = camera("Main");
     Camera& side = camera("Side");

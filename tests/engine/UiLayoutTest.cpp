@@ -168,6 +168,43 @@ TEST_F(UiLayoutTest, CanvasesDrawBySortingOrderThenHierarchy) {
     EXPECT_EQ(order, (std::vector<std::string>{"Base", "B", "Also", "C", "Top", "A"}));
 }
 
+// Every UI field a scene file may write is read into the component, and debugging dumps
+// write it back the same way.
+TEST_F(UiLayoutTest, UiFieldsReadFromScenesAndWriteBackAlike) {
+    writeBuild({{"Fields", R"({"objects": [{"name": "C", "components": [
+      {"type": "Canvas", "uiScaleMode": "scaleWithScreenSize", "sortingOrder": 3},
+      {"type": "Text", "text": "Hi", "font": "fonts/a.ttf", "fontSize": 30,
+       "color": [1, 0, 0], "alignment": "lowerRight", "wrap": false, "raycastTarget": false},
+      {"type": "Image", "border": {"left": 1, "top": 2, "right": 3, "bottom": 4},
+       "raycastTarget": false},
+      {"type": "Button", "pressedColor": [0.5, 0.5, 0.5]},
+      {"type": "Slider", "interactable": false, "fillColor": [0, 1, 0]}]}]})"}});
+    loadNow("Fields");
+    ASSERT_FALSE(engine().takeLoadError());
+    eng::GameObject* go = engine().find("C");
+    ASSERT_NE(go, nullptr);
+    const auto* text = go->getComponent<eng::Text>();
+    EXPECT_EQ(text->font, "fonts/a.ttf");
+    EXPECT_EQ(text->fontSize, 30);
+    EXPECT_EQ(text->alignment, eng::TextAnchor::LowerRight);
+    EXPECT_FALSE(text->wrap);
+    EXPECT_FALSE(text->raycastTarget);
+    const auto* image = go->getComponent<eng::Image>();
+    EXPECT_FLOAT_EQ(image->border.bottom, 4);
+    EXPECT_TRUE(image->border.any());
+    EXPECT_EQ(go->getComponent<eng::Button>()->tint(eng::SelectionState::Pressed),
+              (eng::Color{0.5f, 0.5f, 0.5f, 1}));
+    EXPECT_FALSE(go->getComponent<eng::Slider>()->canBeMoved());
+    EXPECT_EQ(go->getComponent<eng::Canvas>()->uiScaleMode, eng::ScaleMode::ScaleWithScreenSize);
+
+    auto written = [](const eng::Component& c, const std::string& field) {
+        return c.typeInfo()->field(field)->write(&c).dump();
+    };
+    EXPECT_EQ(written(*text, "alignment"), "\"lowerRight\"");
+    EXPECT_EQ(written(*go->getComponent<eng::Canvas>(), "uiScaleMode"), "\"scaleWithScreenSize\"");
+    EXPECT_EQ(written(*image, "border"), R"({"bottom":4.0,"left":1.0,"right":3.0,"top":2.0})");
+}
+
 TEST_F(UiLayoutTest, BadLayoutValuesNameTheFileAndPlace) {
     struct Case {
         const char* json;
@@ -204,8 +241,8 @@ TEST_F(UiLayoutTest, BadLayoutValuesNameTheFileAndPlace) {
     }
 }
 
-// A menu: two buttons in a column, one beside them, a slider, and a panel that can
-// cover the first button.
+// A menu: two buttons in a column, one beside them, a slider, a decoration over the
+// second button that lets presses through, and a panel that can cover the first button.
 const char* kMenu = R"({"objects": [
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
      {"name": "Play", "components": [
@@ -225,6 +262,10 @@ const char* kMenu = R"({"objects": [
         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
          "anchoredPosition": [100, 300], "sizeDelta": [220, 20]},
         {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0.5}]},
+     {"name": "Glow", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+         "anchoredPosition": [90, 190], "sizeDelta": [220, 70]},
+        {"type": "Image", "color": [1, 1, 1, 0.2], "raycastTarget": false}]},
      {"name": "Panel", "active": false, "components": [
         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
          "anchoredPosition": [50, 50], "sizeDelta": [300, 120]},
@@ -266,6 +307,7 @@ TEST_F(UiEventsTest, APressGoesToTheTopmostSelectableAndNotThroughAPanel) {
     EXPECT_EQ(events.pick(play), at("Play"));
     EXPECT_EQ(events.pick({120, 110}), at("Play")) << "the label belongs to its button";
     EXPECT_EQ(events.pick(empty), nullptr);
+    EXPECT_EQ(events.pick({150, 225}), at("Quit")) << "a decoration that is no target";
 
     at("Panel")->setActive(true);
     relayout();

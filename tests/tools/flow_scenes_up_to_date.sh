@@ -5,5 +5,5 @@ set -u
 repo=$1
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-python3 "$repo/tools/gen_flow_scenes.py" --out "$tmp" || exit 1
+python3 -B "$repo/tools/gen_flow_scenes.py" --out "$tmp" || exit 1
 exec "$repo/tests/tools/same_as_committed.sh" "$tmp" "$repo/content"

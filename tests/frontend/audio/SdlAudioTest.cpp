@@ -5,6 +5,7 @@
 #include "frontend/audio/SdlAudio.h"
 
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/frontend/audio/OggTone.h"
 
 #include <SDL.h>
 #include <chrono>
@@ -129,6 +130,24 @@ TEST_F(SdlAudioTest, TheOutputSoundsExactlyWhileAClipPlays) {
     EXPECT_EQ(engine().audio().playCount("audio/tone.wav"), 1);
 }
 
+TEST_F(SdlAudioTest, OggClipsPlayLikeWavClips) {
+    ASSERT_TRUE(audiotest::writeOggTone(dir() / "audio/tone.ogg", 0.25, 0.5));
+    source->clip = eng::loadAudioClip(dir(), "audio/tone.ogg");
+    ASSERT_TRUE(source->clip);
+    {
+        auto audio = frontend::SdlAudio::open(engine());
+        ASSERT_TRUE(audio);
+        play(*audio, 200);
+        source->play();
+        EXPECT_TRUE(source->isPlaying()) << "the clip decoded";
+        play(*audio, 500);
+    }
+    Heard h = listen();
+    ASSERT_GT(h.first, 0) << "nothing was heard";
+    EXPECT_NEAR(h.last - h.first, 0.25, 0.03);
+    EXPECT_NEAR(h.peak, 0.5 * 32767, 0.1 * 32767);
+}
+
 TEST_F(SdlAudioTest, LoopsUntilStoppedAndFollowsTheVolumes) {
     {
         auto audio = frontend::SdlAudio::open(engine());
@@ -155,10 +174,12 @@ TEST_F(SdlAudioTest, SeveralTracksMixAndASwitchedOffSourceFallsSilent) {
     auto other = &engine().createObject("Horn").addComponent<eng::AudioSource>();
     other->clip = clip;
     other->loop = true;
+    double looped = 0; // real seconds from the play to switching the object off
     {
         auto audio = frontend::SdlAudio::open(engine());
         ASSERT_TRUE(audio);
         play(*audio, 200);
+        auto started = std::chrono::steady_clock::now();
         source->play();
         other->play();
         source->playOneShot(clip, 0.5f);
@@ -166,37 +187,43 @@ TEST_F(SdlAudioTest, SeveralTracksMixAndASwitchedOffSourceFallsSilent) {
         EXPECT_EQ(audio->playingTracks(), 3);
         play(*audio, 300);
         other->gameObject().setActive(false);
+        looped = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         play(*audio, 300);
         EXPECT_EQ(audio->playingTracks(), 0);
     }
     Heard h = listen();
     EXPECT_GT(h.peak, 0.9 * 32767) << "three tones at once add up";
-    EXPECT_NEAR(h.last - h.first, 0.3, 0.05) << "the loop stopped with its object";
+    // The device plays in real time: the loop sounds for as long as its object was on.
+    EXPECT_NEAR(h.last - h.first, looped, 0.05) << "the loop stopped with its object";
 }
 
 TEST(SdlAudioNoDevice, RunsSilentAndSaysSoOnce) {
     eng::registerEngineTypes();
     eng::Log::setEnabled(true);
     eng::Log::setStderr(false);
-    eng::Log::clearLines();
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    eng::EngineConfig config;
-    eng::Engine engine(config);
-    auto audio = frontend::SdlAudio::open(engine);
-    EXPECT_EQ(audio, nullptr);
-    EXPECT_EQ(engine.audio().output(), nullptr);
-    int lines = 0;
-    for (const auto& line : eng::Log::lines()) {
-        lines += contains(line.text, "no audio device");
+    for (const char* driver : {"no-such-driver", "dummy"}) {
+        SCOPED_TRACE(driver);
+        eng::Log::clearLines();
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        eng::EngineConfig config;
+        eng::Engine engine(config);
+        auto audio = frontend::SdlAudio::open(engine);
+        EXPECT_EQ(audio, nullptr);
+        EXPECT_EQ(engine.audio().output(), nullptr);
+        int lines = 0;
+        for (const auto& line : eng::Log::lines()) {
+            lines += contains(line.text, "no audio device");
+        }
+        EXPECT_EQ(lines, 1);
+        auto clip = std::make_shared<eng::AudioClip>();
+        clip->path = "audio/click.wav";
+        auto& source = engine.createObject("Speaker").addComponent<eng::AudioSource>();
+        source.clip = clip;
+        source.play();
+        EXPECT_FALSE(source.isPlaying());
+        EXPECT_EQ(engine.audio().playCount("audio/click.wav"), 1) << "plays are still recorded";
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "nothing is left open";
     }
-    EXPECT_EQ(lines, 1);
-    auto clip = std::make_shared<eng::AudioClip>();
-    clip->path = "audio/click.wav";
-    auto& source = engine.createObject("Speaker").addComponent<eng::AudioSource>();
-    source.clip = clip;
-    source.play();
-    EXPECT_FALSE(source.isPlaying());
-    EXPECT_EQ(engine.audio().playCount("audio/click.wav"), 1) << "plays are still recorded";
     unsetenv("SDL_AUDIODRIVER");
     eng::Log::setStderr(true);
 }

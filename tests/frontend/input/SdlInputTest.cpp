@@ -84,9 +84,11 @@ TEST_F(SdlInputTest, KeysArriveByNameWithDownHeldAndUp) {
     EXPECT_TRUE(in().keyHeld("W"));
     EXPECT_TRUE(in().keyUp("Escape"));
     key(SDL_KEYUP, SDLK_w);
+    key(SDL_KEYDOWN, SDLK_AC_BACK);
     frame();
     EXPECT_TRUE(in().keyUp("W"));
     EXPECT_FLOAT_EQ(in().drive().throttle, 0);
+    EXPECT_TRUE(in().keyDown("Escape")) << "a phone's back button is the back key";
 }
 
 TEST_F(SdlInputTest, ALeftDragIsAOneFingerTouchWithItsMovementPerFrame) {
@@ -156,7 +158,17 @@ TEST_F(SdlInputTest, FingersBecomeTouchesWithPhases) {
     };
     finger(SDL_FINGERDOWN, 7, 0.25f, 0.5f, 0, 0);
     finger(SDL_FINGERDOWN, 9, 0.75f, 0.5f, 0, 0);
+    // SDL also reports the first finger as the touch mouse: the pointer, not another touch.
+    SDL_Event touchMouse{};
+    touchMouse.type = SDL_MOUSEBUTTONDOWN;
+    touchMouse.button.which = SDL_TOUCH_MOUSEID;
+    touchMouse.button.windowID = SDL_GetWindowID(window);
+    touchMouse.button.button = SDL_BUTTON_LEFT;
+    touchMouse.button.x = 80;
+    touchMouse.button.y = 120;
+    push(touchMouse);
     frame();
+    EXPECT_TRUE(in().pointerDown()) << "a tap is a pointer press";
     ASSERT_EQ(in().touchCount(), 2);
     EXPECT_EQ(in().touch(0).position, (eng::Vec2{80, 120})) << "window fractions to pixels";
     EXPECT_EQ(in().touch(1).fingerId, 1);

@@ -11,10 +11,17 @@
 
 namespace {
 
-// Draws one green square through the immediate GUI pass.
+// Draws through the immediate GUI pass: a green square, a label and a texture.
 class GuiSquare : public eng::Component {
 public:
-    void onGui() override { eng::Gui::drawRect({450, 250, 100, 100}, {0, 1, 0, 1}); }
+    eng::TextureRef picture;
+    void onGui() override {
+        eng::Gui::drawRect({450, 250, 100, 100}, {0, 1, 0, 1});
+        eng::GuiStyle style;
+        style.fontSize = 20;
+        eng::Gui::label({150, 330, 140, 30}, "GUI label", style);
+        eng::Gui::drawTexture({560, 370, 60, 60}, picture);
+    }
 };
 
 const char* kScreen = R"({"objects": [
@@ -97,7 +104,8 @@ TEST_F(UiDrawTest, DrawsTheLaidOutUiInNamedRegions) {
     writeBuild({{"Screen", kScreen}});
     loadNow("Screen");
     ASSERT_FALSE(engine().takeLoadError());
-    engine().find("Canvas")->addComponent<GuiSquare>();
+    engine().find("Canvas")->addComponent<GuiSquare>().picture =
+        eng::loadTexture(dir(), "textures/frame.png");
     engine().runFrame();
 
     eng::UiEventSystem events;
@@ -133,6 +141,9 @@ TEST_F(UiDrawTest, DrawsTheLaidOutUiInNamedRegions) {
     window.expectRegion("panel", {304, 204, 140, 92}, {0, 0, 255});
     window.expectRegion("the GUI pass draws over the panel", {452, 252, 46, 46}, {0, 255, 0});
     window.expectRegion("the GUI pass beside it", {502, 252, 46, 96}, {0, 255, 0});
+    EXPECT_GT(window.countBright({150, 330, 140, 30}, 200), 60) << "the GUI label";
+    window.expectRegion("GUI texture edge", {562, 372, 12, 12}, {0, 255, 0});
+    window.expectRegion("GUI texture middle", {586, 396, 8, 8}, {255, 255, 0});
 
     eng::Rect caption = brightBox(window, {40, 420, 600, 60}, 200);
     EXPECT_NEAR(caption.x, 41, 3) << "upper-left text starts at the left edge";

@@ -13,6 +13,8 @@
 
 #include <regex>
 
+using namespace hauler::ads;
+
 namespace {
 
 // A bare service (no units) with its consent unit, as a scene would author it.

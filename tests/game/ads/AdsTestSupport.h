@@ -20,6 +20,8 @@
 #include <memory>
 #include <string>
 
+using namespace hauler::ads;
+
 class AdsTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -11,6 +11,8 @@
 
 #include <set>
 
+using namespace hauler::ads;
+
 TEST_F(AdsTest, AppOpenAdReleasedDuringItsWaitTakesThePanelDown) {
     AdsController& ads = loadedService();
     ads.ShowOpenApp(); // nothing held yet: loads one

@@ -6,6 +6,8 @@
 #include "game/ads/BannerViewController.h"
 #include "game/ads/NativeBannerViewController.h"
 
+using namespace hauler::ads;
+
 namespace {
 
 struct RectCase {

@@ -22,6 +22,8 @@
 #include <optional>
 #include <string>
 
+using namespace hauler::flow;
+
 namespace {
 
 // Answers to the name the menu looks for.

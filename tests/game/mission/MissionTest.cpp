@@ -17,8 +17,8 @@
 #include "game/mission/DragCamera.h"
 #include "game/mission/MinimapCamera.h"
 #include "game/mission/MissionTypes.h"
+#include "game/mission/PlayTruckController.h"
 #include "game/mission/RotateCamers.h"
-#include "game/mission/TruckController.h"
 #include "game/mission/levelndscript.h"
 #include "game/mission/loadbox.h"
 #include "game/mission/managelevel.h"
@@ -35,6 +35,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+
+using namespace hauler::flow;
+using namespace hauler::mission;
 
 namespace {
 
@@ -224,23 +227,23 @@ TEST_F(MissionTest, LoadingZoneCopesWithATruckWithoutBodyOrController) {
 
 TEST_F(MissionTest, ChooserButtonsSetTheSteeringModes) {
     struct Case {
-        void (TruckController::*choose)();
+        void (PlayTruckController::*choose)();
         bool wheelBefore, tiltBefore;
         bool wheelAfter, tiltAfter;
     };
     const Case cases[] = {
-        {&TruckController::enablesteering, false, false, true, false},
-        {&TruckController::enablesteering, false, true, true, true},
-        {&TruckController::enablesbutton, true, false, false, false},
-        {&TruckController::enablesbutton, true, true, false, true},
-        {&TruckController::enabletilt, true, false, false, true},
-        {&TruckController::enabletilt, false, true, false, true},
+        {&PlayTruckController::enablesteering, false, false, true, false},
+        {&PlayTruckController::enablesteering, false, true, true, true},
+        {&PlayTruckController::enablesbutton, true, false, false, false},
+        {&PlayTruckController::enablesbutton, true, true, false, true},
+        {&PlayTruckController::enabletilt, true, false, false, true},
+        {&PlayTruckController::enabletilt, false, true, false, true},
     };
     int i = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE("case " + std::to_string(i++));
         eng::GameObject& chooser = make("conrolchose");
-        auto& truck = make("Truck").addComponent<TruckController>();
+        auto& truck = make("Truck").addComponent<PlayTruckController>();
         truck.useSteeringWheel = c.wheelBefore;
         truck.useTiltSteering = c.tiltBefore;
         (truck.*c.choose)();
@@ -407,7 +410,7 @@ TEST_F(MissionTest, TruckControllerIsRegisteredOverTheVehiclePackagesType) {
     registerMissionTypes();
     const eng::TypeInfo* info = eng::TypeRegistry::global().find("TruckController");
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->type, std::type_index(typeid(TruckController)));
+    EXPECT_EQ(info->type, std::type_index(typeid(PlayTruckController)));
     for (const char* f : {"useSteeringWheel", "useTiltSteering", "panelseting"}) {
         EXPECT_NE(info->field(f), nullptr) << f;
     }
@@ -418,7 +421,7 @@ TEST_F(MissionTest, TruckControllerIsRegisteredOverTheVehiclePackagesType) {
     vehicle::registerVehicleTypes();
     registerMissionTypes();
     EXPECT_EQ(eng::TypeRegistry::global().find("TruckController")->type,
-              std::type_index(typeid(TruckController)));
+              std::type_index(typeid(PlayTruckController)));
     EXPECT_NE(eng::TypeRegistry::global().find(typeid(vehicle::TruckController)), nullptr);
     const eng::TypeInfo* end = eng::TypeRegistry::global().find("levelndscript");
     ASSERT_NE(end, nullptr);

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+using namespace hauler::services;
+
 namespace {
 
 using DisplayQualityTest = ServicesTest;

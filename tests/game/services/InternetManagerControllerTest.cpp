@@ -7,6 +7,8 @@
 #include "game/state/GameState.h"
 #include "platform/android/Bridge.h"
 
+using namespace hauler::services;
+
 namespace {
 
 using Reach = eng::NetworkReachability;

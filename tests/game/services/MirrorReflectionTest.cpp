@@ -12,6 +12,8 @@
 
 #include <set>
 
+using namespace hauler::services;
+
 namespace {
 
 using eng::Camera;

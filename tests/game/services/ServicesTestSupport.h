@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+using namespace hauler::services;
+
 class ServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {

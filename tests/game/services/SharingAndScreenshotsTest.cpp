@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace hauler::services;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -6,8 +6,17 @@
 #include "engine/core/Handle.h"
 #include "platform/vehicle/TruckController.h"
 
-class TruckController : public vehicle::TruckController {
+namespace eng {
+class TypeRegistry;
+}
+
+namespace hauler::mission {
+
+class PlayTruckController : public vehicle::TruckController {
 public:
+    // Registers the type, its fields and operations under its authored name.
+    static void registerType(eng::TypeRegistry& r);
+
     eng::Handle<eng::GameObject> panelseting; // the chooser "conrolchose", found on each choice
 
     // Each hides the chooser and sets the steering input mode.
@@ -18,3 +27,5 @@ public:
 private:
     void hideChooser();
 };
+
+} // namespace hauler::mission

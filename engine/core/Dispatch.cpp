@@ -1,0 +1,256 @@
+// The per-callback dispatch lists: switching components and objects on and off, starts,
+// the per-frame passes, and trigger, collision and render callbacks.
+
+#include "engine/core/EngineInternal.h"
+#include "engine/physics/Collider.h"
+
+#include <algorithm>
+
+namespace eng {
+
+using namespace detail;
+
+void Engine::attachComponent(GameObject& go, Component& c) {
+    if (go.activeInHierarchy()) {
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            if (c.callbacks_ & kCbAwake) {
+                guardedCall(c, "awake", [&] { c.awake(); });
+            }
+        }
+        if (c.enabled_ && !c.destroyed_ && go.activeInHierarchy()) {
+            enableComponent(c);
+        }
+    }
+}
+
+void Engine::activateBuilt(GameObject& root) {
+    std::function<void(GameObject&)> clear = [&](GameObject& g) {
+        g.building_ = false;
+        for (GameObject* ch : g.children_) {
+            clear(*ch);
+        }
+    };
+    clear(root);
+    if (root.activeInHierarchy()) {
+        activateSubtree(root);
+    }
+}
+
+void Engine::discardBuilt(GameObject& root) {
+    for (GameObject* ch : std::vector<GameObject*>(root.children_)) {
+        discardBuilt(*ch);
+    }
+    root.destroyed_ = true;
+    root.invalidateHandles();
+    for (auto& c : root.components_) {
+        c->destroyed_ = true;
+        c->invalidateHandles();
+    }
+    removeFromParentOrScene(root);
+    releaseObject(root);
+}
+
+void Engine::activateSubtree(GameObject& go) {
+    if (!go.activeSelf_ || go.destroyed_ || go.building_) {
+        return;
+    }
+    for (std::size_t i = 0; i < go.components_.size(); ++i) {
+        Component& c = *go.components_[i];
+        if (c.destroyed_) {
+            continue;
+        }
+        if (!go.activeInHierarchy()) {
+            return;
+        }
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            if (c.callbacks_ & kCbAwake) {
+                guardedCall(c, "awake", [&] { c.awake(); });
+            }
+        }
+        if (c.enabled_ && !c.live_ && !c.destroyed_ && go.activeInHierarchy()) {
+            enableComponent(c);
+        }
+    }
+    for (GameObject* child : std::vector<GameObject*>(go.children_)) {
+        if (go.activeInHierarchy() && child->parent_ == &go) {
+            activateSubtree(*child);
+        }
+    }
+}
+
+void Engine::deactivateSubtree(GameObject& go) {
+    for (std::size_t i = 0; i < go.components_.size(); ++i) {
+        Component& c = *go.components_[i];
+        stopSequences(c);
+        if (c.live_) {
+            disableComponent(c);
+        }
+    }
+    for (GameObject* child : std::vector<GameObject*>(go.children_)) {
+        if (child->activeSelf_) {
+            deactivateSubtree(*child);
+        }
+    }
+}
+
+void Engine::objectActiveChanged(GameObject& go, bool wasActiveInHierarchy) {
+    bool now = go.activeInHierarchy();
+    if (now && !wasActiveInHierarchy) {
+        activateSubtree(go);
+    } else if (!now && wasActiveInHierarchy) {
+        deactivateSubtree(go);
+    }
+}
+
+void Engine::componentEnabledChanged(Component& c) {
+    if (!c.object_->activeInHierarchy()) {
+        return;
+    }
+    if (c.enabled_ && !c.live_) {
+        enableComponent(c);
+    } else if (!c.enabled_ && c.live_) {
+        disableComponent(c);
+    }
+}
+
+void Engine::enableComponent(Component& c) {
+    c.live_ = true;
+    if (c.started_) {
+        addToLists(c);
+    } else if (!c.startQueued_) {
+        c.startQueued_ = true;
+        startQueue_.emplace_back(c);
+    }
+    if (c.callbacks_ & kCbOnEnable) {
+        guardedCall(c, "onEnable", [&] { c.onEnable(); });
+    }
+}
+
+void Engine::disableComponent(Component& c) {
+    c.live_ = false;
+    removeFromLists(c);
+    if (c.callbacks_ & kCbOnDisable) {
+        guardedCall(c, "onDisable", [&] { c.onDisable(); });
+    }
+}
+
+void Engine::addToLists(Component& c) {
+    for (int l = 0; l < 4; ++l) {
+        if (!(c.callbacks_ & kListMasks[l]) || c.listIndex_[l] >= 0) {
+            continue;
+        }
+        if (l == dispatching_) {
+            auto it = std::find_if(passRemovals_.begin(), passRemovals_.end(),
+                                   [&](const auto& r) { return r.first == &c; });
+            if (it != passRemovals_.end()) {
+                c.listIndex_[l] = it->second;
+                lists_[l][static_cast<std::size_t>(it->second)] = &c;
+                passRemovals_.erase(it);
+                continue;
+            }
+        }
+        c.listIndex_[l] = static_cast<std::int32_t>(lists_[l].size());
+        lists_[l].push_back(&c);
+    }
+}
+
+void Engine::removeFromLists(Component& c) {
+    for (int l = 0; l < 4; ++l) {
+        if (c.listIndex_[l] >= 0) {
+            if (l == dispatching_) {
+                passRemovals_.emplace_back(&c, c.listIndex_[l]);
+            }
+            lists_[l][static_cast<std::size_t>(c.listIndex_[l])] = nullptr;
+            c.listIndex_[l] = -1;
+            listsDirty_ = true;
+        }
+    }
+}
+
+void Engine::compactLists() {
+    if (!listsDirty_) {
+        return;
+    }
+    for (int l = 0; l < 4; ++l) {
+        auto& list = lists_[l];
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (list[i]) {
+                list[i]->listIndex_[l] = static_cast<std::int32_t>(out);
+                list[out++] = list[i];
+            }
+        }
+        list.resize(out);
+    }
+    listsDirty_ = false;
+}
+
+void Engine::runStarts() {
+    // Components enabled during this pass start in it too, before any update.
+    for (std::size_t i = 0; i < startQueue_.size(); ++i) {
+        Component* c = startQueue_[i].get();
+        if (!c) {
+            continue;
+        }
+        c->startQueued_ = false;
+        if (!c->live_ || c->started_) {
+            continue;
+        }
+        c->started_ = true;
+        if (c->callbacks_ & kCbStart) {
+            guardedCall(*c, "start", [&] { c->start(); });
+        }
+        if (c->live_) {
+            addToLists(*c);
+        }
+    }
+    startQueue_.clear();
+}
+
+void Engine::dispatch(int list, void (Component::*fn)(), const char* what) {
+    auto& l = lists_[list];
+    dispatching_ = list;
+    for (std::size_t i = 0; i < l.size(); ++i) {
+        if (Component* c = l[i]) {
+            try {
+                (c->*fn)();
+            } catch (const std::exception& e) {
+                Log::error(std::string(what) + " of " + c->describe() + " failed: " + e.what());
+            }
+        }
+    }
+    dispatching_ = -1;
+    passRemovals_.clear();
+}
+
+void Engine::dispatchTrigger(GameObject& owner, Collider& other) {
+    Handle<Collider> otherHandle(&other);
+    for (std::size_t i = 0; i < owner.components_.size(); ++i) {
+        Component& c = *owner.components_[i];
+        if (c.live_ && (c.callbacks_ & kCbTrigger) && otherHandle) {
+            guardedCall(c, "onTriggerEnter", [&] { c.onTriggerEnter(*otherHandle); });
+        }
+    }
+}
+
+void Engine::dispatchCollision(GameObject& owner, const Collision& collision) {
+    for (std::size_t i = 0; i < owner.components_.size(); ++i) {
+        Component& c = *owner.components_[i];
+        if (c.live_ && (c.callbacks_ & kCbCollision)) {
+            guardedCall(c, "onCollisionEnter", [&] { c.onCollisionEnter(collision); });
+        }
+    }
+}
+
+void Engine::willRenderObject(GameObject& owner) {
+    for (std::size_t i = 0; i < owner.components_.size(); ++i) {
+        Component& c = *owner.components_[i];
+        if (c.live_ && (c.callbacks_ & kCbWillRender)) {
+            guardedCall(c, "onWillRenderObject", [&] { c.onWillRenderObject(); });
+        }
+    }
+}
+
+} // namespace eng
