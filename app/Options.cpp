@@ -42,13 +42,19 @@ const std::vector<ValueOption>& valueOptions() {
          }},
         {"--data-dir", "a directory",
          [](const std::string& v, Options& o) {
+             if (v.empty()) {
+                 return std::string("--data-dir needs a directory, got an empty one (the game "
+                                    "would keep no progress)");
+             }
              o.dataDir = v;
              return std::string();
          }},
         {"--dt", "a number of seconds",
          [](const std::string& v, Options& o) {
-             if (!parseDouble(v, o.dt) || o.dt <= 0 || o.dt > 1) {
-                 return "--dt expects seconds per frame above 0 and at most 1, got \"" + v + "\"";
+             // Below a microsecond a second of game time takes a million frames; above a
+             // second the physics steps of 0.02 s pile up 50 to a frame.
+             if (!parseDouble(v, o.dt) || o.dt < kMinDt || o.dt > kMaxDt) {
+                 return "--dt expects seconds per frame from 0.000001 to 1, got \"" + v + "\"";
              }
              return std::string();
          }},
@@ -108,10 +114,14 @@ Options:
   --scene NAME        start at that scene instead of the build's first (a plain
                       run; scripts start at a scene with "load NAME" before boot)
   --run SECONDS       stop a headless run after this much real time of frames
+  --check-content [DIR]
+                      load every scene of the build list and every prefab of DIR
+                      (default: the --content directory), report every error, exit
   --help              show this text
 
 Exit codes: 0 success; 1 a failed expectation (or an autoplay that did not finish
-every level); 2 a bad command line, script or content.
+every level); 2 a bad command line, script or content; 3 another game is running
+on the same data directory.
 )";
 }
 
@@ -127,6 +137,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     cli.add_flag("--headless", o.headless);
     cli.add_flag("-h,--help", o.help);
     cli.add_flag("--autoplay", o.autoplay);
+    // The value is optional: without one, the --content directory is checked.
+    CLI::Option* checkContent = cli.add_option("--check-content")
+                                    ->expected(0, 1)
+                                    ->default_str(kNoValue)
+                                    ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     std::map<const CLI::Option*, const ValueOption*> byOption;
     for (const ValueOption& v : valueOptions()) {
         CLI::Option* opt =
@@ -157,6 +172,15 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         }
         if (std::string e = it->second->apply(value, o); !e.empty()) {
             error = e;
+            return std::nullopt;
+        }
+    }
+    if (checkContent->count() > 0) {
+        const std::string value =
+            checkContent->results().empty() ? kNoValue : checkContent->results().back();
+        o.checkContent = value == kNoValue ? o.contentDir : std::filesystem::path(value);
+        if (o.checkContent->empty()) {
+            error = "--check-content needs a directory, got an empty one";
             return std::nullopt;
         }
     }

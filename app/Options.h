@@ -20,7 +20,13 @@ struct Options {
     std::optional<std::filesystem::path> scenario;
     std::optional<double> runSeconds;
     std::optional<std::string> scene; // where a plain run starts (default: the build's first)
+    // --check-content: the directory to check (the --content one when none was given).
+    std::optional<std::filesystem::path> checkContent;
 };
+
+// The bounds of --dt, in real seconds per frame.
+inline constexpr double kMinDt = 1e-6;
+inline constexpr double kMaxDt = 1.0;
 
 // Parses argv; on a bad command line returns nullopt and sets `error`.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);

@@ -5,8 +5,10 @@
 #include "engine/io/Log.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <iostream>
+#include <limits>
 
 namespace app {
 
@@ -102,9 +104,15 @@ double ScenarioInterpreter::parseNumber(const std::string& s) {
 
 long ScenarioInterpreter::parseInt(const std::string& s) {
     char* end = nullptr;
-    long v = std::strtol(s.c_str(), &end, 10);
+    errno = 0;
+    const long v = std::strtol(s.c_str(), &end, 10);
     if (s.empty() || end != s.c_str() + s.size()) {
         error("expected an integer, got \"" + s + "\"");
+    }
+    // Every integer a script gives lands in an int (a count, a pref, an argument).
+    if (errno == ERANGE || v < std::numeric_limits<int>::min() ||
+        v > std::numeric_limits<int>::max()) {
+        error("expected an integer from -2147483648 to 2147483647, got \"" + s + "\"");
     }
     return v;
 }
@@ -122,8 +130,14 @@ eng::GameObject& ScenarioInterpreter::requireObject(const std::string& path) {
 }
 
 long ScenarioInterpreter::framesFor(double seconds) const {
-    double dt = runtime_.options().dt;
-    return static_cast<long>(std::ceil(seconds / dt - 1e-9));
+    const double dt = runtime_.options().dt;
+    const double frames = std::ceil(seconds / dt - 1e-9);
+    if (!(frames <= static_cast<double>(kMaxFrames))) {
+        error("expected at most " + scenario::fmt(static_cast<double>(kMaxFrames) * dt) +
+              " seconds (" + std::to_string(kMaxFrames) + " frames of " + scenario::fmt(dt) +
+              " s), got " + scenario::fmt(seconds));
+    }
+    return static_cast<long>(frames);
 }
 
 std::size_t ScenarioInterpreter::firstUnreadLogLine() const {
@@ -158,6 +172,10 @@ int ScenarioInterpreter::run(std::istream& script, std::ostream& err) {
     int lineNo = 0;
     while (std::getline(script, line)) {
         ++lineNo;
+        // Editors that save a UTF-8 byte-order mark put it before the first command.
+        if (lineNo == 1 && line.starts_with("\xEF\xBB\xBF")) {
+            line.erase(0, 3);
+        }
         try {
             Args a = splitLine(line);
             if (a.empty()) {

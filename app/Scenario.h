@@ -67,6 +67,9 @@ public:
     eng::Engine& engine() { return runtime_.engine(); }
     // Runs frames; a content error during them is a script error.
     void runFrames(long n);
+    // A script runs at most this many frames per command (`frames`, `run`, `until`).
+    static constexpr long kMaxFrames = 100'000'000;
+    // The smallest number of frames of dt covering `seconds`; a script error beyond kMaxFrames.
     long framesFor(double seconds) const;
 
     [[noreturn]] static void error(const std::string& message) { throw ScenarioError(message); }

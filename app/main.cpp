@@ -1,26 +1,37 @@
 #include "app/Autoplay.h"
+#include "app/ContentCheck.h"
 #include "app/Options.h"
 #include "app/Runtime.h"
 #include "app/Scenario.h"
+#include "engine/io/DataFiles.h"
 #include "engine/io/Device.h"
 #include "engine/io/Log.h"
 
-#include <fstream>
 #include <iostream>
+#include <optional>
+#include <sstream>
 
 namespace {
 
 int runHeadless(const app::Options& options) {
-    app::Runtime runtime(options);
+    std::optional<std::string> scriptText;
     if (options.scenario) {
-        std::ifstream script(*options.scenario);
-        if (!script) {
-            std::cerr << options.scenario->string() << ":0: cannot read the scenario file\n";
+        // Read before anything starts: a missing script, a directory or a FIFO is a clear
+        // error, never a run of nothing.
+        std::string whyNot;
+        scriptText = eng::readRegularFile(*options.scenario, whyNot);
+        if (!scriptText) {
+            std::cerr << options.scenario->string() << ":0: cannot read the scenario file ("
+                      << whyNot << ")\n";
             return 2;
         }
+    }
+    app::Runtime runtime(options);
+    if (scriptText) {
         // The script's own verdict goes to stderr; the log stays in the data directory.
         eng::Log::setStderr(false);
         app::ScenarioInterpreter interpreter(runtime, options.scenario->string());
+        std::istringstream script(*scriptText);
         return interpreter.run(script, std::cerr);
     }
     if (options.autoplay) {
@@ -61,6 +72,9 @@ int main(int argc, char** argv) {
     if (options->help) {
         std::cout << app::usage();
         return 0;
+    }
+    if (options->checkContent) {
+        return app::checkContent(*options->checkContent, std::cout);
     }
     if (!options->headless) {
         std::cerr << "hauler: this build has no window frontend yet; run with --headless\n";

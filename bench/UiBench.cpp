@@ -5,7 +5,7 @@
 //
 //   BM_UiDraw     layout + draw + glFinish of the whole UI; "draw_calls" and
 //                 "allocs_per_frame" (once the texts are laid out: goal 0) per frame.
-//                 Goal: well under 5 ms, so the UI keeps a 50 fps frame for the 3D pass.
+//                 Goal: about 5 ms, a quarter of a 50 fps frame, the rest for the 3D pass.
 //   BM_ClearOnly  the floor: clearing the window and waiting for the rasteriser.
 //   BM_UiLayout   layout alone (engine side, no GL).
 //   BM_UiPick     one pointer press resolved against the laid-out UI.

@@ -322,13 +322,14 @@ def level_group(n, desc):
         if abs(p["heading"] - route.pieces[i - 1]["heading"]) > 1e-6 and bends < 4:
             bends += 1
             (ax, ay, az) = p["start"]
-            # The chevrons point the way the road turns.
+            # The chevrons point the way the road turns. The board is the flat plane stood up
+            # to face the oncoming truck: its picture runs along x and up.
             right = p["heading"] > route.pieces[i - 1]["heading"]
             children.append(obj("Arrows%d" % bends, [
-                vis.renderer(vis.QUAD, material((1, 1, 1), "unlit", vis.ARROWS_TEXTURE,
-                                                (2 if right else -2, 1), name="arrows")),
+                vis.renderer(vis.PLANE, material((1, 1, 1), "unlit", vis.ARROWS_TEXTURE,
+                                                 (2 if right else -2, 1), name="arrows")),
                 {"type": "ChangeOffsetSideArrows", "scrollSpeed": 2},
-            ], position=(ax, ay + 1.5, az), rotation=(0, p["heading"], 0), scale=(4, 1, 1)))
+            ], position=(ax, ay + 1.5, az), rotation=(-90, p["heading"], 0), scale=(4, 1, 1)))
 
     ox, oy, oz = level_origin(n)
     check_on_ground(n, route, (ox, oy, oz), level_yaw(n))
@@ -644,7 +645,7 @@ def scene(levels):
 TILE = 100.0
 GROUND_MIN, GROUND_MAX = -700.0, 3700.0
 TERRAIN_MESH = "meshes/terrain.obj"
-GAMEPLAY_ASSETS = (vis.BOX, vis.CYLINDER, vis.RING, vis.PLANE, vis.QUAD, vis.ROAD_TEXTURE,
+GAMEPLAY_ASSETS = (vis.BOX, vis.CYLINDER, vis.RING, vis.PLANE, vis.ROAD_TEXTURE,
                    vis.ARROWS_TEXTURE)
 
 

@@ -10,8 +10,8 @@ renderer and the ground mesh have them):
                       (x, or z on the x faces) and v along the other (z on the top)
   meshes/cylinder.obj diameter 1, height 1, along y
   meshes/ring.obj     a torus in the x/z plane, outer diameter 1, tube 0.16
-  meshes/plane.obj    1 x 1 in x/z, facing up (+y): the mirror's surface
-  meshes/quad.obj     1 x 1 in x/y, facing -z (a board seen from behind its z)
+  meshes/plane.obj    1 x 1 in x/z, facing up (+y), texture u along x and v along z
+                      (the mirror's surface; stood up, the arrow boards)
 """
 import math
 import struct
@@ -22,7 +22,6 @@ BOX = "meshes/box.obj"
 CYLINDER = "meshes/cylinder.obj"
 RING = "meshes/ring.obj"
 PLANE = "meshes/plane.obj"
-QUAD = "meshes/quad.obj"
 ROAD_TEXTURE = "textures/road_lane.png"
 ARROWS_TEXTURE = "textures/arrows.png"
 LOCK_TEXTURE = "textures/lock.png"
@@ -271,13 +270,6 @@ def plane_obj():
                 [_face(corners, (0, 1, 0))])
 
 
-def quad_obj():
-    corners = [((-0.5, -0.5, 0), (0, 0)), ((0.5, -0.5, 0), (1, 0)), ((0.5, 0.5, 0), (1, 1)),
-               ((-0.5, 0.5, 0), (0, 1))]
-    return _obj("A 1 x 1 quad facing -z, written by tools/visuals.py.",
-                [_face(corners, (0, 0, -1))])
-
-
 # --- pictures -------------------------------------------------------------------------------
 
 def png_bytes(width, height, pixel):
@@ -351,7 +343,6 @@ ASSETS = {
     CYLINDER: cylinder_obj,
     RING: ring_obj,
     PLANE: plane_obj,
-    QUAD: quad_obj,
     ROAD_TEXTURE: road_lane_png,
     ARROWS_TEXTURE: arrows_png,
     LOCK_TEXTURE: lock_png,

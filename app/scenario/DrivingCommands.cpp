@@ -48,8 +48,9 @@ Family drivingFamily() {
          [](SI& si, const Args& a) {
              SI::needArgs(a, 2, 2, "frames N");
              long n = SI::parseInt(a[1]);
-             if (n < 0) {
-                 SI::error("expected a frame count of 0 or more");
+             if (n < 0 || n > SI::kMaxFrames) {
+                 SI::error("expected a frame count from 0 to " + std::to_string(SI::kMaxFrames) +
+                           ", got " + a[1]);
              }
              si.runFrames(n);
          }},

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 
+#include <cerrno>
 #include <cmath>
 #include <sstream>
 
@@ -40,12 +41,18 @@ Json parseScriptValue(const std::string& s) {
             return s;
         }
     }
-    char* end = nullptr;
-    double d = std::strtod(s.c_str(), &end);
-    if (!s.empty() && end == s.c_str() + s.size()) {
-        if (s.find_first_of(".eE") == std::string::npos && std::fabs(d) < 2147483647.0) {
-            return static_cast<long>(d);
+    if (!s.empty() && s.find_first_of(".eEnN") == std::string::npos) {
+        // Integers stay exact, so that a field's own range check sees the number as written.
+        char* end = nullptr;
+        errno = 0;
+        const long long i = std::strtoll(s.c_str(), &end, 10);
+        if (end == s.c_str() + s.size() && errno != ERANGE) {
+            return i;
         }
+    }
+    char* end = nullptr;
+    const double d = std::strtod(s.c_str(), &end);
+    if (!s.empty() && end == s.c_str() + s.size() && std::isfinite(d)) {
         return d;
     }
     return s;

@@ -171,6 +171,11 @@ public:
     void noteMoved(GameObject& go);
     void takeMoved(std::vector<Handle<GameObject>>& into);
 
+    // For content checks: builds the scene file (or, with `prefab`, the prefab file) at
+    // `relativePath` under the content directory and throws what was built away again; no
+    // component wakes. The content error's text, or empty when the file builds.
+    std::string checkContentFile(const std::filesystem::path& relativePath, bool prefab);
+
     // Timed sequences still running (components start them with Component::startSequence).
     std::size_t runningSequenceCount() const;
 

@@ -133,14 +133,15 @@ void Codec<int>::read(int& out, const Json& v, LoadContext& ctx, const std::stri
                               : v.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
                                     v.get<std::int64_t>() <= std::numeric_limits<int>::max();
         if (!fits) {
-            ctx.fail(ptr, expected(), v);
+            ctx.fail(ptr, "an integer from -2147483648 to 2147483647", v);
         }
         out = v.get<int>();
         return;
     }
     if (v.is_number_float()) {
         double d = v.get<double>();
-        if (std::floor(d) == d && std::fabs(d) < 2147483647.0) {
+        if (std::floor(d) == d && d >= std::numeric_limits<int>::min() &&
+            d <= std::numeric_limits<int>::max()) {
             out = static_cast<int>(d);
             return;
         }

@@ -54,6 +54,20 @@ const nlohmann::json& Engine::contentJson(const std::filesystem::path& relativeP
     return *jsonCache_.emplace(relativePath, std::move(j)).first->second;
 }
 
+std::string Engine::checkContentFile(const std::filesystem::path& relativePath, bool prefab) {
+    const std::filesystem::path file = config_.contentDir / relativePath;
+    try {
+        for (GameObject* root :
+             SceneFile::build(*this, contentJson(relativePath), file.string(),
+                              prefab ? SceneFile::Kind::Prefab : SceneFile::Kind::Scene)) {
+            discardBuilt(*root);
+        }
+    } catch (const ContentError& e) {
+        return e.what();
+    }
+    return {};
+}
+
 GameObject* Engine::instantiate(const std::string& prefabName) {
     if (const std::string bad = contentPathProblem(prefabName); !bad.empty()) {
         loadError_ =

@@ -16,10 +16,15 @@ namespace eng {
 // How a selectable element looks right now.
 enum class SelectionState { Normal, Highlighted, Pressed, Disabled };
 
+// Whether keyboard/gamepad navigation stops at a selectable ("none": the pointer only,
+// e.g. the driving screen's buttons, which the arrow keys must not light up).
+enum class Navigation { Automatic, None };
+
 class Button : public Component {
 public:
     bool interactable = true;
     Event onClick;
+    Navigation navigation = Navigation::Automatic;
     // Tints multiplied into the Image on the button's object, by state.
     Color normalColor{1, 1, 1, 1};
     Color highlightedColor{0.96f, 0.96f, 0.96f, 1};
@@ -40,6 +45,7 @@ public:
     float value = 0;
     Event onValueChanged;
     bool interactable = true;
+    Navigation navigation = Navigation::Automatic;
     // Drawn from the left: the track over the whole rectangle, the fill up to the
     // value, a square handle (the rectangle's height) centred on the value.
     Color trackColor{0.25f, 0.25f, 0.25f, 1};

@@ -112,11 +112,22 @@ void UiEventSystem::dragSlider(Slider& slider, Vec2 position) {
     slider.setValue(slider.minValue + (slider.maxValue - slider.minValue) * clamp01(t));
 }
 
+namespace {
+bool navigable(const GameObject& go) {
+    if (const Button* b = go.getComponent<Button>(); b && b->enabled()) {
+        return b->navigation == Navigation::Automatic;
+    }
+    const Slider* s = go.getComponent<Slider>();
+    return s && s->navigation == Navigation::Automatic;
+}
+} // namespace
+
 std::vector<GameObject*> UiEventSystem::reachableSelectables() const {
     std::vector<GameObject*> out;
     for (const UiElement& e : layout_.elements()) {
         GameObject* go = e.object.get();
-        if (go && isSelectable(*go) && isInteractable(*go) && pick(centre(e.rect)) == go) {
+        if (go && isSelectable(*go) && isInteractable(*go) && navigable(*go) &&
+            pick(centre(e.rect)) == go) {
             out.push_back(go);
         }
     }

@@ -35,7 +35,7 @@ public:
     GameObject* pick(Vec2 position) const;
 
     // --- navigation (arrows/Tab/Enter; d-pad/A) --------------------------------------
-    // Moves the focus between the selectables that a press could reach. With no focus
+    // Moves the focus between the navigable selectables that a press could reach. With no focus
     // yet, any command focuses the first one. Left/Right on a focused slider move it
     // by a tenth of its range instead.
     void navigate(NavCommand command);

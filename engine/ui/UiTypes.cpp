@@ -60,7 +60,20 @@ const EnumNames<TextAnchor, 9> kTextAnchors{{{
     {TextAnchor::LowerRight, "lowerRight"},
 }}};
 
+const EnumNames<Navigation, 2> kNavigations{{{
+    {Navigation::Automatic, "automatic"},
+    {Navigation::None, "none"},
+}}};
+
 } // namespace
+
+template <> struct Codec<Navigation> {
+    static std::string expected() { return kNavigations.list(); }
+    static void read(Navigation& out, const Json& v, LoadContext& ctx, const std::string& ptr) {
+        kNavigations.read(out, v, ctx, ptr);
+    }
+    static Json write(Navigation v) { return kNavigations.write(v); }
+};
 
 template <> struct Codec<ScaleMode> {
     static std::string expected() { return kScaleModes.list(); }
@@ -95,6 +108,7 @@ void registerUiTypes() {
     r.component<Button>("Button")
         .field("interactable", &Button::interactable)
         .field("onClick", &Button::onClick)
+        .field("navigation", &Button::navigation)
         .field("normalColor", &Button::normalColor)
         .field("highlightedColor", &Button::highlightedColor)
         .field("pressedColor", &Button::pressedColor)
@@ -105,6 +119,7 @@ void registerUiTypes() {
         .field("value", &Slider::value)
         .field("onValueChanged", &Slider::onValueChanged)
         .field("interactable", &Slider::interactable)
+        .field("navigation", &Slider::navigation)
         .field("trackColor", &Slider::trackColor)
         .field("fillColor", &Slider::fillColor)
         .field("handleColor", &Slider::handleColor)

@@ -4,15 +4,16 @@
 
 #include <algorithm>
 #include <epoxy/gl.h>
+#include <vector>
 
 namespace frontend {
 
 namespace {
 
 constexpr int kWhite = 4;   // the white block in the atlas's top-left corner, pixels
-constexpr int kPadding = 1; // between glyphs, so filtering does not bleed
+constexpr int kPadding = 1; // between texts
 
-// The code points of UTF-8 text; a malformed byte becomes U+FFFD.
+// The code points of UTF-8 text (a malformed byte becomes U+FFFD), and back.
 std::vector<std::uint32_t> decode(const std::string& s) {
     std::vector<std::uint32_t> out;
     for (std::size_t i = 0; i < s.size();) {
@@ -32,6 +33,28 @@ std::vector<std::uint32_t> decode(const std::string& s) {
         }
         out.push_back(ok ? cp : 0xFFFD);
         i += ok ? static_cast<std::size_t>(n) + 1 : 1;
+    }
+    return out;
+}
+
+std::string encode(const std::vector<std::uint32_t>& cps) {
+    std::string out;
+    for (std::uint32_t cp : cps) {
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
     }
     return out;
 }
@@ -78,7 +101,7 @@ std::uint32_t TextCache::atlasTexture() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  clear.data());
-    // Glyphs are drawn at their own size on whole pixels, so nearest sampling is exact
+    // Texts are drawn at their own size on whole pixels, so nearest sampling is exact
     // (and much cheaper than linear in a software rasteriser).
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -109,32 +132,11 @@ TTF_Font* TextCache::open(const FontKey& key) {
     return f;
 }
 
-const TextCache::Glyph& TextCache::glyph(const FontKey& key, TTF_Font* font,
-                                         std::uint32_t codepoint) {
-    auto id = std::make_pair(key, codepoint);
-    if (auto it = glyphs_.find(id); it != glyphs_.end()) {
-        return it->second;
-    }
-    Glyph& g = glyphs_[id];
-    int minx = 0, maxx = 0, miny = 0, maxy = 0;
-    if (TTF_GlyphMetrics32(font, codepoint, &minx, &maxx, &miny, &maxy, &g.advance) != 0) {
-        return g;
-    }
-    g.offsetX = std::min(0, minx);
-    if (maxx <= minx || maxy <= miny) {
-        return g; // no ink (a space): it only advances
-    }
-    SDL_Surface* rendered =
-        TTF_RenderGlyph32_Blended(font, codepoint, SDL_Color{255, 255, 255, 255});
-    if (!rendered) {
-        return g;
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(rendered);
-    if (!rgba) {
-        return g;
-    }
+bool TextCache::pack(SDL_Surface* rgba, eng::Rect& uv) {
     atlasTexture();
+    if (rgba->w + kPadding > kAtlasSize) {
+        return false;
+    }
     if (shelfX_ + rgba->w > kAtlasSize) {
         shelfX_ = 0;
         shelfY_ += shelfHeight_ + kPadding;
@@ -144,10 +146,9 @@ const TextCache::Glyph& TextCache::glyph(const FontKey& key, TTF_Font* font,
         full_ = true;
         if (!warnedFull_) {
             warnedFull_ = true;
-            eng::Log::info("ui: the glyph atlas is full; it is repacked after this frame");
+            eng::Log::info("ui: the text atlas is full; it is repacked after this frame");
         }
-        SDL_FreeSurface(rgba);
-        return g;
+        return false;
     }
     glBindTexture(GL_TEXTURE_2D, atlas_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -155,13 +156,12 @@ const TextCache::Glyph& TextCache::glyph(const FontKey& key, TTF_Font* font,
     glTexSubImage2D(GL_TEXTURE_2D, 0, shelfX_, shelfY_, rgba->w, rgba->h, GL_RGBA, GL_UNSIGNED_BYTE,
                     rgba->pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    g.drawn = true;
-    g.px = {static_cast<float>(shelfX_), static_cast<float>(shelfY_), static_cast<float>(rgba->w),
-            static_cast<float>(rgba->h)};
+    const float inv = 1.0f / kAtlasSize;
+    uv = {static_cast<float>(shelfX_) * inv, static_cast<float>(shelfY_) * inv,
+          static_cast<float>(rgba->w) * inv, static_cast<float>(rgba->h) * inv};
     shelfX_ += rgba->w + kPadding;
     shelfHeight_ = std::max(shelfHeight_, rgba->h);
-    SDL_FreeSurface(rgba);
-    return g;
+    return true;
 }
 
 const TextLayout& TextCache::layout(const std::string& text, const std::string& font, int pixelSize,
@@ -191,7 +191,9 @@ const TextLayout& TextCache::layout(const std::string& text, const std::string& 
     auto measure = [&](const std::vector<std::uint32_t>& cs) {
         int w = 0;
         for (std::size_t i = 0; i < cs.size(); ++i) {
-            w += (i ? kerning(cs[i - 1], cs[i]) : 0) + glyph(key, f, cs[i]).advance;
+            int advance = 0;
+            TTF_GlyphMetrics32(f, cs[i], nullptr, nullptr, nullptr, nullptr, &advance);
+            w += (i ? kerning(cs[i - 1], cs[i]) : 0) + advance;
         }
         return w;
     };
@@ -235,39 +237,46 @@ const TextLayout& TextCache::layout(const std::string& text, const std::string& 
         lines.push_back(std::move(line));
     }
 
+    // Each line rendered by SDL_ttf, the lines put together into one block in the atlas:
+    // a whole text is one quad.
     TextLayout& out = entry.layout;
     const int skip = TTF_FontLineSkip(f);
-    std::vector<int> widths;
+    std::vector<SDL_Surface*> rendered;
+    int width = 0;
     for (const auto& l : lines) {
-        widths.push_back(measure(l));
-        out.width = std::max(out.width, static_cast<float>(widths.back()));
+        std::string utf8 = encode(l);
+        SDL_Surface* r =
+            utf8.empty() ? nullptr
+                         : TTF_RenderUTF8_Blended(f, utf8.c_str(), SDL_Color{255, 255, 255, 255});
+        rendered.push_back(r);
+        width = std::max(width, r ? r->w : 0);
     }
-    out.height = static_cast<float>(skip) * static_cast<float>(lines.size());
+    const int height = skip * static_cast<int>(lines.size());
+    SDL_Surface* block =
+        width > 0 ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32)
+                  : nullptr;
     const int column = static_cast<int>(align) % 3;
-    const float inv = 1.0f / kAtlasSize;
-    for (std::size_t li = 0; li < lines.size(); ++li) {
-        const auto& l = lines[li];
-        float pen =
-            (out.width - static_cast<float>(widths[li])) * 0.5f * static_cast<float>(column);
-        float top = static_cast<float>(skip) * static_cast<float>(li);
-        for (std::size_t i = 0; i < l.size(); ++i) {
-            if (i > 0) {
-                pen += static_cast<float>(kerning(l[i - 1], l[i]));
+    for (std::size_t li = 0; li < rendered.size(); ++li) {
+        if (SDL_Surface* r = rendered[li]) {
+            if (block) {
+                SDL_SetSurfaceBlendMode(r, SDL_BLENDMODE_NONE);
+                SDL_Rect at{(width - r->w) * column / 2, skip * static_cast<int>(li), r->w, r->h};
+                SDL_BlitSurface(r, nullptr, block, &at);
             }
-            const Glyph& g = glyph(key, f, l[i]);
-            if (g.drawn) {
-                out.quads.push_back(
-                    {{pen + static_cast<float>(g.offsetX), top, g.px.width, g.px.height},
-                     {g.px.x * inv, g.px.y * inv, g.px.width * inv, g.px.height * inv}});
-            }
-            pen += static_cast<float>(g.advance);
+            SDL_FreeSurface(r);
         }
+    }
+    out.width = static_cast<float>(width);
+    out.height = static_cast<float>(height);
+    out.lines = static_cast<int>(lines.size());
+    if (block) {
+        out.drawn = pack(block, out.uv);
+        SDL_FreeSurface(block);
     }
     return out;
 }
 
 void TextCache::clearAtlas() {
-    glyphs_.clear();
     entries_.clear();
     if (atlas_) {
         glDeleteTextures(1, &atlas_);

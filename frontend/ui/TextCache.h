@@ -1,10 +1,10 @@
-// Text through SDL2_ttf, drawn from one glyph atlas: every glyph of every font and
-// pixel size in use is rendered once into a shared RGBA texture, and a text is a
-// list of quads into it. The atlas also holds a plain white block, so solid
-// rectangles and text of a whole screen share one texture (one draw call).
-// A laid-out text is kept while it is drawn and dropped after kKeepFrames unused
-// frames; when the atlas fills up it is cleared at the end of the frame and
-// repacked with what is drawn next.
+// Text through SDL2_ttf, drawn from one atlas: each text (in its font, pixel size,
+// wrap width and alignment) is rendered once into a shared RGBA texture and drawn
+// as one quad. The atlas also holds a plain white block, so solid rectangles and
+// the texts of a whole screen share one texture (one draw call). A text is kept
+// while it is drawn and forgotten after kKeepFrames unused frames; when the atlas
+// fills up it is cleared at the end of the frame and repacked with what is drawn
+// next. A text wider than the atlas is not drawn.
 #pragma once
 
 #include "engine/math/Math.h"
@@ -18,18 +18,14 @@
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <vector>
 
 namespace frontend {
 
-struct GlyphQuad {
-    eng::Rect rect; // pixels, from the text block's top-left
-    eng::Rect uv;   // in the atlas
-};
-
 struct TextLayout {
-    std::vector<GlyphQuad> quads;
-    float width = 0, height = 0; // the block: widest line x lines x line height
+    bool drawn = false;          // false: nothing to draw (empty, no font, no room)
+    eng::Rect uv;                // the block in the atlas
+    float width = 0, height = 0; // pixels: the widest line x lines x line height
+    int lines = 0;
 };
 
 class TextCache {
@@ -46,8 +42,8 @@ public:
 
     // `text` in `font` (content path, "" for the default) at a pixel size, broken at
     // spaces to fit `wrapWidth` pixels (0: only at line breaks), each line placed in the
-    // block as `align` says. Empty when the font cannot be opened (logged once).
-    // Needs a current GL context (new glyphs go into the atlas texture).
+    // block as `align` says. Not drawn when the font cannot be opened (logged once).
+    // Needs a current GL context (a new text goes into the atlas texture).
     const TextLayout& layout(const std::string& text, const std::string& font, int pixelSize,
                              int wrapWidth, eng::TextAnchor align);
     std::uint32_t atlasTexture();
@@ -55,15 +51,9 @@ public:
     eng::Rect whiteUv() const;
     // Once per drawn frame: forgets unused texts, clears a full atlas.
     void endFrame();
-    std::size_t glyphCount() const { return glyphs_.size(); }
+    std::size_t textCount() const { return entries_.size(); }
 
 private:
-    struct Glyph {
-        bool drawn = false; // false: nothing to draw (space) or it did not fit
-        eng::Rect px;       // atlas pixels
-        int offsetX = 0;    // the rendered box's left edge from the pen position
-        int advance = 0;
-    };
     struct FontKey {
         std::string font;
         int size;
@@ -91,14 +81,14 @@ private:
     };
 
     TTF_Font* open(const FontKey& key);
-    const Glyph& glyph(const FontKey& key, TTF_Font* font, std::uint32_t codepoint);
+    // Copies a block into the atlas; false when it has no room.
+    bool pack(SDL_Surface* rgba, eng::Rect& uv);
     void clearAtlas();
 
     std::filesystem::path contentDir_;
     bool ttfStarted_ = false;
     std::map<FontKey, TTF_Font*> fonts_; // nullptr: failed to open
     std::set<std::string> failedFonts_;  // logged once each
-    std::map<std::pair<FontKey, std::uint32_t>, Glyph> glyphs_;
     std::map<LayoutKey, Entry, LayoutLess> entries_;
     std::uint32_t atlas_ = 0;
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;

@@ -15,6 +15,11 @@ namespace frontend {
 
 class UiPlugin : public FramePlugin {
 public:
+    // The left stick navigates like the d-pad: pushed this far (of full deflection) it
+    // moves the focus once, and must come back within kStickRest to move it again.
+    static constexpr float kStickPush = 0.6f;
+    static constexpr float kStickRest = 0.3f;
+
     explicit UiPlugin(eng::Engine& engine);
 
     bool onEvent(const SDL_Event& event) override;
@@ -25,10 +30,13 @@ public:
     UiRenderer& renderer() { return renderer_; }
 
 private:
+    void stickNavigation(Uint8 axis, Sint16 value);
+
     eng::Engine& engine_;
     eng::UiEventSystem events_;
     UiRenderer renderer_;
     bool laidOut_ = false;
+    int stickX_ = 0, stickY_ = 0; // -1, 0, 1: the stick's held push on each axis
 };
 
 } // namespace frontend

@@ -4,6 +4,8 @@
 #include "frontend/input/SdlInput.h"
 #include "frontend/ui/UiPlugin.h"
 
+#include <cmath>
+
 namespace frontend {
 
 std::vector<std::unique_ptr<FramePlugin>> makeUiPlugins(eng::Engine& engine) {
@@ -68,6 +70,9 @@ bool UiPlugin::onEvent(const SDL_Event& event) {
             break;
         }
         break;
+    case SDL_CONTROLLERAXISMOTION:
+        stickNavigation(event.caxis.axis, event.caxis.value);
+        break;
     case SDL_CONTROLLERBUTTONDOWN:
         switch (event.cbutton.button) {
         case SDL_CONTROLLER_BUTTON_DPAD_UP:
@@ -93,6 +98,26 @@ bool UiPlugin::onEvent(const SDL_Event& event) {
         break;
     }
     return false;
+}
+
+void UiPlugin::stickNavigation(Uint8 axis, Sint16 value) {
+    int* held = axis == SDL_CONTROLLER_AXIS_LEFTX   ? &stickX_
+                : axis == SDL_CONTROLLER_AXIS_LEFTY ? &stickY_
+                                                    : nullptr;
+    if (!held) {
+        return;
+    }
+    // A push past kStickPush moves the focus once; the stick must come back inside
+    // kStickRest before it moves it again.
+    float v = static_cast<float>(value) / 32767.0f;
+    if (*held == 0 && std::fabs(v) >= kStickPush) {
+        *held = v > 0 ? 1 : -1;
+        bool x = axis == SDL_CONTROLLER_AXIS_LEFTX;
+        events_.navigate(x ? (*held > 0 ? eng::NavCommand::Right : eng::NavCommand::Left)
+                           : (*held > 0 ? eng::NavCommand::Down : eng::NavCommand::Up));
+    } else if (std::fabs(v) < kStickRest) {
+        *held = 0;
+    }
 }
 
 void UiPlugin::beforeFrame() {

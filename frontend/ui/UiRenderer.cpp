@@ -227,17 +227,14 @@ void UiRenderer::text(const std::string& s, const std::string& font, int pixelSi
                       eng::TextAnchor align, bool wrap, eng::Rect r) {
     int wrapWidth = wrap ? std::max(1, static_cast<int>(r.width)) : 0;
     const TextLayout& t = text_->layout(s, font, pixelSize, wrapWidth, align);
-    if (t.quads.empty()) {
+    if (!t.drawn) {
         return;
     }
     int column = static_cast<int>(align) % 3, row = static_cast<int>(align) / 3;
     // Whole pixels keep glyphs sharp.
     float x = std::round(r.x + (r.width - t.width) * 0.5f * static_cast<float>(column));
     float y = std::round(r.y + (r.height - t.height) * 0.5f * static_cast<float>(row));
-    std::uint32_t atlas = text_->atlasTexture();
-    for (const GlyphQuad& g : t.quads) {
-        quad({x + g.rect.x, y + g.rect.y, g.rect.width, g.rect.height}, g.uv, c, atlas);
-    }
+    quad({x, y, t.width, t.height}, t.uv, c, text_->atlasTexture());
 }
 
 void UiRenderer::draw(eng::Engine& engine, const eng::UiEventSystem& events, int width,

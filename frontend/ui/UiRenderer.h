@@ -2,7 +2,7 @@
 // order (Image with tint and nine-slice borders, Slider track/fill/handle, Text
 // through SDL2_ttf), the keyboard/gamepad focus as an outline, then the
 // immediate GUI pass's rectangles, labels and textures on top. Quads are batched
-// by texture in drawing order; text and solid rectangles share the glyph atlas.
+// by texture in drawing order; texts and solid rectangles share the text atlas.
 // Supports: PNG/JPEG sprites through stb_image, TrueType fonts (DejaVu Sans when a
 // Text names none). Does not support: rotated or scaled UI transforms, masks,
 // rich text, best fit.

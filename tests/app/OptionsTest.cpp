@@ -63,6 +63,23 @@ TEST(OptionsTest, RepeatedOptionLastWins) {
     EXPECT_EQ(o->contentDir, "b");
 }
 
+TEST(OptionsTest, CheckContentTakesAnOptionalDirectory) {
+    std::string error;
+    auto alone = parse({"--content", "c", "--check-content"}, error);
+    ASSERT_TRUE(alone) << error;
+    EXPECT_EQ(alone->checkContent, std::filesystem::path("c"));
+    auto given = parse({"--check-content", "elsewhere", "--headless"}, error);
+    ASSERT_TRUE(given) << error;
+    EXPECT_EQ(given->checkContent, std::filesystem::path("elsewhere"));
+    EXPECT_TRUE(given->headless);
+    auto none = parse({"--headless"}, error);
+    ASSERT_TRUE(none) << error;
+    EXPECT_FALSE(none->checkContent);
+    auto edges = parse({"--dt", "0.000001"}, error);
+    ASSERT_TRUE(edges) << error;
+    EXPECT_DOUBLE_EQ(edges->dt, 1e-6);
+}
+
 TEST(OptionsTest, BadCommandLinesSayWhatWasExpected) {
     struct Case {
         std::vector<std::string> args;
@@ -80,9 +97,14 @@ TEST(OptionsTest, BadCommandLinesSayWhatWasExpected) {
         {{"--run"}, "--run needs a number of seconds"},
         {{"--scene"}, "--scene needs a scene name"},
         {{"--scene", ""}, "--scene expects the name of a scene, got \"\""},
-        {{"--dt", "0"}, "--dt expects seconds per frame above 0 and at most 1, got \"0\""},
-        {{"--dt", "1.5"}, "--dt expects seconds per frame above 0 and at most 1, got \"1.5\""},
-        {{"--dt", "nan"}, "--dt expects seconds per frame above 0 and at most 1, got \"nan\""},
+        {{"--dt", "0"}, "--dt expects seconds per frame from 0.000001 to 1, got \"0\""},
+        {{"--dt", "1.5"}, "--dt expects seconds per frame from 0.000001 to 1, got \"1.5\""},
+        {{"--dt", "nan"}, "--dt expects seconds per frame from 0.000001 to 1, got \"nan\""},
+        {{"--dt", "1e-7"}, "--dt expects seconds per frame from 0.000001 to 1, got \"1e-7\""},
+        {{"--dt", "-0.5"}, "--dt expects seconds per frame from 0.000001 to 1, got \"-0.5\""},
+        {{"--data-dir", ""},
+         "--data-dir needs a directory, got an empty one (the game would keep no progress)"},
+        {{"--check-content", ""}, "--check-content needs a directory, got an empty one"},
         {{"--seed", "-1"}, "--seed expects a non-negative integer, got \"-1\""},
         {{"--seed", "2x"}, "--seed expects a non-negative integer, got \"2x\""},
         {{"--run", "-3"}, "--run expects a non-negative number of seconds, got \"-3\""},
@@ -90,7 +112,7 @@ TEST(OptionsTest, BadCommandLinesSayWhatWasExpected) {
         // The first bad value in the order given is the one reported.
         {{"--seed", "x", "--dt", "0"}, "--seed expects a non-negative integer, got \"x\""},
         {{"--dt", "0", "--seed", "x"},
-         "--dt expects seconds per frame above 0 and at most 1, got \"0\""},
+         "--dt expects seconds per frame from 0.000001 to 1, got \"0\""},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -597,7 +597,7 @@ const BadCase kBadCases[] = {
     {"IntegerOutOfRange",
      R"({"objects": [{"name": "A", "components": [{"type": "TestGear", "teeth": 3000000000}]}]})",
      "/objects/0/components/0/teeth",
-     {"an integer, got number 3000000000"}},
+     {"an integer from -2147483648 to 2147483647, got number 3000000000"}},
     {"BoolForNumber",
      R"({"objects": [{"name": "A", "components": [{"type": "TestGear", "ratio": true}]}]})",
      "/objects/0/components/0/ratio",
@@ -698,7 +698,7 @@ const BadCase kBadCases[] = {
         {"type": "TestGear", "onShift": [{"target": "Rig", "call": "TestGear.shift",
                                           "arg": 3000000000}]}]}]})",
      "/objects/0/components/0/onShift/0/arg",
-     {"an integer, got number 3000000000"}},
+     {"an integer from -2147483648 to 2147483647, got number 3000000000"}},
     {"EventArgForNoArgOperation",
      R"({"objects": [{"name": "Rig", "components": [
         {"type": "TestGear", "onShift": [{"target": "Rig", "call": "TestGear.reset",

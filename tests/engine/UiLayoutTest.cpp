@@ -177,7 +177,7 @@ TEST_F(UiLayoutTest, UiFieldsReadFromScenesAndWriteBackAlike) {
        "color": [1, 0, 0], "alignment": "lowerRight", "wrap": false, "raycastTarget": false},
       {"type": "Image", "border": {"left": 1, "top": 2, "right": 3, "bottom": 4},
        "raycastTarget": false},
-      {"type": "Button", "pressedColor": [0.5, 0.5, 0.5]},
+      {"type": "Button", "pressedColor": [0.5, 0.5, 0.5], "navigation": "none"},
       {"type": "Slider", "interactable": false, "fillColor": [0, 1, 0]}]}]})"}});
     loadNow("Fields");
     ASSERT_FALSE(engine().takeLoadError());
@@ -195,6 +195,7 @@ TEST_F(UiLayoutTest, UiFieldsReadFromScenesAndWriteBackAlike) {
     EXPECT_EQ(go->getComponent<eng::Button>()->tint(eng::SelectionState::Pressed),
               (eng::Color{0.5f, 0.5f, 0.5f, 1}));
     EXPECT_FALSE(go->getComponent<eng::Slider>()->canBeMoved());
+    EXPECT_EQ(go->getComponent<eng::Button>()->navigation, eng::Navigation::None);
     EXPECT_EQ(go->getComponent<eng::Canvas>()->uiScaleMode, eng::ScaleMode::ScaleWithScreenSize);
 
     auto written = [](const eng::Component& c, const std::string& field) {
@@ -409,6 +410,12 @@ TEST_F(UiEventsTest, NavigationSkipsWhatAPanelCoversAndLeavesHiddenFocus) {
         events.navigate(NavCommand::Next);
         EXPECT_NE(focusName(), "Play") << "the covered button is never focused";
     }
+    at("Shop")->getComponent<eng::Button>()->navigation = eng::Navigation::None;
+    for (int i = 0; i < 4; ++i) {
+        events.navigate(NavCommand::Next);
+        EXPECT_NE(focusName(), "Shop") << "a button out of navigation is never focused";
+    }
+    EXPECT_EQ(events.pick({500, 135}), at("Shop")) << "but the pointer still presses it";
     events.clearFocus();
     at("Quit")->setActive(false);
     at("Shop")->setActive(false);

@@ -3,7 +3,8 @@
 //   pref_kill_writer write FILE   commits counter = n + 1, n + 2, ... (with a matching blob in
 //                                 the same transaction) through the preference store, printing
 //                                 each value once its commit has returned; runs until killed.
-//   pref_kill_writer check FILE   reads the file with SQLite directly: prints
+//   pref_kill_writer check FILE   reads the file with SQLite directly (no file: nothing was
+//                                 committed, "ok 0 1"): prints
 //                                 "<integrity_check> <counter> <blob matches counter: 1|0>".
 #include "engine/io/Log.h"
 #include "engine/io/PrefStore.h"
@@ -44,8 +45,14 @@ int write(const char* file) {
 }
 
 int check(const char* file) {
+    // Killed before the store made its file: nothing was committed, nothing can be torn.
+    if (::access(file, F_OK) != 0) {
+        std::printf("ok 0 1\n");
+        return 0;
+    }
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
         std::printf("cannot-open 0 0\n");
         return 1;
     }

@@ -29,6 +29,14 @@ for ((i = 1; i <= kills; i++)); do
     fi
     last=$(tail -n 1 "$dir/out")
     last=${last:-$previous}
+    if [ ! -e "$file" ]; then
+        # Killed before the store made its file (a slow start): nothing may have been committed.
+        if [ "$last" -ne 0 ]; then
+            echo "kill $i: the file is gone after committed $last"
+            failures=$((failures + 1))
+        fi
+        continue
+    fi
     read -r verdict counter matches < <("$writer" check "$file")
     if [ "$verdict" != "ok" ] || [ "$matches" != 1 ] ||
         [ "$counter" -lt "$last" ] || [ "$counter" -gt $((last + 1)) ]; then

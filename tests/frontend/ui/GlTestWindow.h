@@ -111,9 +111,10 @@ public:
         }
         return n;
     }
-    // Saves the last read-back next to the test binary, for a person to look at.
+    // Saves the last read-back next to the test binary (never into the source tree), for
+    // a person to look at.
     void savePng(const std::string& name) const {
-        std::filesystem::path file = std::filesystem::current_path() / name;
+        std::filesystem::path file = std::filesystem::path(HAULER_UI_SNAPSHOT_DIR) / name;
         stbi_write_png(file.string().c_str(), width_, height_, 4, pixels_.data(), width_ * 4);
         std::cout << "snapshot: " << file.string() << "\n";
     }

@@ -176,6 +176,20 @@ TEST_F(UiClickTest, AGamepadPluggedInLaterNavigatesWithTheDpadAndPressesWithA) {
     press(SDL_CONTROLLER_BUTTON_DPAD_UP);
     press(SDL_CONTROLLER_BUTTON_A);
     EXPECT_EQ(clicks, (std::vector<std::string>{"Garage", "Play"}));
+    // The left stick navigates too: one push, one step, however long it is held (with the
+    // panel gone, a second step would reach Shop).
+    engine().find("Panel")->setActive(false);
+    frame();
+    auto stickY = [&](Sint16 v) {
+        ASSERT_EQ(SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, v), 0);
+        frame();
+    };
+    stickY(32767);
+    stickY(30000);
+    stickY(31000);
+    stickY(0);
+    press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Garage", "Play", "Garage"}));
     ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0);
     frame();
 }

@@ -242,19 +242,6 @@ TEST_F(CrashReportingTest, ThrowingOnAWorkerThreadIsReported) {
     EXPECT_NE(onlyReport(dir_).find("std::logic_error: worker failed"), std::string::npos);
 }
 
-TEST_F(CrashReportingTest, StackOverflowIsReported) {
-    if (kSanitized) {
-        GTEST_SKIP() << "the sanitizer reports stack overflows itself";
-    }
-    EXPECT_EXIT(
-        {
-            analytics::crash::setReportUncaughtExceptionsAsFatal(true);
-            recurseForever(0);
-        },
-        diedBy(SIGSEGV), "");
-    EXPECT_NE(onlyReport(dir_).find("reason: fatal signal SIGSEGV (11)"), std::string::npos);
-}
-
 // The sanitizer gives every thread a signal stack of its own, which would hide a thread left
 // without one: the child runs with that switched off (a re-executed child reads the option).
 // A re-executed child has a fixture of its own, so it is told where the parent looks.
@@ -273,6 +260,18 @@ void withoutSanitizerSignalStacks(const fs::path& dataDirectory) {
 
 void useTheParentsDataDirectory() {
     analytics::host::setDataDirectory(std::getenv("HAULER_CRASH_TEST_DIR"));
+}
+
+TEST_F(CrashReportingTest, StackOverflowIsReported) {
+    withoutSanitizerSignalStacks(dir_);
+    EXPECT_EXIT(
+        {
+            useTheParentsDataDirectory();
+            analytics::crash::setReportUncaughtExceptionsAsFatal(true);
+            recurseForever(0);
+        },
+        diedBy(SIGSEGV), "");
+    EXPECT_NE(onlyReport(dir_).find("reason: fatal signal SIGSEGV (11)"), std::string::npos);
 }
 
 TEST_F(CrashReportingTest, StackOverflowOnTheGameThreadIsReportedWhenAWorkerSwitchedItOn) {
