@@ -43,9 +43,14 @@ public:
         network_->setScreen(screenOf(engine));
         adnet::AdNetwork::setCurrent(network_.get());
         engine.addHook(this);
+        // The window's focus changes and `app background|foreground` both arrive here.
+        appStateListener_ = engine.device().addAppStateListener([net = network_.get()](bool bg) {
+            net->setAppState(bg ? adnet::AppState::Background : adnet::AppState::Foreground);
+        });
     }
 
     void detach(eng::Engine& engine) override {
+        engine.device().removeAppStateListener(appStateListener_);
         engine.removeHook(this);
         adnet::AdNetwork::setCurrent(nullptr);
         network_.reset();
@@ -71,12 +76,13 @@ public:
                 SI::error("no consent form is on screen");
             }
         });
-        si.addCommand("app", [net](SI&, const Args& a) {
+        eng::DeviceServices* device = &engine_->device();
+        si.addCommand("app", [device](SI&, const Args& a) {
             SI::needArgs(a, 2, 2, "app background|foreground");
             if (a[1] == "background") {
-                net->setAppState(adnet::AppState::Background);
+                device->setInBackground(true);
             } else if (a[1] == "foreground") {
-                net->setAppState(adnet::AppState::Foreground);
+                device->setInBackground(false);
             } else {
                 SI::error("expected background or foreground, got \"" + a[1] + "\"");
             }
@@ -186,6 +192,7 @@ private:
 
     eng::Engine* engine_ = nullptr;
     std::unique_ptr<adnet::AdNetwork> network_;
+    int appStateListener_ = 0;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -56,6 +57,7 @@ const std::vector<ValueOption>& valueOptions() {
              if (!parseDouble(v, o.dt) || o.dt < kMinDt || o.dt > kMaxDt) {
                  return "--dt expects seconds per frame from 0.000001 to 1, got \"" + v + "\"";
              }
+             o.dtGiven = true;
              return std::string();
          }},
         {"--seed", "a number",
@@ -79,6 +81,18 @@ const std::vector<ValueOption>& valueOptions() {
              o.scene = v;
              return std::string();
          }},
+        {"--size", "a size WxH",
+         [](const std::string& v, Options& o) {
+             int w = 0, h = 0;
+             char x = 0, rest = 0;
+             if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 64 ||
+                 h < 64 || w > 16384 || h > 16384) {
+                 return "--size expects WIDTHxHEIGHT, each 64 to 16384 pixels, got \"" + v + "\"";
+             }
+             o.width = w;
+             o.height = h;
+             return std::string();
+         }},
         {"--run", "a number of seconds",
          [](const std::string& v, Options& o) {
              double s = 0;
@@ -97,14 +111,19 @@ const std::vector<ValueOption>& valueOptions() {
 std::string usage() {
     return R"(Usage: hauler [--headless] [OPTIONS]
 
-Hauler: a truck-cargo driving game.
+Hauler: a truck-cargo driving game. Without --headless it opens a window.
 
 Options:
-  --headless          run without a window (the only mode in this build)
+  --headless          run without a window
+  --windowed          play in a window (the default)
+  --fullscreen        play full screen (F11 switches while playing)
+  --size WxH          the window's size (default 1280x720)
+  --no-vsync          do not wait for the display; keep to the game's target frame rate
   --content DIR       the content directory (default: the game's own)
   --data-dir DIR      where preferences, logs, screenshots, the analytics log and
                       crash reports live (default: $XDG_DATA_HOME/hauler)
-  --dt S              real seconds per frame in headless mode (default 1/60)
+  --dt S              real seconds per frame (default 1/60 headless; measured in a
+                      window unless given)
   --seed N            seed of the game's random numbers (default 0); headless runs
                       are deterministic for a given seed, dt and script
   --scenario FILE     run a scenario script; exit 0 when every expectation held,
@@ -113,7 +132,7 @@ Options:
   --autoplay          boot the game and let the autopilot play every level
   --scene NAME        start at that scene instead of the build's first (a plain
                       run; scripts start at a scene with "load NAME" before boot)
-  --run SECONDS       stop a headless run after this much real time of frames
+  --run SECONDS       stop a plain run after this much real time of frames
   --check-content [DIR]
                       load every scene of the build list and every prefab of DIR
                       (default: the --content directory), report every error, exit
@@ -137,6 +156,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     cli.add_flag("--headless", o.headless);
     cli.add_flag("-h,--help", o.help);
     cli.add_flag("--autoplay", o.autoplay);
+    bool fullscreen = false, windowed = false, noVsync = false;
+    cli.add_flag("--fullscreen", fullscreen);
+    cli.add_flag("--windowed", windowed);
+    cli.add_flag("--no-vsync", noVsync);
     // The value is optional: without one, the --content directory is checked.
     CLI::Option* checkContent = cli.add_option("--check-content")
                                     ->expected(0, 1)
@@ -188,6 +211,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         error = "unknown option \"" + cli.remaining().front() + "\" (see hauler --help)";
         return std::nullopt;
     }
+    if (fullscreen && windowed) {
+        error = "--fullscreen and --windowed exclude each other";
+        return std::nullopt;
+    }
+    o.fullscreen = fullscreen;
+    o.vsync = !noVsync;
     return o;
 }
 

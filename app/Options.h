@@ -16,6 +16,11 @@ struct Options {
     std::filesystem::path contentDir;
     std::filesystem::path dataDir;
     double dt = 1.0 / 60.0;
+    bool dtGiven = false; // --dt fixes a window's frame time too (else it is measured)
+    bool fullscreen = false;
+    int width = 1280; // window size
+    int height = 720;
+    bool vsync = true;
     std::uint64_t seed = 0;
     std::optional<std::filesystem::path> scenario;
     std::optional<double> runSeconds;

@@ -3,6 +3,7 @@
 #include "app/scenario/Families.h"
 #include "app/scenario/ScriptValues.h"
 #include "engine/input/Input.h"
+#include "engine/io/Device.h"
 #include "engine/io/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/UI.h"
@@ -271,7 +272,22 @@ Family drivingFamily() {
                      eng::Collision{selfHandle, eng::Handle<eng::GameObject>(self), self.name()});
              }
          }},
-
+        {"screenshot",
+         [](SI& si, const Args& a) {
+             SI::needArgs(a, 2, 2, "screenshot FILE");
+             auto& device = si.engine().device();
+             if (!device.frameSaveHook) {
+                 SI::error("screenshot needs a drawn frame: run in a window (without --headless) "
+                           "and run a frame first");
+             }
+             std::filesystem::path file = a[1];
+             if (file.is_relative() && !si.engine().config().dataDir.empty()) {
+                 file = si.engine().config().dataDir / file;
+             }
+             if (!device.frameSaveHook(file.string())) {
+                 SI::error("screenshot " + file.string() + " could not be written");
+             }
+         }},
     };
     return f;
 }

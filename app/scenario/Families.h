@@ -19,7 +19,7 @@ struct Family {
 // device, pref, clock
 Family setupFamily();
 // boot, load, frames, run, press, slide, call, set, activate, place, key, tap, touches, axis,
-// trigger, collide
+// trigger, collide, screenshot
 Family drivingFamily();
 // every `expect` name: scene, active, exists, field, static, position, log, url, ...
 Family checkFamily();

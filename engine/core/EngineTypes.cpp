@@ -1,8 +1,10 @@
 #include "engine/audio/Audio.h"
 #include "engine/physics/Physics.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/render/Light.h"
 #include "engine/render/Render.h"
 #include "engine/render/RenderCodecs.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/ui/UiTypes.h"
 
 namespace eng {
@@ -49,6 +51,25 @@ void registerEngineTypes() {
     r.component<MeshRenderer>("MeshRenderer")
         .field("mesh", &MeshRenderer::mesh)
         .field("materials", &MeshRenderer::materials);
+    r.component<Light>("Light")
+        .field("type", &Light::type)
+        .field("color", &Light::color)
+        .field("intensity", &Light::intensity)
+        .field("shadows", &Light::shadows)
+        .field("shadowStrength", &Light::shadowStrength)
+        .field("shadowBias", &Light::shadowBias);
+    r.component<RenderSettings>("RenderSettings")
+        .field("ambientLight", &RenderSettings::ambientLight)
+        .field("fog", &RenderSettings::fog)
+        .field("fogMode", &RenderSettings::fogMode)
+        .field("fogColor", &RenderSettings::fogColor)
+        .field("fogDensity", &RenderSettings::fogDensity)
+        .field("fogStartDistance", &RenderSettings::fogStartDistance)
+        .field("fogEndDistance", &RenderSettings::fogEndDistance)
+        .field("skyTopColor", &RenderSettings::skyTopColor)
+        .field("skyHorizonColor", &RenderSettings::skyHorizonColor)
+        .field("skyGroundColor", &RenderSettings::skyGroundColor)
+        .field("shadowDistance", &RenderSettings::shadowDistance);
     r.component<Skybox>("Skybox").field("material", &Skybox::material);
     r.component<FlareLayer>("FlareLayer");
     r.component<AnimationPlayer>("AnimationPlayer").field("clips", &AnimationPlayer::clips);

@@ -35,6 +35,26 @@ void DeviceServices::openUrl(const std::string& url) {
     }
 }
 
+void DeviceServices::setInBackground(bool background) {
+    if (background == background_) {
+        return;
+    }
+    background_ = background;
+    auto listeners = appStateListeners_; // a listener may remove itself
+    for (auto& [id, listener] : listeners) {
+        listener(background);
+    }
+}
+
+int DeviceServices::addAppStateListener(std::function<void(bool background)> listener) {
+    appStateListeners_.emplace_back(++nextListener_, std::move(listener));
+    return nextListener_;
+}
+
+void DeviceServices::removeAppStateListener(int id) {
+    std::erase_if(appStateListeners_, [id](const auto& l) { return l.first == id; });
+}
+
 NetworkReachability DeviceServices::reachability() const {
     if (reachability_) {
         return *reachability_;

@@ -29,6 +29,15 @@ public:
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
+    // --- application state: the window reports losing focus or being minimised as going to
+    // the background; listeners (the ad network's app-state notifier, pause hooks) hear each
+    // change, once ---
+    void setInBackground(bool background);
+    bool inBackground() const { return background_; }
+    // Returns an id for removeAppStateListener.
+    int addAppStateListener(std::function<void(bool background)> listener);
+    void removeAppStateListener(int id);
+
     // --- network: a default route counts as a local area network unless overridden ---
     NetworkReachability reachability() const;
     void overrideReachability(std::optional<NetworkReachability> r) { reachability_ = r; }
@@ -60,10 +69,16 @@ public:
 
     // --- screen capture: the window frontend installs one; headless has no frame ---
     std::function<bool(const std::string& path, int superSize)> captureHook;
+    // Writes the last finished frame at once (the `screenshot` scenario command); the window
+    // frontend installs it once it has drawn a frame.
+    std::function<bool(const std::string& path)> frameSaveHook;
 
 private:
     std::vector<std::string> urls_;
     bool quitRequested_ = false;
+    bool background_ = false;
+    int nextListener_ = 0;
+    std::vector<std::pair<int, std::function<void(bool)>>> appStateListeners_;
     std::optional<NetworkReachability> reachability_;
     static constexpr std::chrono::seconds kRouteCheckInterval{2};
     mutable bool hostChecked_ = false;

@@ -118,6 +118,9 @@ TextureRef loadTexture(const std::filesystem::path& contentDir, const std::strin
     return loadCached<Texture>(contentDir, path);
 }
 MeshRef loadMesh(const std::filesystem::path& contentDir, const std::string& path) {
+    if (MeshRef shape = builtinMesh(path)) {
+        return shape;
+    }
     return loadCached<Mesh>(contentDir, path);
 }
 

@@ -32,6 +32,25 @@ TEST(OptionsTest, EveryOptionLands) {
     EXPECT_EQ(o->scene, "playarea 2");
 }
 
+TEST(OptionsTest, WindowOptionsLand) {
+    std::string error;
+    auto o = parse({"--fullscreen", "--size", "800x600", "--no-vsync", "--dt", "0.02"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_FALSE(o->headless);
+    EXPECT_TRUE(o->fullscreen);
+    EXPECT_EQ(o->width, 800);
+    EXPECT_EQ(o->height, 600);
+    EXPECT_FALSE(o->vsync);
+    EXPECT_TRUE(o->dtGiven);
+    o = parse({"--windowed"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_FALSE(o->fullscreen);
+    EXPECT_TRUE(o->vsync);
+    EXPECT_FALSE(o->dtGiven) << "a window measures its frames unless --dt is given";
+    EXPECT_EQ(o->width, 1280);
+    EXPECT_EQ(o->height, 720);
+}
+
 TEST(OptionsTest, DefaultsWhenNothingIsGiven) {
     std::string error;
     auto o = parse({}, error);
@@ -109,6 +128,14 @@ TEST(OptionsTest, BadCommandLinesSayWhatWasExpected) {
         {{"--seed", "2x"}, "--seed expects a non-negative integer, got \"2x\""},
         {{"--run", "-3"}, "--run expects a non-negative number of seconds, got \"-3\""},
         {{"--run", "inf"}, "--run expects a non-negative number of seconds, got \"inf\""},
+        {{"--size"}, "--size needs a size WxH"},
+        {{"--size", "800"}, "--size expects WIDTHxHEIGHT, each 64 to 16384 pixels, got \"800\""},
+        {{"--size", "800x"}, "--size expects WIDTHxHEIGHT, each 64 to 16384 pixels, got \"800x\""},
+        {{"--size", "800x600x2"},
+         "--size expects WIDTHxHEIGHT, each 64 to 16384 pixels, got \"800x600x2\""},
+        {{"--size", "32x600"},
+         "--size expects WIDTHxHEIGHT, each 64 to 16384 pixels, got \"32x600\""},
+        {{"--fullscreen", "--windowed"}, "--fullscreen and --windowed exclude each other"},
         // The first bad value in the order given is the one reported.
         {{"--seed", "x", "--dt", "0"}, "--seed expects a non-negative integer, got \"x\""},
         {{"--dt", "0", "--seed", "x"},

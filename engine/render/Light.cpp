@@ -1,0 +1,41 @@
+#include "engine/render/Light.h"
+
+#include "engine/core/Engine.h"
+#include "engine/render/RenderSettings.h"
+
+namespace eng {
+
+namespace {
+template <class T, class Pred> T* firstEnabled(Pred pred) {
+    T* found = nullptr;
+    Engine::current().forEachActive([&](GameObject& go) {
+        // Components looked at in place: no list per object, every frame.
+        for (const auto& owned : go.components()) {
+            auto* c = dynamic_cast<T*>(owned.get());
+            if (c && c->enabled() && pred(*c)) {
+                found = c;
+                break;
+            }
+        }
+        return found != nullptr;
+    });
+    return found;
+}
+} // namespace
+
+Vec3 Light::direction() const {
+    return gameObject().transform().forward();
+}
+
+Light* Light::main() {
+    return firstEnabled<Light>([](const Light& l) { return l.type == "directional"; });
+}
+
+const RenderSettings& RenderSettings::current() {
+    static const RenderSettings defaults;
+    const RenderSettings* found =
+        firstEnabled<RenderSettings>([](const RenderSettings&) { return true; });
+    return found ? *found : defaults;
+}
+
+} // namespace eng

@@ -1,0 +1,30 @@
+// The renderer's GLSL 3.30 programs. Lit programs come in one variant per shadow filter;
+// every program reads per-instance model matrices and colours (attributes 3 to 7).
+#pragma once
+
+#include <epoxy/gl.h>
+#include <string>
+
+namespace frontend::gl {
+
+enum class ShaderKind { Standard, Unlit, Mirror };
+enum class ShadowFilter { None, Hard, Soft };
+
+// A linked program and the uniform locations the renderer sets.
+struct Program {
+    GLuint id = 0;
+    GLint viewProj = -1, lightViewProj = -1, lightDir = -1, lightColor = -1, texST = -1,
+          cameraPos = -1, fog = -1, fogColor = -1, ambient = -1, shadowBias = -1,
+          shadowStrength = -1, shadowTexel = -1, mainTex = -1, shadowMap = -1, reflection = -1,
+          invViewProj = -1, skyTop = -1, skyHorizon = -1, skyGround = -1;
+};
+
+// Compiles and links; throws std::runtime_error with the driver's log on failure. An
+// untextured program leaves out the main texture's lookup (a plain colour costs less).
+Program buildSurfaceProgram(ShaderKind kind, ShadowFilter filter, bool textured);
+Program buildDepthProgram();
+// The sky's grid: draw kSkyVertices vertices (no buffers) as triangles.
+Program buildSkyProgram();
+constexpr int kSkyVertices = 16 * 16 * 6;
+
+} // namespace frontend::gl

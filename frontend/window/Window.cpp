@@ -1,0 +1,359 @@
+#include "frontend/window/Window.h"
+
+#include "engine/io/Device.h"
+#include "engine/io/Log.h"
+#include "frontend/window/DevOverlay.h"
+
+#include <epoxy/gl.h>
+#include <filesystem>
+#include <stb_image_write.h>
+#include <thread>
+
+namespace frontend {
+
+std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
+    // A desktop game needs an X11 or Wayland display; without one SDL would fall back to
+    // drivers that show nothing. A player can still pick one through SDL_VIDEODRIVER.
+    auto set = [](const char* name) {
+        const char* v = SDL_getenv(name);
+        return v && *v;
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+        error = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display to open a window on (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    SDL_Window* window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         options.width, options.height, flags);
+    if (!window) {
+        error = std::string("cannot open a window (") + SDL_GetError() + ")";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        error = std::string("cannot make an OpenGL 3.3 core context (") + SDL_GetError() + ")";
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync) {
+        eng::Log::info("window: vsync is not available; keeping to the target frame rate");
+    }
+    return std::unique_ptr<Window>(new Window(window, context, options));
+}
+
+Window::Window(SDL_Window* window, SDL_GLContext context, const WindowOptions& options)
+    : window_(window), context_(context), options_(options) {
+    SDL_GL_GetDrawableSize(window_, &width_, &height_);
+    lastSwap_ = std::chrono::steady_clock::now();
+}
+
+Window::~Window() {
+    detach();
+    SDL_GL_DeleteContext(context_);
+    SDL_DestroyWindow(window_);
+    // The window goes last: SDL_Quit also ends what SDL started for the other rooms.
+    SDL_Quit();
+}
+
+void Window::attach(eng::Engine& engine) {
+    engine_ = &engine;
+    auto renderer = std::make_unique<GlRenderer>(engine.config().contentDir);
+    renderer_ = renderer.get();
+    engine.setRenderer(std::move(renderer));
+    overlay_ = std::make_unique<DevOverlay>(window_, context_, engine);
+    auto& device = engine.device();
+    device.screenWidth = width_;
+    device.screenHeight = height_;
+    device.fullScreen = options_.fullscreen;
+    device.handUrlsToSystem = true;
+    resolutionChanges_ = device.resolutionChanges();
+    // Asked for during a frame, written at the end of it.
+    device.captureHook = [this](const std::string& path, int superSize) {
+        captures_.push_back(Capture{path, std::max(superSize, 1)});
+        return true;
+    };
+    engine.addHook(this);
+}
+
+void Window::detach() {
+    if (!engine_) {
+        return;
+    }
+    auto& device = engine_->device();
+    device.captureHook = nullptr;
+    device.frameSaveHook = nullptr;
+    engine_->removeHook(this);
+    plugins_.clear(); // they hold on to the engine
+    if (sceneFbo_) {
+        glDeleteFramebuffers(1, &sceneFbo_);
+        glDeleteTextures(1, &sceneColor_);
+        glDeleteRenderbuffers(1, &sceneDepth_);
+        sceneFbo_ = 0;
+    }
+    overlay_.reset();
+    engine_->setRenderer(nullptr); // the headless one again, while the context is current
+    renderer_ = nullptr;
+    engine_ = nullptr;
+    framed_ = false;
+}
+
+void Window::addPlugin(std::unique_ptr<FramePlugin> plugin) {
+    plugins_.push_back(std::move(plugin));
+}
+
+bool Window::overlayOpen() const {
+    return overlay_ && overlay_->treeOpen();
+}
+bool Window::statsOpen() const {
+    return overlay_ && overlay_->statsOpen();
+}
+void Window::setOverlayOpen(bool open) {
+    overlay_->setTreeOpen(open);
+}
+void Window::setStatsOpen(bool open) {
+    overlay_->setStatsOpen(open);
+}
+
+// --- events ----------------------------------------------------------------------------
+
+void Window::handle(const SDL_Event& event) {
+    auto& device = engine_->device();
+    switch (event.type) {
+    case SDL_QUIT:
+        closed_ = true;
+        device.quit();
+        return;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            closed_ = true;
+            device.quit();
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            SDL_GL_GetDrawableSize(window_, &width_, &height_);
+            device.screenWidth = width_;
+            device.screenHeight = height_;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            device.setInBackground(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+            device.setInBackground(false);
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+    if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+        switch (event.key.keysym.sym) {
+        case SDLK_F1:
+            overlay_->setTreeOpen(!overlay_->treeOpen());
+            return;
+        case SDLK_F3:
+            overlay_->setStatsOpen(!overlay_->statsOpen());
+            return;
+        case SDLK_F11: {
+            bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            device.fullScreen = !full;
+            return;
+        }
+        default:
+            break;
+        }
+    }
+    if (overlay_->onEvent(event)) {
+        return;
+    }
+    for (auto& plugin : plugins_) {
+        if (plugin->onEvent(event)) {
+            break;
+        }
+    }
+}
+
+void Window::beforeFrame() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        handle(event);
+    }
+    for (auto& plugin : plugins_) {
+        plugin->beforeFrame();
+    }
+    renderer_->resetStats();
+    prepareScene();
+}
+
+// --- drawing ---------------------------------------------------------------------------
+
+void Window::prepareScene() {
+    auto& device = engine_->device();
+    if (device.resolutionChanges() != resolutionChanges_) {
+        // The game lowered (or raised) the screen resolution: the 3D pass renders at that
+        // share of the window and is scaled up to it.
+        resolutionChanges_ = device.resolutionChanges();
+        float sx = static_cast<float>(device.screenWidth) / static_cast<float>(std::max(width_, 1));
+        float sy =
+            static_cast<float>(device.screenHeight) / static_cast<float>(std::max(height_, 1));
+        renderScale_ = device.screenWidth > 0 && device.screenHeight > 0
+                           ? std::clamp(std::min(sx, sy), 0.1f, 1.0f)
+                           : 1.0f;
+    }
+    if (renderScale_ >= 1) {
+        renderer_->setScreenTarget(0, width_, height_);
+        return;
+    }
+    int w = std::max(1, static_cast<int>(static_cast<float>(width_) * renderScale_));
+    int h = std::max(1, static_cast<int>(static_cast<float>(height_) * renderScale_));
+    if (!sceneFbo_ || w != sceneWidth_ || h != sceneHeight_) {
+        if (!sceneFbo_) {
+            glGenFramebuffers(1, &sceneFbo_);
+            glGenTextures(1, &sceneColor_);
+            glGenRenderbuffers(1, &sceneDepth_);
+        }
+        sceneWidth_ = w;
+        sceneHeight_ = h;
+        glBindTexture(GL_TEXTURE_2D, sceneColor_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  sceneDepth_);
+    }
+    renderer_->setScreenTarget(sceneFbo_, w, h);
+}
+
+void Window::finishScene() {
+    if (renderScale_ >= 1) {
+        return;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, sceneWidth_, sceneHeight_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+}
+
+void Window::drawPictureInto(GLuint fbo, int width, int height, int superSize) {
+    // Screenshots draw the cameras at the picture's full size, whatever the game's resolution.
+    renderer_->setScreenTarget(fbo, width, height);
+    engine_->renderer().drawFrame();
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, width, height);
+    for (auto& plugin : plugins_) {
+        plugin->draw(width, height);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    overlay_->render(superSize);
+}
+
+bool Window::writePng(const std::string& path, int superSize) {
+    int w = width_ * superSize, h = height_ * superSize;
+    GLuint fbo = 0, color = 0, depth = 0;
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &color);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) *
+                                      4);
+    if (complete) {
+        // Each capture draws the frame again: the picture is the same (no frame ran since),
+        // and a larger size factor gets real detail rather than scaled-up pixels.
+        drawPictureInto(fbo, w, h, superSize);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &color);
+    glDeleteRenderbuffers(1, &depth);
+    if (!complete) {
+        eng::Log::error("screenshot " + path + " not written: no " + std::to_string(w) + " x " +
+                        std::to_string(h) + " picture can be drawn");
+        return false;
+    }
+    std::error_code ec;
+    auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) {
+        std::filesystem::create_directories(parent, ec);
+    }
+    stbi_flip_vertically_on_write(1); // GL rows start at the bottom
+    if (!stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4)) {
+        eng::Log::error("screenshot " + path + " not written: cannot write the file");
+        return false;
+    }
+    eng::Log::info("screenshot " + path + " written (" + std::to_string(w) + " x " +
+                   std::to_string(h) + ")");
+    return true;
+}
+
+void Window::pace() {
+    int fps = engine_->device().targetFrameRate;
+    if (options_.vsync || fps <= 0) {
+        return;
+    }
+    auto due = lastSwap_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                               std::chrono::duration<double>(1.0 / fps));
+    std::this_thread::sleep_until(due);
+}
+
+void Window::afterFrame() {
+    finishScene();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width_, height_);
+    for (auto& plugin : plugins_) {
+        plugin->draw(width_, height_);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    overlay_->build(renderer_->stats(), frameMs_);
+    overlay_->render(1);
+    stats_ = renderer_->stats();
+    for (const Capture& c : captures_) {
+        writePng(c.path, c.superSize);
+    }
+    captures_.clear();
+    if (!framed_) {
+        framed_ = true;
+        engine_->device().frameSaveHook = [this](const std::string& path) {
+            return writePng(path, 1);
+        };
+    }
+    pace();
+    SDL_GL_SwapWindow(window_);
+    auto now = std::chrono::steady_clock::now();
+    frameMs_ = std::chrono::duration<double, std::milli>(now - lastSwap_).count();
+    lastSwap_ = now;
+}
+
+} // namespace frontend

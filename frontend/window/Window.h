@@ -1,0 +1,109 @@
+// The game's window: an SDL2 window with an OpenGL 3.3 core context that takes part in the
+// engine's frame as a frame hook, so the plain loop, scenarios and the autoplay all show.
+//
+// Per frame: before the engine frame it polls events (close, resize, focus, F1 overlay,
+// F3 stats, F11 full screen, then the plugins); the engine's frame draws the cameras
+// through the window's renderer (at a reduced size when the game lowered the screen
+// resolution); after the frame the window scales that picture up, draws the plugins and
+// the overlays, writes asked-for screenshots, swaps, and keeps to the target frame rate
+// when vsync is off.
+// Does not: follow the game's full-screen flag (the player's --fullscreen and F11 decide).
+#pragma once
+
+#include "engine/core/Engine.h"
+#include "frontend/render/GlRenderer.h"
+#include "frontend/window/FramePlugin.h"
+
+#include <SDL.h>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace frontend {
+
+class DevOverlay;
+
+struct WindowOptions {
+    int width = 1280; // window size in screen coordinates
+    int height = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+    std::string title = "Hauler";
+};
+
+class Window : public eng::FrameHook {
+public:
+    // Opens the window; nullptr with `error` set when there is no display or no GL 3.3.
+    static std::unique_ptr<Window> open(const WindowOptions& options, std::string& error);
+    ~Window() override;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Joins the engine's frames (hooks, screen size, screenshots); detach() or the
+    // destructor leaves it again. The engine must outlive the attachment.
+    void attach(eng::Engine& engine);
+    void detach();
+    void addPlugin(std::unique_ptr<FramePlugin> plugin);
+
+    // True once the player closed the window.
+    bool closed() const { return closed_; }
+    // Drawable size in pixels.
+    int width() const { return width_; }
+    int height() const { return height_; }
+    GlRenderer& renderer() { return *renderer_; }
+    bool overlayOpen() const;
+    bool statsOpen() const;
+    void setOverlayOpen(bool open);
+    void setStatsOpen(bool open);
+    // Milliseconds the last frame took from swap to swap.
+    double frameMilliseconds() const { return frameMs_; }
+    // The share of the window's size the 3D pass renders at (1: all of it).
+    float renderScale() const { return renderScale_; }
+    // What the last frame's 3D pass drew.
+    const RenderStats& stats() const { return stats_; }
+
+    // Writes the frame as it stands now (the last finished frame's state, drawn again)
+    // to a PNG of superSize times the window's size. False, with a logged reason, when
+    // the file cannot be written.
+    bool writePng(const std::string& path, int superSize);
+
+    void beforeFrame() override;
+    void afterFrame() override;
+
+private:
+    Window(SDL_Window* window, SDL_GLContext context, const WindowOptions& options);
+    void handle(const SDL_Event& event);
+    // The cameras draw during the engine frame: into the window, or into a smaller picture
+    // that finishScene() scales up to it.
+    void prepareScene();
+    void finishScene();
+    void drawPictureInto(GLuint fbo, int width, int height, int superSize);
+    void pace();
+
+    SDL_Window* window_;
+    SDL_GLContext context_;
+    WindowOptions options_;
+    eng::Engine* engine_ = nullptr;
+    GlRenderer* renderer_ = nullptr; // the engine's renderer while attached
+    std::unique_ptr<DevOverlay> overlay_;
+    std::vector<std::unique_ptr<FramePlugin>> plugins_;
+    int width_ = 0, height_ = 0;
+    bool closed_ = false;
+    bool framed_ = false; // a frame has been drawn since attach()
+    struct Capture {
+        std::string path;
+        int superSize;
+    };
+    std::vector<Capture> captures_;
+    // The 3D pass at a lowered resolution, scaled up to the window.
+    GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    int sceneWidth_ = 0, sceneHeight_ = 0;
+    int resolutionChanges_ = 0;
+    float renderScale_ = 1;
+    std::chrono::steady_clock::time_point lastSwap_;
+    double frameMs_ = 0;
+    RenderStats stats_;
+};
+
+} // namespace frontend

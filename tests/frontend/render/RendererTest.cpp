@@ -1,0 +1,281 @@
+// The renderer draws a known scene (tests/fixtures/render/scenes/Known.json): a camera
+// looking at a grey ground from above and behind, an unlit red box in the middle, a flat
+// green box floating to the right under a light that shines straight down, and a sky
+// gradient. Regions are fractions of the picture, from its top-left corner.
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Render.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTexture.h"
+#include "tests/support/WindowTestSupport.h"
+
+namespace {
+
+using windowtest::Rgb;
+
+struct Region {
+    const char* name;
+    float x0, y0, x1, y1;
+};
+constexpr Region kBoxCentre{"red box centre", 0.47f, 0.47f, 0.53f, 0.57f};
+constexpr Region kSkyTop{"sky at the top", 0.3f, 0.01f, 0.7f, 0.08f};
+constexpr Region kShadow{"shadow under the floating box", 0.72f, 0.59f, 0.76f, 0.62f};
+constexpr Region kLitGround{"lit ground left of the box", 0.15f, 0.6f, 0.3f, 0.7f};
+
+Rgb at(const windowtest::Picture& p, const Region& r) {
+    return p.mean(r.x0, r.y0, r.x1, r.y1);
+}
+
+bool isRedAt(const windowtest::Picture& p, const Region& r = kBoxCentre) {
+    Rgb c = at(p, r);
+    return c.r > 0.9f && c.g < 0.1f && c.b < 0.1f;
+}
+
+class RendererTest : public windowtest::WindowTest {
+protected:
+    void SetUp() override { open("render", "Known"); }
+};
+
+TEST_F(RendererTest, KnownSceneShowsTheBoxTheSkyAndTheShadow) {
+    auto pic = shoot();
+    ASSERT_EQ(pic.width, 320);
+    ASSERT_EQ(pic.height, 240);
+
+    Rgb box = at(pic, kBoxCentre);
+    EXPECT_GT(box.r, 0.95f) << kBoxCentre.name;
+    EXPECT_LT(box.g, 0.05f) << kBoxCentre.name;
+    EXPECT_LT(box.b, 0.05f) << kBoxCentre.name;
+
+    // Between the authored top colour (0.1, 0.3, 0.9) and the horizon (0.6, 0.75, 0.95).
+    Rgb sky = at(pic, kSkyTop);
+    EXPECT_GT(sky.b, 0.85f) << kSkyTop.name;
+    EXPECT_LT(sky.r, 0.45f) << kSkyTop.name;
+    EXPECT_GT(sky.b - sky.r, 0.4f) << kSkyTop.name;
+
+    // Lit: 0.8 x (0.3 ambient + 0.7 light) = 0.8; in the shadow only the ambient: 0.24.
+    Rgb lit = at(pic, kLitGround);
+    Rgb shadow = at(pic, kShadow);
+    EXPECT_NEAR(lit.luminance(), 0.8f, 0.06f) << kLitGround.name;
+    EXPECT_NEAR(shadow.luminance(), 0.24f, 0.06f) << kShadow.name;
+}
+
+TEST_F(RendererTest, ShadowFollowsTheLightsSetting) {
+    struct Case {
+        const char* shadows;
+        float strength;
+        float expected; // luminance in the shadow region
+    };
+    for (Case c : {Case{"none", 1, 0.8f}, Case{"soft", 1, 0.24f}, Case{"hard", 0.5f, 0.52f}}) {
+        auto* light = object("Sun").getComponent<eng::Light>();
+        light->shadows = c.shadows;
+        light->shadowStrength = c.strength;
+        engine->runFrame();
+        EXPECT_NEAR(at(shoot(), kShadow).luminance(), c.expected, 0.06f)
+            << "shadows " << c.shadows << " strength " << c.strength;
+    }
+}
+
+TEST_F(RendererTest, OnlyActiveObjectsWithEnabledRenderersAreDrawn) {
+    auto& box = object("RedBox");
+    auto* renderer = box.getComponent<eng::MeshRenderer>();
+    struct Case {
+        const char* what;
+        bool active, enabled, red;
+    };
+    for (Case c : {Case{"inactive", false, true, false}, Case{"renderer off", true, false, false},
+                   Case{"both on", true, true, true}}) {
+        box.setActive(c.active);
+        renderer->setEnabled(c.enabled);
+        engine->runFrame();
+        Rgb centre = at(shoot(), kBoxCentre);
+        EXPECT_EQ(centre.r > 0.95f && centre.g < 0.05f, c.red) << c.what;
+    }
+}
+
+TEST_F(RendererTest, MaterialColourAndShaderChangeThePicture) {
+    auto& material = object("RedBox").getComponent<eng::MeshRenderer>()->material();
+    material.color = {0, 0, 1, 1};
+    engine->runFrame();
+    Rgb blue = at(shoot(), kBoxCentre);
+    EXPECT_GT(blue.b, 0.95f);
+    EXPECT_LT(blue.r, 0.05f);
+    // Lit: the box's front faces the camera, away from a light straight above: ambient only.
+    material.shader = "standard";
+    engine->runFrame();
+    Rgb lit = at(shoot(), kBoxCentre);
+    EXPECT_NEAR(lit.b, 0.3f, 0.05f);
+}
+
+} // namespace
+
+namespace {
+
+// Counts the will-render calls its object gets, with the camera that drew it.
+class WillRenderProbe : public eng::Component {
+public:
+    void onWillRenderObject() override {
+        eng::Camera* c = eng::Camera::current();
+        seenBy.push_back(c ? c->gameObject().name() : "none");
+    }
+    std::vector<std::string> seenBy;
+};
+
+// A second camera ("Eye") looks at the red box from the front and draws into a render
+// texture; a small quad in the middle of the main camera's view shows that texture through
+// the "mirror" shader, which samples it where the quad lies on the screen: the middle of
+// the eye's picture, the box.
+class CameraFeaturesTest : public RendererTest {
+protected:
+    void SetUp() override {
+        RendererTest::SetUp();
+        texture = eng::RenderTexture::create(128, 128, 16, "eye");
+        auto& eyeObject = engine->createObject("Eye");
+        eyeObject.transform().setPositionAndRotation({0, 1, -4}, eng::Quat::identity());
+        eye = &eyeObject.addComponent<eng::Camera>();
+        eye->targetTexture = texture;
+        eye->clearFlags = eng::CameraClearFlags::SolidColor;
+        eye->backgroundColor = {0, 0, 1, 1};
+        eye->depth = -1; // before the main camera, which shows its picture
+
+        auto& screen = engine->createObject("Screen");
+        screen.transform().setParent(&object("Main Camera").transform(), false);
+        screen.transform().setLocalPosition({0, 0, 2});
+        screen.transform().setLocalScale({0.15f, 0.15f, 1});
+        auto& r = screen.addComponent<eng::MeshRenderer>();
+        r.mesh = eng::builtinMesh("quad");
+        r.material().shader = "mirror";
+        r.material().setTexture("_ReflectionTex", texture);
+        probe = &object("RedBox").addComponent<WillRenderProbe>();
+    }
+    // The middle of the quad on screen (the main camera's picture).
+    Rgb screenCentre() { return shoot().mean(0.49f, 0.49f, 0.51f, 0.51f); }
+
+    eng::RenderTextureRef texture;
+    eng::Camera* eye = nullptr;
+    WillRenderProbe* probe = nullptr;
+};
+
+TEST_F(CameraFeaturesTest, RenderTextureTargetsFollowTheCullingMask) {
+    engine->runFrame();
+    Rgb seen = screenCentre();
+    EXPECT_GT(seen.r, 0.9f) << "the eye camera sees the red box";
+    EXPECT_LT(seen.b, 0.1f);
+
+    object("RedBox").setLayer(4);
+    eye->cullingMask = ~(1 << 4);
+    engine->runFrame();
+    seen = screenCentre();
+    EXPECT_GT(seen.b, 0.9f) << "layer 4 left out: the eye's clear colour";
+    EXPECT_LT(seen.r, 0.1f);
+    EXPECT_TRUE(isRedAt(shoot(), {"box beside the quad", 0.44f, 0.55f, 0.47f, 0.6f}))
+        << "the main camera still draws layer 4";
+}
+
+TEST_F(CameraFeaturesTest, WillRenderRunsForEachCameraThatDrawsTheObject) {
+    engine->runFrame();
+    EXPECT_EQ(probe->seenBy, (std::vector<std::string>{"Eye", "Main Camera"}));
+    probe->seenBy.clear();
+    eye->cullingMask = 0;
+    engine->runFrame();
+    EXPECT_EQ(probe->seenBy, (std::vector<std::string>{"Main Camera"}));
+}
+
+TEST_F(CameraFeaturesTest, ViewportRectAndDepthOrderPlaceACameraOnTheScreen) {
+    eye->targetTexture = nullptr;
+    eye->depth = 1;                 // after the main camera: on top
+    eye->rect = {0, 0, 0.5f, 0.5f}; // the lower-left quarter
+    engine->runFrame();
+    auto pic = shoot();
+    // Its upper left shows its clear colour above its own view of the ground.
+    Rgb quarter = pic.mean(0.02f, 0.55f, 0.1f, 0.65f);
+    EXPECT_GT(quarter.b - quarter.r, 0.5f) << "the eye's clear colour in its quarter";
+    EXPECT_TRUE(isRedAt(pic, {"box through the eye", 0.2f, 0.7f, 0.3f, 0.8f}))
+        << "the eye sees the box up close";
+    EXPECT_GT(pic.mean(0.3f, 0.01f, 0.7f, 0.08f).b, 0.85f) << "the main camera's sky above";
+    eye->depth = -1; // drawn first, then covered by the main camera
+    engine->runFrame();
+    quarter = shoot().mean(0.02f, 0.55f, 0.1f, 0.65f);
+    EXPECT_LT(quarter.b - quarter.r, 0.1f) << "the main camera's ground";
+}
+
+TEST_F(CameraFeaturesTest, CustomProjectionIsUsed) {
+    auto& main = *object("Main Camera").getComponent<eng::Camera>();
+    // A much narrower lens: the red box fills the picture's middle band.
+    main.setProjectionMatrix(eng::Mat4::perspective(15, 320.0f / 240.0f, 0.3f, 1000));
+    engine->runFrame();
+    constexpr Region band{"middle band", 0.3f, 0.4f, 0.7f, 0.6f};
+    EXPECT_TRUE(isRedAt(shoot(), band));
+    main.resetProjectionMatrix();
+    engine->runFrame();
+    EXPECT_FALSE(isRedAt(shoot(), band));
+}
+
+} // namespace
+
+namespace {
+
+// A textured quad across the middle of the view (tests/fixtures/render/textures/halves.png:
+// red on its left half, green on its right), unlit, in front of the main camera.
+class TextureTest : public RendererTest {
+protected:
+    void SetUp() override {
+        RendererTest::SetUp();
+        auto& quad = engine->createObject("Picture");
+        quad.transform().setParent(&object("Main Camera").transform(), false);
+        quad.transform().setLocalPosition({0, 0, 1});
+        quad.transform().setLocalScale({2, 2, 1});
+        auto& r = quad.addComponent<eng::MeshRenderer>();
+        r.mesh = eng::builtinMesh("quad");
+        material = &r.material();
+        material->shader = "unlit";
+        material->mainTexture =
+            eng::loadTexture(engine->config().contentDir, "textures/halves.png");
+        ASSERT_TRUE(material->mainTexture);
+    }
+    // Which colour the left and right of the view show: 'r', 'g' or '?'.
+    std::string halves() {
+        auto pic = shoot();
+        auto name = [](Rgb c) {
+            return c.r > 0.9f && c.g < 0.1f ? 'r' : (c.g > 0.9f && c.r < 0.1f ? 'g' : '?');
+        };
+        return {name(pic.mean(0.25f, 0.45f, 0.35f, 0.55f)),
+                name(pic.mean(0.65f, 0.45f, 0.75f, 0.55f))};
+    }
+    eng::Material* material = nullptr;
+};
+
+TEST_F(TextureTest, MainTextureWithOffsetAndScale) {
+    struct Case {
+        eng::Vec2 offset, scale;
+        const char* halves;
+    };
+    for (Case c : {Case{{0, 0}, {1, 1}, "rg"}, Case{{0.5f, 0}, {1, 1}, "gr"},
+                   Case{{0, 0}, {2, 1}, "gr"}, Case{{0.5f, 0}, {2, 1}, "rg"}}) {
+        material->mainTextureOffset = c.offset;
+        material->mainTextureScale = c.scale;
+        engine->runFrame();
+        EXPECT_EQ(halves(), c.halves) << "offset " << c.offset.x << " scale " << c.scale.x;
+    }
+}
+
+TEST_F(RendererTest, FogCoversLitSurfacesButNotUnlitOnes) {
+    auto& settings = *object("Settings").getComponent<eng::RenderSettings>();
+    settings.fog = true;
+    settings.fogMode = "linear";
+    settings.fogStartDistance = 0;
+    settings.fogEndDistance = 5; // the ground in view is further than that
+    settings.fogColor = {0.9f, 0.5f, 0.1f, 1};
+    // With shadows the fragments light the surface, without them the vertices do.
+    for (const char* shadows : {"hard", "none"}) {
+        object("Sun").getComponent<eng::Light>()->shadows = shadows;
+        engine->runFrame();
+        auto pic = shoot();
+        Rgb ground = at(pic, kLitGround);
+        EXPECT_NEAR(ground.r, 0.9f, 0.03f) << shadows;
+        EXPECT_NEAR(ground.g, 0.5f, 0.03f) << shadows;
+        EXPECT_NEAR(ground.b, 0.1f, 0.03f) << shadows;
+        EXPECT_TRUE(isRedAt(pic)) << "unlit materials take no fog";
+    }
+}
+
+} // namespace

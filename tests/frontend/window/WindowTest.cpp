@@ -1,0 +1,131 @@
+// The window in the engine's frame: screenshots of the next finished frame, focus and
+// minimising as the app's background, closing as quitting, the F1/F3 overlays, and the
+// game's lowered resolution. The scene is tests/fixtures/render/scenes/Known.json (an
+// unlit red box in the middle of the picture, a sky gradient above).
+#include "engine/io/Log.h"
+#include "tests/support/WindowTestSupport.h"
+
+#include <filesystem>
+
+namespace {
+
+using windowtest::Rgb;
+
+bool isRed(Rgb c) {
+    return c.r > 0.95f && c.g < 0.05f && c.b < 0.05f;
+}
+
+class WindowFrameTest : public windowtest::WindowTest {
+protected:
+    void SetUp() override { open("render", "Known"); }
+
+    void send(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+    void windowEvent(SDL_WindowEventID id) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = static_cast<Uint8>(id);
+        send(e);
+    }
+    void key(SDL_Keycode code) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = code;
+        e.key.state = SDL_PRESSED;
+        send(e);
+    }
+};
+
+TEST_F(WindowFrameTest, ScreenCaptureWritesTheNextFrameAtTheSizeFactor) {
+    std::string path = (data.path() / "Screenshots" / "big.png").string();
+    ASSERT_TRUE(eng::Screen::captureScreenshot(path, 2));
+    EXPECT_FALSE(std::filesystem::exists(path)) << "written before the frame finished";
+    engine->runFrame();
+    auto pic = windowtest::Picture::load(path);
+    ASSERT_EQ(pic.width, 640);
+    ASSERT_EQ(pic.height, 480);
+    EXPECT_TRUE(isRed(pic.mean(0.47f, 0.47f, 0.53f, 0.57f)));
+    Rgb sky = pic.mean(0.3f, 0.01f, 0.7f, 0.08f);
+    EXPECT_GT(sky.b - sky.r, 0.4f);
+}
+
+TEST_F(WindowFrameTest, FocusAndMinimisingMoveTheAppToTheBackgroundAndBack) {
+    std::vector<bool> heard;
+    engine->device().addAppStateListener([&](bool background) { heard.push_back(background); });
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    engine->runFrame();
+    EXPECT_TRUE(engine->device().inBackground());
+    windowEvent(SDL_WINDOWEVENT_MINIMIZED); // already in the background: not heard again
+    engine->runFrame();
+    windowEvent(SDL_WINDOWEVENT_RESTORED);
+    engine->runFrame();
+    EXPECT_FALSE(engine->device().inBackground());
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+}
+
+TEST_F(WindowFrameTest, ClosingTheWindowQuits) {
+    EXPECT_FALSE(engine->device().quitRequested());
+    windowEvent(SDL_WINDOWEVENT_CLOSE);
+    engine->runFrame();
+    EXPECT_TRUE(window->closed());
+    EXPECT_TRUE(engine->device().quitRequested());
+}
+
+TEST_F(WindowFrameTest, OverlaysToggleWithTheirKeysAndShowInScreenshotsOnlyWhileOpen) {
+    // The stats panel sits in the top-left corner, over the sky.
+    auto corner = [&] { return shoot().mean(0.03f, 0.04f, 0.2f, 0.12f); };
+    Rgb sky = corner();
+    struct Case {
+        SDL_Keycode key;
+        bool stats, tree;
+    };
+    for (Case c : {Case{SDLK_F3, true, false}, Case{SDLK_F1, true, true},
+                   Case{SDLK_F3, false, true}, Case{SDLK_F1, false, false}}) {
+        key(c.key);
+        engine->runFrame();
+        engine->runFrame(); // a panel that sizes itself shows from its second frame
+        EXPECT_EQ(window->statsOpen(), c.stats);
+        EXPECT_EQ(window->overlayOpen(), c.tree);
+        Rgb now = corner();
+        bool changed = std::abs(now.b - sky.b) > 0.1f || std::abs(now.r - sky.r) > 0.1f;
+        EXPECT_EQ(changed, c.stats) << "stats panel in the screenshot";
+    }
+}
+
+TEST_F(WindowFrameTest, F11SwitchesFullScreenAndBack) {
+    for (bool full : {true, false}) {
+        key(SDLK_F11);
+        engine->runFrame();
+        EXPECT_EQ(engine->device().fullScreen, full);
+        EXPECT_EQ((SDL_GetWindowFlags(SDL_GL_GetCurrentWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) !=
+                      0,
+                  full);
+    }
+}
+
+TEST_F(WindowFrameTest, OpenOverlayShowsTheObjectTree) {
+    window->setOverlayOpen(true);
+    engine->runFrame();
+    engine->runFrame();
+    // The object tree's panel (dark) covers the left of the picture below the stats corner.
+    Rgb panel = shoot().mean(0.05f, 0.55f, 0.2f, 0.6f);
+    EXPECT_LT(panel.luminance(), 0.35f);
+    window->setOverlayOpen(false);
+    engine->runFrame();
+    EXPECT_GT(shoot().mean(0.05f, 0.55f, 0.2f, 0.6f).luminance(), 0.6f) << "lit ground again";
+}
+
+TEST_F(WindowFrameTest, LoweredResolutionRendersSmallerAndFillsTheWindow) {
+    eng::Screen::setResolution(160, 120, true);
+    engine->runFrame();
+    EXPECT_FLOAT_EQ(window->renderScale(), 0.5f);
+    auto pic = shoot();
+    ASSERT_EQ(pic.width, 320);
+    EXPECT_TRUE(isRed(pic.mean(0.47f, 0.47f, 0.53f, 0.57f)));
+    Rgb sky = pic.mean(0.3f, 0.01f, 0.7f, 0.08f);
+    EXPECT_GT(sky.b - sky.r, 0.4f) << "the scaled picture reaches the top";
+    eng::Screen::setResolution(0, 0, true); // no resolution: the whole window
+    engine->runFrame();
+    EXPECT_FLOAT_EQ(window->renderScale(), 1.0f);
+}
+
+} // namespace
