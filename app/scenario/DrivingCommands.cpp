@@ -194,6 +194,28 @@ Family drivingFamily() {
              SI::needArgs(a, 2, 2, "key NAME");
              si.engine().input().pressKey(a[1]);
          }},
+        {"keys",
+         [](SI& si, const Args& a) {
+             if (a.size() < 3 || (a[1] != "down" && a[1] != "up")) {
+                 SI::error("usage: keys down|up NAME...");
+             }
+             for (std::size_t i = 2; i < a.size(); ++i) {
+                 si.engine().input().setKeyState(a[i], a[1] == "down");
+             }
+         }},
+        {"pointer",
+         [](SI& si, const Args& a) {
+             bool down = a.size() == 4 && a[1] == "down";
+             if (!down && !(a.size() == 2 && a[1] == "up")) {
+                 SI::error("usage: pointer down X Y | pointer up");
+             }
+             eng::InputState& in = si.engine().input();
+             if (down) {
+                 in.setPointerPosition({static_cast<float>(SI::parseNumber(a[2])),
+                                        static_cast<float>(SI::parseNumber(a[3]))});
+             }
+             in.setPointerButton(down);
+         }},
         {"tap",
          [](SI& si, const Args& a) {
              SI::needArgs(a, 1, 1, "tap");
