@@ -7,6 +7,7 @@
 #include "engine/io/Device.h"
 #include "engine/io/Log.h"
 #include "frontend/audio/SdlAudio.h"
+#include "frontend/overlay/OverlayPlugin.h"
 #include "frontend/ui/UiPlugins.h"
 #include "frontend/window/Window.h"
 
@@ -22,7 +23,7 @@ namespace {
 // --dt each frame lasts as long as it really took, at most a tenth of a second.
 int runGame(app::Runtime& runtime, const app::Options& options, bool measured) {
     try {
-        runtime.boot();
+        runtime.boot(options.scene);
     } catch (const eng::ContentError& e) {
         std::cerr << "hauler: " << e.what() << "\n";
         return 2;
@@ -115,6 +116,8 @@ int runWindowed(const app::Options& options) {
     for (auto& plugin : frontend::makeUiPlugins(engine)) {
         window->addPlugin(std::move(plugin));
     }
+    // Ads, consent forms, toasts and shares draw over the game's UI.
+    window->addPlugin(frontend::makeOverlayPlugin(engine));
     // The mixer follows the engine's sources once each frame is done.
     struct AudioPump : eng::FrameHook {
         std::unique_ptr<frontend::SdlAudio> audio;

@@ -171,6 +171,7 @@ def main_menu():
              obj("Red", active=False, children=vis.showcase_truck(vis.RED),
                  rotation=[0, 145, 0])]),
         showroom(),
+        vis.sun(),
         obj("Canvas_Coliders", active=False, children=[
             obj("Left", position=[-3, 0, 0]),
             obj("Right", position=[3, 0, 0]),

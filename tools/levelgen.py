@@ -573,6 +573,45 @@ def hud_layout():
     return rows
 
 
+# --- driving controls: keyboard/gamepad, the on-screen controls, the pause key ----------
+
+def add_drive_controls(objects):
+    """The truck takes the player's merged controls (keys, gamepad, on-screen, tilt); the
+    on-screen wheel, left/right buttons and pedals (held by a finger or the mouse) feed them;
+    P works the pause and resume buttons."""
+    by_name = {o["name"]: o for o in objects}
+    by_name["Truck"]["components"].append({"type": "PlayerDrive"})
+    by_name["GameManager"]["components"].append(
+        {"type": "PauseKey", "key": "P", "pauseButton": "Canvas/ROOTUI/Pause",
+         "resumeButton": "Canvas/PausePanel/Resume"})
+    canvas = next(c for c in by_name["Canvas"]["children"] if c["name"] == "CanvasMaterial")
+    m = "Canvas/CanvasMaterial/"
+    canvas.setdefault("components", []).append(
+        {"type": "OnScreenDrive", "truck": "Truck", "steeringWheel": m + "SteeringWheel",
+         "left": m + "Left", "right": m + "Right", "gas": m + "Pedals/Gas",
+         "brake": m + "Pedals/Brake"})
+    pedals = next(c for c in canvas["children"] if c["name"] == "Pedals")
+    pedals.setdefault("children", []).extend(
+        obj(n, [{"type": "Image"}]) for n in ("Brake", "Gas"))
+    canvas["children"].extend(obj(n, [{"type": "Image"}]) for n in ("Left", "Right"))
+
+
+def drive_controls_layout():
+    """The pedals' halves, and the left/right buttons where the wheel sits."""
+    m = "Canvas/CanvasMaterial/"
+    held = (0.3, 0.32, 0.38, 0.5)
+    rows = [
+        (m + "Pedals/Brake", [ui.rect((0, 0), (0.5, 1), size=(-12, -12)), image(held)]),
+        (m + "Pedals/Gas", [ui.rect((0.5, 0), (1, 1), size=(-12, -12)), image(held)]),
+    ]
+    for k, (name, mark) in enumerate((("Left", "<"), ("Right", ">"))):
+        rows += [
+            (m + name, [at((0, 1), (110, 150), (36 + k * 126, -36)), image((0.1, 0.1, 0.12, 0.55))]),
+            (m + name, new("Hint", [fill(), style(48) | {"text": mark, "raycastTarget": False}])),
+        ]
+    return rows
+
+
 def offline_monitor():
     # The play scene's own connectivity monitor: it takes over from the menu's registered one
     # while this scene is loaded, with its offline panel and retry button below it.
@@ -601,6 +640,7 @@ def scene(levels):
         # The truck comes first: its cargo's failure watchers start before manageload
         # hides the cargo sets, while the failure panel can still be found.
         truck(),
+        vis.sun(),
         obj("Terrain", [{"type": "MeshCollider", "mesh": TERRAIN_MESH},
                         vis.renderer(TERRAIN_MESH, material(GRASS))]),
         obj("LevelManager", [manage], groups + markers),
@@ -637,6 +677,7 @@ def scene(levels):
         interface(),
         offline_monitor(),
     ]
+    add_drive_controls(objects)
     return {"objects": objects}
 
 
@@ -678,7 +719,7 @@ def main():
         levels = json.load(f)["levels"]
     if len(levels) != LEVEL_COUNT:
         raise SystemExit("levelgen: expected %d levels, got %d" % (LEVEL_COUNT, len(levels)))
-    doc = ui.apply(scene(levels), hud_layout())
+    doc = ui.apply(scene(levels), hud_layout() + drive_controls_layout())
     Path(args.out).parent.mkdir(parents=True, exist_ok=True)
     with open(args.out, "w") as f:
         json.dump(doc, f, indent=1)

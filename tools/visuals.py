@@ -54,6 +54,13 @@ def material(color, shader="standard", texture=None, tiling=None, name=None, ref
     return m
 
 
+def sun():
+    """The scenes' directional light: high in the south-west sky, slightly warm, with
+    soft shadows."""
+    return {"name": "Sun", "rotation": [50, -30, 0],
+            "components": [{"type": "Light", "intensity": 1.1}]}
+
+
 def renderer(mesh, *materials):
     return {"type": "MeshRenderer", "mesh": mesh, "materials": list(materials)}
 

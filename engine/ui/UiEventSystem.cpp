@@ -43,24 +43,28 @@ bool isInteractable(const GameObject& object) {
     return false;
 }
 
-GameObject* UiEventSystem::pick(Vec2 position) const {
-    const auto& els = layout_.elements();
+int topmostTarget(const UiLayout& layout, Vec2 position) {
+    const auto& els = layout.elements();
     for (auto i = static_cast<int>(els.size()) - 1; i >= 0; --i) {
         const UiElement& e = els[static_cast<std::size_t>(i)];
-        GameObject* go = e.object.get();
-        if (!go || !go->activeInHierarchy() || !rectContains(e.rect, position) ||
-            !takesPresses(*go)) {
-            continue;
+        const GameObject* go = e.object.get();
+        if (go && go->activeInHierarchy() && rectContains(e.rect, position) && takesPresses(*go)) {
+            return i;
         }
-        // The topmost target decides: the press belongs to it or to the nearest
-        // selectable above it, or goes nowhere.
-        for (int j = i; j >= 0; j = els[static_cast<std::size_t>(j)].parent) {
-            GameObject* owner = els[static_cast<std::size_t>(j)].object.get();
-            if (owner && isSelectable(*owner)) {
-                return isInteractable(*owner) ? owner : nullptr;
-            }
+    }
+    return -1;
+}
+
+GameObject* UiEventSystem::pick(Vec2 position) const {
+    const auto& els = layout_.elements();
+    // The topmost target decides: the press belongs to it or to the nearest
+    // selectable above it, or goes nowhere.
+    for (int j = topmostTarget(layout_, position); j >= 0;
+         j = els[static_cast<std::size_t>(j)].parent) {
+        GameObject* owner = els[static_cast<std::size_t>(j)].object.get();
+        if (owner && isSelectable(*owner)) {
+            return isInteractable(*owner) ? owner : nullptr;
         }
-        return nullptr;
     }
     return nullptr;
 }

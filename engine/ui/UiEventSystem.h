@@ -56,6 +56,10 @@ private:
     Handle<GameObject> hover_, press_, focus_;
 };
 
+// The index in `layout` of the topmost element at `position` that takes presses (a
+// raycast-target Image or Text, a Button or Slider), or -1 where nothing does.
+int topmostTarget(const UiLayout& layout, Vec2 position);
+
 // Whether the object has an enabled Button or Slider, and whether a player can use it now.
 bool isSelectable(const GameObject& object);
 bool isInteractable(const GameObject& object);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/io/Log.h"
+#include "frontend/input/PointerFilter.h"
 
 #include <algorithm>
 
@@ -158,6 +159,9 @@ void SdlInput::fingerEvent(std::int64_t key, eng::TouchPhase phase, eng::Vec2 at
 }
 
 bool SdlInput::onEvent(const SDL_Event& event) {
+    if (pointerFiltered(event)) {
+        return false; // on a layer over the game
+    }
     eng::InputState& in = engine_.input();
     switch (event.type) {
     case SDL_KEYDOWN:

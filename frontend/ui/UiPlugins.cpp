@@ -1,6 +1,7 @@
 #include "frontend/ui/UiPlugins.h"
 
 #include "engine/core/Engine.h"
+#include "frontend/input/PointerFilter.h"
 #include "frontend/input/SdlInput.h"
 #include "frontend/ui/UiPlugin.h"
 
@@ -24,8 +25,8 @@ eng::Vec2 toPixels(Uint32 windowId, int x, int y) {
 } // namespace
 
 bool UiPlugin::onEvent(const SDL_Event& event) {
-    if (!laidOut_) {
-        return false; // nothing drawn yet: nothing to press
+    if (!laidOut_ || pointerFiltered(event)) {
+        return false; // nothing drawn yet, or a layer over the UI took it
     }
     switch (event.type) {
     case SDL_MOUSEMOTION:

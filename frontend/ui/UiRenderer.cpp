@@ -298,6 +298,35 @@ void UiRenderer::draw(eng::Engine& engine, const eng::UiEventSystem& events, int
     text_->endFrame();
 }
 
+void UiRenderer::begin(int width, int height) {
+    ensureGl();
+    layerWidth_ = width;
+    layerHeight_ = height;
+    lastQuads_ = 0;
+    vertices_.clear();
+    runs_.clear();
+}
+
+eng::Vec2 UiRenderer::measure(const std::string& s, int pixelSize, int wrapWidth) {
+    const TextLayout& t = text_->layout(s, "", pixelSize, wrapWidth, eng::TextAnchor::UpperLeft);
+    return t.drawn ? eng::Vec2{t.width, t.height} : eng::Vec2{0, 0};
+}
+
+void UiRenderer::picture(const std::string& contentPath, eng::Rect r, eng::Color tint) {
+    if (const Texture* t = sprite(contentPath)) {
+        quad(r, {0, 0, 1, 1}, tint, t->id);
+    } else {
+        rect(r, tint);
+    }
+}
+
+void UiRenderer::end() {
+    if (layerWidth_ > 0 && layerHeight_ > 0) {
+        flush(layerWidth_, layerHeight_);
+    }
+    text_->endFrame();
+}
+
 void UiRenderer::flush(int width, int height) {
     lastDrawCalls_ = static_cast<int>(runs_.size());
     if (runs_.empty()) {

@@ -43,6 +43,22 @@ public:
     // bound framebuffer of width x height pixels. Needs a current GL 3.3 core context.
     void draw(eng::Engine& engine, const eng::UiEventSystem& events, int width, int height);
 
+    // A layer of one's own on top (the ads, consent and toast overlay): begin(), then
+    // shapes in drawing order, then end() draws them in one go. Sizes are drawable pixels.
+    void begin(int width, int height);
+    void fillRect(eng::Rect r, eng::Color c) { rect(r, c); }
+    void frameRect(eng::Rect r, float thickness, eng::Color c) { outline(r, thickness, c); }
+    // A text in the default font, broken at spaces to fit r's width.
+    void label(const std::string& s, int pixelSize, eng::Color c, eng::TextAnchor align,
+               eng::Rect r) {
+        text(s, "", pixelSize, c, align, true, r);
+    }
+    // The size a label takes when broken to fit wrapWidth (0: only at line breaks).
+    eng::Vec2 measure(const std::string& s, int pixelSize, int wrapWidth);
+    // A content image stretched over r; a solid rectangle of the tint when it cannot be read.
+    void picture(const std::string& contentPath, eng::Rect r, eng::Color tint);
+    void end();
+
     // Quads drawn by the last draw (for the stats overlay and benchmarks).
     int lastQuadCount() const { return lastQuads_; }
     int lastDrawCalls() const { return lastDrawCalls_; }
@@ -77,6 +93,7 @@ private:
     std::vector<float> vertices_;
     std::vector<Run> runs_;
     int lastQuads_ = 0, lastDrawCalls_ = 0;
+    int layerWidth_ = 0, layerHeight_ = 0;
 };
 
 } // namespace frontend

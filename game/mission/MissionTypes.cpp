@@ -6,6 +6,7 @@
 #include "game/mission/DragCamera.h"
 #include "game/mission/Fire_scripts.h"
 #include "game/mission/MinimapCamera.h"
+#include "game/mission/PauseKey.h"
 #include "game/mission/PauseScript.h"
 #include "game/mission/PlayTruckController.h"
 #include "game/mission/RotateCamers.h"
@@ -71,6 +72,7 @@ void registerLevelEnd(eng::TypeRegistry& r) {
 void registerControls(eng::TypeRegistry& r) {
 
     PauseScript::registerType(r);
+    PauseKey::registerType(r);
     hidemap::registerType(r);
     playaudio::registerType(r);
     resumevolume::registerType(r);

@@ -1,5 +1,6 @@
 #include "platform/touch/TouchInput.h"
 
+#include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 
 namespace touch {
@@ -10,6 +11,14 @@ bool getKeyDown(const std::string& name) {
 
 bool getMouseButtonDown(int button) {
     return button == 0 && eng::Input::getPointerDown();
+}
+
+bool getMouseButton(int button) {
+    return button == 0 && eng::Engine::current().input().pointerHeld();
+}
+
+eng::Vec2 pointerPosition() {
+    return eng::Input::pointerPosition();
 }
 
 } // namespace touch

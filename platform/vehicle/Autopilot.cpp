@@ -58,9 +58,11 @@ void Autopilot::onEnable() {
 }
 
 void Autopilot::onDisable() {
+    // The truck goes back to whoever drove it before (the player's controls).
     if (TruckController* c = driving_.get(); c && c->inputSource() == input_) {
-        c->setInputSource(nullptr);
+        c->setInputSource(previous_);
     }
+    previous_.reset();
     driving_.reset();
 }
 
@@ -111,6 +113,10 @@ void Autopilot::fixedUpdate() {
         return;
     }
     if (driving_.get() != c) {
+        if (TruckController* old = driving_.get(); old && old->inputSource() == input_) {
+            old->setInputSource(previous_);
+        }
+        previous_ = c->inputSource() == input_ ? nullptr : c->inputSource();
         c->setInputSource(input_);
         driving_ = c;
     }

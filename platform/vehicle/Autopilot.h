@@ -6,6 +6,9 @@
 //
 // Steering is pure pursuit: it aims the front wheels at a point on the path a
 // little ahead of the truck. Waypoint heights are ignored.
+//
+// While it drives it is the truck's input source, so it wins over the player's
+// controls; switched off, it gives the truck back to the source it had before.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -44,9 +47,10 @@ private:
     float plannedSpeed(eng::Vec3 point) const;
 
     std::shared_ptr<ScriptedDriveInput> input_ = std::make_shared<ScriptedDriveInput>();
-    eng::Handle<TruckController> driving_; // the controller its input is set on
-    std::vector<eng::Vec3> path_;          // the truck's start, then the waypoints (y = 0)
-    std::size_t segment_ = 0;              // path_[segment_] -> path_[segment_ + 1]
+    eng::Handle<TruckController> driving_;             // the controller its input is set on
+    std::shared_ptr<const DriveInputSource> previous_; // that controller's source before
+    std::vector<eng::Vec3> path_; // the truck's start, then the waypoints (y = 0)
+    std::size_t segment_ = 0;     // path_[segment_] -> path_[segment_ + 1]
 };
 
 } // namespace vehicle

@@ -2,6 +2,8 @@
 
 #include "engine/reflect/Reflect.h"
 #include "platform/vehicle/Autopilot.h"
+#include "platform/vehicle/OnScreenDrive.h"
+#include "platform/vehicle/PlayerDrive.h"
 #include "platform/vehicle/TruckController.h"
 #include "platform/vehicle/TruckWheels.h"
 
@@ -47,6 +49,14 @@ void registerVehicleTypes() {
         .field("arriveRadius", &Autopilot::arriveRadius)
         .field("arrived", &Autopilot::arrived)
         .field("onArrived", &Autopilot::onArrived);
+    r.component<PlayerDrive>("PlayerDrive").field("truck", &PlayerDrive::truck);
+    r.component<OnScreenDrive>("OnScreenDrive")
+        .field("truck", &OnScreenDrive::truck)
+        .field("steeringWheel", &OnScreenDrive::steeringWheel)
+        .field("left", &OnScreenDrive::left)
+        .field("right", &OnScreenDrive::right)
+        .field("gas", &OnScreenDrive::gas)
+        .field("brake", &OnScreenDrive::brake);
 }
 
 } // namespace vehicle
