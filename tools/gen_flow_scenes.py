@@ -316,7 +316,7 @@ def menu_layout():
         (v + "Next/Label", label(56)),
         (v + "Select", [at((0.5, 1), (320, 84), (0, -48))] + ui.button(ui.GO)),
         (v + "Select/Label", label(40)),
-        (v + "Back", [at((0, 0), (180, 56), (40, 36))] + ui.button(ui.PLAIN)),
+        (v + "Back", [at((0, 0), (180, 56), (40, 56))] + ui.button(ui.PLAIN)),
         (v + "Back/Label", label(26)),
         # The level grid: a locked mark stands in every slot; an open level's entry covers it.
         ("Canvas/LevelSelection", [fill(), image(ui.SHADE)]),
@@ -326,7 +326,7 @@ def menu_layout():
                                                          raycast=False)])
             for n in range(1, LEVELS + 1)], before="Levels")),
         (lv + "Levels", [at((0.5, 0.5), GRID_SIZE, (0, 20))]),
-        (lv + "Back", [at((0, 0), (180, 56), (40, 36))] + ui.button(ui.PLAIN)),
+        (lv + "Back", [at((0, 0), (180, 56), (40, 56))] + ui.button(ui.PLAIN)),
         (lv + "Back/Label", label(26)),
     ]
     for n in range(1, LEVELS + 1):

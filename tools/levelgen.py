@@ -514,16 +514,17 @@ def panel(name, title_words, buttons, colors):
 
 
 def hud_layout():
-    """The play scene's interface at 1280 x 720: counter top-left, buttons top-right over
-    the map, the driving controls in the bottom corners, the panels centred."""
+    """The play scene's interface at 1280 x 720: counter top-left (below the frame-rate
+    readout), buttons top-right over the map, the driving controls in the bottom corners,
+    the panels centred."""
     w, h = ui.REFERENCE
     vx, vy, vw, vh = MINIMAP_VIEWPORT
     r = "Canvas/ROOTUI/"
     rows = [
         ("Canvas", [ui.canvas()]),
         ("Canvas/ROOTUI", [fill()]),
-        (r + "EnemyLeft", [at((0, 0), (380, 56), (28, 22)), style(34, ui.WHITE, "middleLeft")]),
-        ("Canvas/ROOTUI", new("CounterBack", [at((0, 0), (300, 56), (16, 22)),
+        (r + "EnemyLeft", [at((0, 0), (380, 56), (28, 60)), style(34, ui.WHITE, "middleLeft")]),
+        ("Canvas/ROOTUI", new("CounterBack", [at((0, 0), (300, 56), (16, 60)),
                                                image(ui.SHADE, raycast=False)], before="EnemyLeft")),
     ]
     for k, name in enumerate(("Pause", "MapButton", "LookAround", "LookDone")):
