@@ -1,5 +1,7 @@
 #include "engine/render/Render.h"
 
+#include "engine/core/GameObject.h"
+
 #include <algorithm>
 
 namespace eng {
@@ -71,6 +73,14 @@ Vec2 Material::textureOffset(const std::string& name) const {
         }
     }
     return {};
+}
+
+void MeshRenderer::onEnable() {
+    gameObject().countDrawable(1);
+}
+
+void MeshRenderer::onDisable() {
+    gameObject().countDrawable(-1);
 }
 
 Material& MeshRenderer::material() {
