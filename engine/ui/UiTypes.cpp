@@ -1,6 +1,7 @@
 #include "engine/ui/UiTypes.h"
 
 #include "engine/reflect/Reflect.h"
+#include "engine/render/RenderCodecs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UI.h"
@@ -139,6 +140,7 @@ void registerUiTypes() {
         .field("bottom", &SpriteBorder::bottom);
     r.component<Image>("Image")
         .field("sprite", &Image::sprite)
+        .field("texture", &Image::texture)
         .field("color", &Image::color)
         .field("border", &Image::border)
         .field("raycastTarget", &Image::raycastTarget);
