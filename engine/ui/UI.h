@@ -13,6 +13,8 @@
 
 namespace eng {
 
+class TypeRegistry;
+
 // How a selectable element looks right now.
 enum class SelectionState { Normal, Highlighted, Pressed, Disabled };
 
@@ -22,6 +24,7 @@ enum class Navigation { Automatic, None };
 
 class Button : public Component {
 public:
+    static void registerType(TypeRegistry& r);
     bool interactable = true;
     Event onClick;
     Navigation navigation = Navigation::Automatic;
@@ -40,6 +43,7 @@ public:
 
 class Slider : public Component {
 public:
+    static void registerType(TypeRegistry& r);
     float minValue = 0;
     float maxValue = 1;
     float value = 0;
@@ -75,6 +79,7 @@ enum class TextAnchor {
 
 class Text : public Component {
 public:
+    static void registerType(TypeRegistry& r);
     std::string text;
     // A TrueType font relative to the content directory; empty: DejaVu Sans.
     std::string font;
@@ -92,12 +97,14 @@ public:
 // Nine-slice borders of a sprite in its pixels: the corners keep their size, the
 // edges stretch along one axis and the centre along both.
 struct SpriteBorder {
+    static void registerType(TypeRegistry& r);
     float left = 0, top = 0, right = 0, bottom = 0;
     bool any() const { return left > 0 || top > 0 || right > 0 || bottom > 0; }
 };
 
 class Image : public Component {
 public:
+    static void registerType(TypeRegistry& r);
     TextureRef sprite; // none: a plain rectangle of `color`
     Color color{1, 1, 1, 1};
     SpriteBorder border;
