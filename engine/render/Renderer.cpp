@@ -8,9 +8,9 @@
 
 namespace eng {
 
-void Renderer::drawFrame() {
+void Renderer::drawFrame(Engine& engine) {
     // A copy: drawing may switch cameras on or off.
-    frameCameras_ = Engine::current().cameras().cameras();
+    frameCameras_ = engine.cameras().cameras();
     std::erase_if(frameCameras_, [](const Handle<Camera>& h) { return !h; });
     std::stable_sort(
         frameCameras_.begin(), frameCameras_.end(),
@@ -24,7 +24,7 @@ void Renderer::drawFrame() {
 }
 
 void HeadlessRenderer::renderCamera(Camera& camera) {
-    Engine& engine = Engine::current();
+    Engine& engine = camera.gameObject().engine();
     if (scratch_.size() <= nesting_) {
         scratch_.resize(nesting_ + 1);
     }
@@ -77,9 +77,9 @@ void HeadlessRenderer::renderCamera(Camera& camera) {
     --nesting_;
 }
 
-void HeadlessRenderer::drawFrame() {
+void HeadlessRenderer::drawFrame(Engine& engine) {
     std::erase_if(draws_, [](const auto& entry) { return !entry.second.camera; });
-    Renderer::drawFrame();
+    Renderer::drawFrame(engine);
 }
 
 const HeadlessRenderer::Draw* HeadlessRenderer::lastDraw(const Camera& camera) const {

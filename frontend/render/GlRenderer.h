@@ -59,7 +59,7 @@ public:
 
     void renderCamera(eng::Camera& camera) override;
     // Every camera in depth order; without one the screen target is cleared to black.
-    void drawFrame() override;
+    void drawFrame(eng::Engine& engine) override;
     void releaseRenderTexture(eng::RenderTexture& texture) override;
 
     void resetStats() { stats_ = {}; }
