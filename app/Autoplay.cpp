@@ -40,7 +40,8 @@ constexpr double kRunTimeLimit = 15 * kLevelTimeLimit;
 
 class Driver {
 public:
-    Driver(Runtime& runtime, std::ostream& out) : runtime_(runtime), out_(out) {}
+    Driver(Runtime& runtime, std::ostream& out, FrameObserver* observer)
+        : runtime_(runtime), out_(out), observer_(observer) {}
 
     int run() {
         runtime_.boot();
@@ -53,7 +54,13 @@ public:
             }
             // A press may have requested a load (applied by this frame).
             loadSeen_ = loadSeen_ || engine().sceneLoadPending();
+            if (observer_) {
+                observer_->beforeFrame(engine());
+            }
             runtime_.frame();
+            if (observer_) {
+                observer_->afterFrame(engine());
+            }
             if (auto error = engine().takeLoadError()) {
                 out_ << "content error: " << *error << "\n";
                 return 2;
@@ -377,6 +384,7 @@ private:
 
     Runtime& runtime_;
     std::ostream& out_;
+    FrameObserver* observer_;
     std::string scene_;
     bool loadSeen_ = false;
     double sceneStart_ = 0;
@@ -394,9 +402,9 @@ private:
 
 } // namespace
 
-int runAutoplay(Runtime& runtime, std::ostream& out) {
+int runAutoplay(Runtime& runtime, std::ostream& out, FrameObserver* observer) {
     try {
-        return Driver(runtime, out).run();
+        return Driver(runtime, out, observer).run();
     } catch (const eng::ContentError& e) {
         out << "content error: " << e.what() << "\n";
         return 2;

@@ -15,9 +15,18 @@
 
 namespace app {
 
+// Told about each frame the autoplay runs, right before and right after it
+// (benchmarks measure what a frame costs; the driver's own work stays outside).
+class FrameObserver {
+public:
+    virtual ~FrameObserver() = default;
+    virtual void beforeFrame(eng::Engine& engine) = 0;
+    virtual void afterFrame(eng::Engine& engine) = 0;
+};
+
 // Plays the fifteen levels in order. Returns the process's exit code: 0 when
 // all fifteen were completed, 1 when one could not be (failed too often, timed
 // out, locked), 2 for a content error.
-int runAutoplay(Runtime& runtime, std::ostream& out);
+int runAutoplay(Runtime& runtime, std::ostream& out, FrameObserver* observer = nullptr);
 
 } // namespace app

@@ -73,6 +73,14 @@ const std::vector<ValueOption>& valueOptions() {
              o.scenario = v;
              return std::string();
          }},
+        {"--scene", "a scene name",
+         [](const std::string& v, Options& o) {
+             if (v.empty()) {
+                 return std::string("--scene expects the name of a scene, got \"\"");
+             }
+             o.scene = v;
+             return std::string();
+         }},
         {"--size", "a size WxH",
          [](const std::string& v, Options& o) {
              int w = 0, h = 0;
@@ -122,6 +130,8 @@ Options:
                       1 at the first failed expectation, 2 for an error in the
                       script or the content
   --autoplay          boot the game and let the autopilot play every level
+  --scene NAME        start at that scene instead of the build's first (a plain
+                      run; scripts start at a scene with "load NAME" before boot)
   --run SECONDS       stop a plain run after this much real time of frames
   --check-content [DIR]
                       load every scene of the build list and every prefab of DIR

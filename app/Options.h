@@ -24,6 +24,7 @@ struct Options {
     std::uint64_t seed = 0;
     std::optional<std::filesystem::path> scenario;
     std::optional<double> runSeconds;
+    std::optional<std::string> scene; // where a plain run starts (default: the build's first)
     // --check-content: the directory to check (the --content one when none was given).
     std::optional<std::filesystem::path> checkContent;
 };

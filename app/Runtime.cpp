@@ -43,13 +43,13 @@ Runtime::~Runtime() {
     eng::Log::setFile({});
 }
 
-void Runtime::boot() {
+void Runtime::boot(const std::optional<std::string>& scene) {
     engine_->loadBuildList();
     if (engine_->buildList().empty()) {
         throw eng::ContentError((options_.contentDir / "build.json").string() +
                                 ": at /scenes: expected at least one scene");
     }
-    engine_->loadScene(engine_->buildList().front());
+    engine_->loadScene(scene.value_or(engine_->buildList().front()));
     booted_ = true;
 }
 

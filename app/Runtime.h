@@ -7,7 +7,9 @@
 #include "engine/io/InstanceLock.h"
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace app {
@@ -27,9 +29,9 @@ public:
     eng::Engine& engine() { return *engine_; }
     const Options& options() const { return options_; }
     const std::vector<std::unique_ptr<AppModule>>& modules() const { return modules_; }
-    // Reads the build list and loads its first scene in the next frame.
-    // Throws eng::ContentError for a bad build list.
-    void boot();
+    // Reads the build list and loads its first scene, or `scene`, in the next
+    // frame. Throws eng::ContentError for a bad build list.
+    void boot(const std::optional<std::string>& scene = std::nullopt);
     bool booted() const { return booted_; }
     void frame();
 

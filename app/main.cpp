@@ -23,7 +23,7 @@ namespace {
 // --dt each frame lasts as long as it really took, at most a tenth of a second.
 int runGame(app::Runtime& runtime, const app::Options& options, bool measured) {
     try {
-        runtime.boot();
+        runtime.boot(options.scene);
     } catch (const eng::ContentError& e) {
         std::cerr << "hauler: " << e.what() << "\n";
         return 2;

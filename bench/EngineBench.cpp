@@ -11,12 +11,18 @@
 //   BM_SceneLoad         a 10,000-object scene: build + activate (awake, enable, start) +
 //                        unload, with the parsed file cached as in a running game. Goal: 50 ms.
 //   BM_SceneLoadCold     the same with the JSON read and parsed from disk each time.
+//   BM_SceneFirstFrameCold  the 10,000-object file cold: read, parse, build and the frame
+//                        that starts it, in a fresh engine (made and dropped off the clock).
+//                        Goal: 5 ms.
+//   BM_WaitingSequences  100,000 timed sequences, all waiting (game and real seconds, far
+//                        off): the cost of a frame in which none is due. Goal: 20 us.
 //   BM_DestroySiblings   N children of one parent destroyed one by one (deferred, swept at
 //                        the end of the frame). Goal: linear in N (a low RMS against the
 //                        O(N) fit; 100,000 siblings well under 100 ms).
 #include "bench/AllocationCount.h"
 #include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/time/Sequence.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -186,6 +192,56 @@ void BM_SceneLoadCold(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 BENCHMARK(BM_SceneLoadCold)->Unit(benchmark::kMillisecond);
+
+void BM_SceneFirstFrameCold(benchmark::State& state) {
+    registerTypes();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = bigEngine();
+        state.ResumeTiming();
+        engine->loadScene("Big");
+        engine->runFrame();
+        state.PauseTiming();
+        if (auto error = engine->takeLoadError()) {
+            state.SkipWithError(error->c_str());
+            return;
+        }
+        engine.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(BM_SceneFirstFrameCold)->Unit(benchmark::kMillisecond);
+
+class Waiter : public eng::Component {
+public:
+    eng::Sequence waitLong(bool real, float seconds) {
+        if (real) {
+            co_await eng::WaitForSecondsRealtime(seconds);
+        } else {
+            co_await eng::WaitForSeconds(seconds);
+        }
+    }
+};
+
+void BM_WaitingSequences(benchmark::State& state) {
+    constexpr int kSequences = 100000;
+    eng::EngineConfig config;
+    eng::Engine engine(config);
+    auto& waiter = engine.createObject("Waiter").addComponent<Waiter>();
+    for (int i = 0; i < kSequences; ++i) {
+        waiter.startSequence(waiter.waitLong(i % 2 == 0, 1e6f + static_cast<float>(i)));
+    }
+    engine.runFrame();
+    for (auto _ : state) {
+        engine.runFrame();
+    }
+    if (engine.runningSequenceCount() != kSequences) {
+        state.SkipWithError("a sequence ended early");
+    }
+    state.counters["sequences"] = kSequences;
+}
+BENCHMARK(BM_WaitingSequences)->Unit(benchmark::kMicrosecond);
 
 void BM_DestroySiblings(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));

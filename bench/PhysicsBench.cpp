@@ -1,7 +1,9 @@
 // The physics world at the fixed step: a truck on flat ground among 500 boxes
 // resting on it, 60 s of game time (3000 steps of 0.02 s) per iteration, run as
-// engine frames of 0.02 s. The "rtf" counter is the real-time factor: game
-// seconds simulated per wall-clock second, on one core.
+// engine frames of 1/60 s (60 Hz). The "rtf" counter is the real-time factor:
+// game seconds simulated per wall-clock second, on one core. Goal: 1,000x with
+// the boxes asleep. The boxes are asleep, or kept awake (never sleeping: every
+// box is simulated every step), with the truck standing or driving a circle.
 #include "engine/core/Engine.h"
 #include "engine/io/Log.h"
 #include "engine/physics/Physics.h"
@@ -10,13 +12,14 @@
 #include "platform/vehicle/TruckController.h"
 
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 #include <memory>
 #include <string>
 
 namespace {
 
 constexpr double kGameSeconds = 60;
-constexpr double kStep = 0.02;
+constexpr double kFrame = 1.0 / 60;
 constexpr int kBoxes = 500;
 
 struct Scene {
@@ -24,12 +27,12 @@ struct Scene {
     vehicle::TruckController* truck = nullptr;
 };
 
-Scene build() {
+Scene build(bool boxesSleep) {
     eng::registerEngineTypes();
     eng::Log::setStderr(false);
     Scene s;
     eng::EngineConfig config;
-    config.dt = kStep;
+    config.dt = kFrame;
     s.engine = std::make_unique<eng::Engine>(config);
     eng::Engine& e = *s.engine;
 
@@ -55,24 +58,29 @@ Scene build() {
         eng::GameObject& box = e.createObject("Box" + std::to_string(i));
         box.transform().setPosition({-90.0f + 2.0f * static_cast<float>(i % 25), 0.5f,
                                      -20.0f + 2.0f * static_cast<float>(i / 25)});
-        box.addComponent<eng::PhysicsBody>().mass = 50;
+        auto& boxBody = box.addComponent<eng::PhysicsBody>();
+        boxBody.mass = 50;
         box.addComponent<eng::BoxCollider>();
+        if (!boxesSleep) {
+            e.physics().sync();
+            boxBody.bulletBody()->forceActivationState(DISABLE_DEACTIVATION);
+        }
     }
-    // Settle: springs come to rest, boxes fall asleep.
-    for (int i = 0; i < 200; ++i) {
+    // Settle (4 s): springs come to rest, boxes fall asleep.
+    for (int i = 0; i < 240; ++i) {
         e.runFrame();
     }
     return s;
 }
 
-void run(benchmark::State& state, bool driving) {
-    Scene s = build();
+void run(benchmark::State& state, bool driving, bool boxesSleep) {
+    Scene s = build(boxesSleep);
     vehicle::playerInput()->state = {};
     if (driving) {
         vehicle::playerInput()->state.throttle = 0.5f;
         vehicle::playerInput()->state.steer = 0.5f;
     }
-    const int frames = static_cast<int>(kGameSeconds / kStep);
+    const int frames = static_cast<int>(kGameSeconds / kFrame);
     for (auto _ : state) {
         for (int i = 0; i < frames; ++i) {
             s.engine->runFrame();
@@ -85,15 +93,19 @@ void run(benchmark::State& state, bool driving) {
     vehicle::playerInput()->state = {};
 }
 
-void BM_TruckIdleAmong500RestingBoxes(benchmark::State& state) {
-    run(state, false);
+void BM_TruckIdleAmong500SleepingBoxes(benchmark::State& state) {
+    run(state, false, true);
 }
-void BM_TruckDrivingAmong500RestingBoxes(benchmark::State& state) {
-    run(state, true);
+void BM_TruckDrivingAmong500SleepingBoxes(benchmark::State& state) {
+    run(state, true, true);
+}
+void BM_TruckIdleAmong500BoxesThatNeverSleep(benchmark::State& state) {
+    run(state, false, false);
 }
 
-BENCHMARK(BM_TruckIdleAmong500RestingBoxes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TruckDrivingAmong500RestingBoxes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TruckIdleAmong500SleepingBoxes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TruckDrivingAmong500SleepingBoxes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TruckIdleAmong500BoxesThatNeverSleep)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

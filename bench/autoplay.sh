@@ -1,8 +1,8 @@
 #!/bin/sh
 # bench/autoplay.sh [HAULER] — the whole fifteen-level autoplay, headless, with
 # real physics: prints the run's wall time, the simulated time it covered, the
-# real-time factor (simulated seconds per wall second; goal >= 500) and the peak
-# memory (maximum resident set; goal <= 100 MB), measured by /usr/bin/time -v.
+# real-time factor (simulated seconds per wall second; goal >= 3000) and the peak
+# memory (maximum resident set; goal <= 16 MB), measured by /usr/bin/time -v.
 # Without an argument it builds and uses the release build.
 set -eu
 cd "$(dirname "$0")/.."
@@ -26,7 +26,7 @@ game=$(sed -n "s/^simulated time \([0-9.]*\) s.*/\1/p" "$out" | tail -n 1)
 awk -v w="$wall" -v g="$game" -v r="$rss" 'BEGIN {
   printf "wall time       %.2f s\n", w
   printf "simulated time  %.1f s\n", g
-  printf "real-time factor %.0fx (goal >= 500x)\n", (w > 0 ? g / w : 0)
-  printf "peak memory     %.1f MB (goal <= 100 MB)\n", r / 1024
+  printf "real-time factor %.0fx (goal >= 3000x)\n", (w > 0 ? g / w : 0)
+  printf "peak memory     %.1f MB (goal <= 16 MB)\n", r / 1024
 }'
 exit $status

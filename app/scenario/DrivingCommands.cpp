@@ -27,7 +27,7 @@ Family drivingFamily() {
          [](SI& si, const Args& a) {
              SI::needArgs(a, 1, 1, "boot");
              if (si.runtime().booted()) {
-                 SI::error("boot given twice");
+                 SI::error("boot comes once, before the app has started (boot or load did)");
              }
              si.runtime().boot();
              si.markLogReadToEnd();
@@ -37,9 +37,12 @@ Family drivingFamily() {
          [](SI& si, const Args& a) {
              SI::needArgs(a, 2, 2, "load SCENE");
              if (!si.runtime().booted()) {
-                 SI::error("load comes after boot");
+                 // Before boot: the app starts at this scene, as boot does at the first.
+                 si.runtime().boot(a[1]);
+                 si.markLogReadToEnd();
+             } else {
+                 si.engine().loadScene(a[1]);
              }
-             si.engine().loadScene(a[1]);
              si.runFrames(1);
          }},
         {"frames",
@@ -106,7 +109,16 @@ Family drivingFamily() {
                  throw ExpectationFailed("expected a " + tm.type->name + " on \"" + a[1] +
                                          "\", got none");
              }
-             op->call(*c, a.size() == 4 ? toArg(a[3], op->arg) : eng::Value{});
+             const eng::Value arg = a.size() == 4 ? toArg(a[3], op->arg) : eng::Value{};
+             // An error inside the operation (an index outside a list, a missing
+             // reference) is the game's, as in an authored event: logged, and the script
+             // goes on so that `expect log-error` can check it.
+             try {
+                 op->call(*c, arg);
+             } catch (const std::exception& e) {
+                 eng::Log::error("call " + tm.type->name + "." + tm.member + " on " +
+                                 go.describe() + " failed: " + e.what());
+             }
          }},
         {"set",
          [](SI& si, const Args& a) {

@@ -56,6 +56,10 @@ public:
     virtual void onDestroy() {}
     virtual void onTriggerEnter(Collider& /*other*/) {}
     virtual void onCollisionEnter(const Collision& /*collision*/) {}
+    // After a field was written through the type registry (scene files, scenario
+    // scripts), on a live component: a component that mirrors its fields elsewhere
+    // (bodies and colliders in the physics world) takes the change up here.
+    virtual void onFieldWritten() {}
     // A camera (Camera::current()) is about to draw this object's renderer.
     virtual void onWillRenderObject() {}
 

@@ -127,7 +127,7 @@ void Engine::runFrame(double realDelta) {
     }
 
     dispatch(kListUpdate, &Component::update, "update");
-    resumeDue(waiting_, false);
+    resumeDue();
     dispatch(kListLate, &Component::lateUpdate, "lateUpdate");
     try {
         renderer_->drawFrame(*this);
@@ -136,7 +136,7 @@ void Engine::runFrame(double realDelta) {
     }
     gui_->beginPass();
     dispatch(kListGui, &Component::onGui, "onGui");
-    resumeDue(endOfFrame_, true);
+    resumeEndOfFrame();
 
     processDestroys();
     compactLists();

@@ -164,6 +164,12 @@ public:
     void dispatchCollision(GameObject& owner, const Collision& collision);
     // For renderers: the object is about to be drawn by Camera::current().
     void willRenderObject(GameObject& object);
+    // The moved list (see Transform::addWatcher), for the physics world: objects whose
+    // transform changed with a watcher on or below them since the list was last taken.
+    // Taking it empties it; the objects may have been destroyed since (the handles test
+    // false).
+    void noteMoved(GameObject& go);
+    void takeMoved(std::vector<Handle<GameObject>>& into);
 
     // For content checks: builds the scene file (or, with `prefab`, the prefab file) at
     // `relativePath` under the content directory and throws what was built away again; no
@@ -195,11 +201,27 @@ private:
         std::uint32_t record;
         std::uint32_t generation;
     };
+    // A timed wait: on a heap ordered by wake time, so a frame looks only at the
+    // waits that are over, not at every one.
+    struct Timed {
+        double wakeAt;
+        Waiting wait;
+    };
+    struct Due {
+        std::uint64_t order; // the wait's label
+        Waiting wait;
+    };
+    static constexpr std::uint32_t kNoRecord = UINT32_MAX;
 
     void applySceneLoad();
     void runStarts();
     void dispatch(int list, void (Component::*fn)(), const char* what);
-    void resumeDue(std::vector<Waiting>& queue, bool endOfFrame);
+    void resumeDue();
+    void resumeEndOfFrame();
+    void takeDueTimers(std::vector<Timed>& heap, double now);
+    void linkWait(std::uint32_t record);
+    void unlinkWait(std::uint32_t record);
+    void relabelWaits();
     void resume(std::uint32_t record);
     void finishRecord(std::uint32_t record);
     void processDestroys();
@@ -267,12 +289,21 @@ private:
 
     std::vector<SeqRecord> records_;
     std::vector<std::uint32_t> freeRecords_;
-    std::vector<Waiting> waiting_;
-    std::vector<Waiting> waitingSwap_;
+    // Waits of the kinds resumed after the update callbacks: one frame, game time,
+    // real time. Due ones are resumed in the order of waits: a list through the
+    // waiting records (waitHead_ to waitTail_), see Engine::linkWait.
+    std::vector<Waiting> nextFrame_;
+    std::vector<Timed> gameTimers_;
+    std::vector<Timed> realTimers_;
+    std::vector<Due> due_;
+    std::uint32_t waitHead_ = kNoRecord, waitTail_ = kNoRecord;
+    bool inResumePass_ = false;
+    std::uint32_t resumeAnchor_ = kNoRecord; // the place of the waits made in this resume
     std::vector<Waiting> endOfFrame_;
     std::vector<Waiting> endOfFrameSwap_;
     std::size_t liveSequences_ = 0;
 
+    std::vector<Handle<GameObject>> moved_;
     std::vector<FrameHook*> hooks_;
     // The hooks of the pass being run: a hook may add or remove hooks while it is called.
     // Kept as a member so that copying it does not allocate every frame.

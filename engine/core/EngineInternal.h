@@ -51,6 +51,10 @@ struct Engine::SeqRecord {
     bool inUse = false;
     bool running = false;
     bool cancelled = false;
+    // Place in the order of waits (see Engine::linkWait).
+    bool linked = false;
+    std::uint32_t prev = kNoRecord, next = kNoRecord;
+    std::uint64_t label = 0;
 };
 
 } // namespace eng

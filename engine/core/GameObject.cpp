@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace eng {
@@ -16,6 +17,26 @@ std::uint64_t nextStamp() {
 
 void Transform::touch() {
     stamp_ = nextStamp();
+    if (watchers_ > 0 && !queued_) {
+        queued_ = true;
+        owner_->engine().noteMoved(*owner_);
+    }
+}
+
+void Transform::countWatchers(int delta) {
+    for (GameObject* g = owner_; g; g = g->parent_) {
+        std::uint32_t& n = g->transform_.watchers_;
+        n = delta > 0 ? n + static_cast<std::uint32_t>(delta)
+                      : n - std::min(n, static_cast<std::uint32_t>(-delta));
+    }
+}
+
+void Transform::addWatcher() {
+    countWatchers(1);
+}
+
+void Transform::removeWatcher() {
+    countWatchers(-1);
 }
 
 std::uint64_t Transform::changeStamp() const {
@@ -102,7 +123,22 @@ void Transform::rotateAround(Vec3 point, Vec3 axis, float degrees) {
 void Transform::setParent(Transform* parent, bool keepWorld) {
     Vec3 p = position();
     Quat q = rotation();
+    GameObject* old = owner_->parent_;
     owner_->engine().reparent(*owner_, parent ? &parent->gameObject() : nullptr);
+    // The watchers and drawables below move with the object from its old ancestors to
+    // its new ones.
+    if (old != owner_->parent_) {
+        const int below = static_cast<int>(watchers_);
+        const int drawables = static_cast<int>(owner_->drawables_);
+        if (old) {
+            old->transform_.countWatchers(-below);
+            old->countDrawable(-drawables);
+        }
+        if (owner_->parent_) {
+            owner_->parent_->transform_.countWatchers(below);
+            owner_->parent_->countDrawable(drawables);
+        }
+    }
     if (keepWorld) {
         setPositionAndRotation(p, q);
     } else {
@@ -171,6 +207,14 @@ void GameObject::setActive(bool active) {
     activeSelf_ = active;
     if (!building_) {
         engine().objectActiveChanged(*this, was);
+    }
+}
+
+void GameObject::countDrawable(int delta) {
+    for (GameObject* g = this; g; g = g->parent_) {
+        std::uint32_t& n = g->drawables_;
+        n = delta > 0 ? n + static_cast<std::uint32_t>(delta)
+                      : n - std::min(n, static_cast<std::uint32_t>(-delta));
     }
 }
 

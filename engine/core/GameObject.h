@@ -70,14 +70,27 @@ public:
     // Bumped on every change of this transform or one of its ancestors'.
     std::uint64_t changeStamp() const;
 
+    // Watching: a system that mirrors objects elsewhere (the physics world) adds a
+    // watcher to each object it mirrors. A change of a transform with a watcher on it
+    // or below it puts the object on the engine's moved list (Engine::takeMoved),
+    // once until the list is taken, so the system looks at what moved, not at all
+    // it mirrors.
+    void addWatcher();
+    void removeWatcher();
+    bool watched() const { return watchers_ > 0; }
+
 private:
     friend class GameObject;
+    friend class Engine;
     void touch();
+    void countWatchers(int delta);
     GameObject* owner_;
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
     std::uint64_t stamp_ = 0;
+    std::uint32_t watchers_ = 0; // on this object and its descendants
+    bool queued_ = false;        // on the moved list
 };
 
 class GameObject : public ObjectBase {
@@ -146,6 +159,11 @@ public:
     bool isDestroyed() const { return destroyed_; }
     std::string describe() const override;
 
+    // Switched-on cameras and mesh renderers on this object and below it, counted by
+    // those components (onEnable/onDisable): the renderer's walks skip subtrees with none.
+    std::uint32_t drawablesBelow() const { return drawables_; }
+    void countDrawable(int delta);
+
     // Used by the engine's factories (scene files, registry). The mask names the
     // overridden callbacks.
     Component& attach(std::unique_ptr<Component> component, std::uint32_t callbacks,
@@ -166,6 +184,7 @@ private:
     bool destroyed_ = false;
     bool destroyQueued_ = false;
     bool building_ = false; // lifecycle held back while a file is being built
+    std::uint32_t drawables_ = 0;
     Transform transform_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;

@@ -55,6 +55,20 @@ void Engine::removeFromParentOrScene(GameObject& go) {
     go.scene_ = nullptr;
 }
 
+void Engine::noteMoved(GameObject& go) {
+    moved_.emplace_back(go);
+}
+
+void Engine::takeMoved(std::vector<Handle<GameObject>>& into) {
+    into.swap(moved_);
+    moved_.clear();
+    for (const Handle<GameObject>& h : into) {
+        if (GameObject* go = h.get()) {
+            go->transform_.queued_ = false;
+        }
+    }
+}
+
 void Engine::reparent(GameObject& go, GameObject* newParent) {
     if (newParent == go.parent_) {
         return;

@@ -14,7 +14,7 @@ float deadZone(float v) {
 }
 } // namespace
 
-float InputState::axis(const std::string& name) const {
+float InputState::axis(std::string_view name) const {
     auto it = axes_.find(name);
     return it == axes_.end() ? 0.0f : it->second;
 }
@@ -37,12 +37,12 @@ void InputState::setPointerButton(bool down) {
 }
 
 void InputState::beginFrame() {
-    touches_ = pendingTouches_;
+    touches_.assign(pendingTouches_.begin(), pendingTouches_.end());
     axes_.swap(pendingAxes_);
     pendingAxes_.clear();
     keys_.swap(pendingKeys_);
     pendingKeys_.clear();
-    std::set<std::string> held = live_;
+    std::set<std::string, std::less<>> held = live_;
     held.insert(keys_.begin(), keys_.end());
     up_.clear();
     std::set_difference(held_.begin(), held_.end(), held.begin(), held.end(),
@@ -100,16 +100,16 @@ int touchCount() {
 Touch getTouch(int index) {
     return Engine::current().input().touch(index);
 }
-float getAxis(const std::string& name) {
+float getAxis(std::string_view name) {
     return Engine::current().input().axis(name);
 }
-bool getKeyDown(const std::string& name) {
+bool getKeyDown(std::string_view name) {
     return Engine::current().input().keyDown(name);
 }
-bool getKey(const std::string& name) {
+bool getKey(std::string_view name) {
     return Engine::current().input().keyHeld(name);
 }
-bool getKeyUp(const std::string& name) {
+bool getKeyUp(std::string_view name) {
     return Engine::current().input().keyUp(name);
 }
 bool getPointerDown() {

@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -83,13 +84,14 @@ public:
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& touch(int index) const { return touches_.at(static_cast<std::size_t>(index)); }
     const std::vector<Touch>& touches() const { return touches_; }
-    float axis(const std::string& name) const;
+    // Names are looked up as views: a literal costs no string of its own per frame.
+    float axis(std::string_view name) const;
     // Went down this frame.
-    bool keyDown(const std::string& name) const { return keys_.count(name) != 0; }
+    bool keyDown(std::string_view name) const { return keys_.find(name) != keys_.end(); }
     // Is down during this frame (including a key that went down and up since the last).
-    bool keyHeld(const std::string& name) const { return held_.count(name) != 0; }
+    bool keyHeld(std::string_view name) const { return held_.find(name) != held_.end(); }
     // Was held in the last frame and is not any more.
-    bool keyUp(const std::string& name) const { return up_.count(name) != 0; }
+    bool keyUp(std::string_view name) const { return up_.find(name) != up_.end(); }
     bool pointerDown() const { return pointer_; }
     bool pointerHeld() const { return pointerHeld_; }
     bool pointerUp() const { return pointerUp_; }
@@ -106,8 +108,8 @@ private:
     void computeDrive();
 
     std::vector<Touch> touches_, pendingTouches_;
-    std::map<std::string, float> axes_, pendingAxes_;
-    std::set<std::string> keys_, pendingKeys_, live_, held_, up_;
+    std::map<std::string, float, std::less<>> axes_, pendingAxes_;
+    std::set<std::string, std::less<>> keys_, pendingKeys_, live_, held_, up_;
     bool pointer_ = false, pendingPointer_ = false;
     bool livePointer_ = false, pointerHeld_ = false, pointerUp_ = false;
     Vec2 pointerPosition_, pendingPointerPosition_;
@@ -122,10 +124,10 @@ namespace Input {
 int touchCount();
 Touch getTouch(int index);
 // "Mouse ScrollWheel", "Mouse X", "Mouse Y"; 0 when nothing moved.
-float getAxis(const std::string& name);
-bool getKeyDown(const std::string& name);
-bool getKey(const std::string& name);
-bool getKeyUp(const std::string& name);
+float getAxis(std::string_view name);
+bool getKeyDown(std::string_view name);
+bool getKey(std::string_view name);
+bool getKeyUp(std::string_view name);
 bool getPointerDown();
 Vec2 pointerPosition();
 DriveAxes drive();

@@ -59,6 +59,15 @@ NetworkReachability DeviceServices::reachability() const {
     if (reachability_) {
         return *reachability_;
     }
+    // Components ask every frame; the routing table is read again at most every
+    // kRouteCheckInterval (a file read each frame was a visible part of a frame).
+    const auto now = std::chrono::steady_clock::now();
+    if (hostChecked_ && now - hostCheckedAt_ < kRouteCheckInterval) {
+        return hostReachability_;
+    }
+    hostChecked_ = true;
+    hostCheckedAt_ = now;
+    hostReachability_ = NetworkReachability::NotReachable;
     // A default route (destination 00000000) in the kernel's routing table.
     std::ifstream routes("/proc/net/route");
     std::string line;
@@ -68,10 +77,11 @@ NetworkReachability DeviceServices::reachability() const {
         std::string iface, dest;
         in >> iface >> dest;
         if (dest == "00000000") {
-            return NetworkReachability::LocalAreaNetwork;
+            hostReachability_ = NetworkReachability::LocalAreaNetwork;
+            break;
         }
     }
-    return NetworkReachability::NotReachable;
+    return hostReachability_;
 }
 
 void DeviceServices::setResolution(int width, int height, bool full) {

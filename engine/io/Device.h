@@ -2,6 +2,7 @@
 // a desktop default and can be overridden by scripts (and by tests).
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -79,6 +80,10 @@ private:
     int nextListener_ = 0;
     std::vector<std::pair<int, std::function<void(bool)>>> appStateListeners_;
     std::optional<NetworkReachability> reachability_;
+    static constexpr std::chrono::seconds kRouteCheckInterval{2};
+    mutable bool hostChecked_ = false;
+    mutable std::chrono::steady_clock::time_point hostCheckedAt_;
+    mutable NetworkReachability hostReachability_ = NetworkReachability::NotReachable;
     int resolutionChanges_ = 0;
     std::optional<double> localBase_; // set local time, as epoch seconds
     double localBaseReal_ = 0;

@@ -14,6 +14,12 @@ void Collider::onEnable() {
     gameObject().engine().physics().colliderEnabled(*this);
 }
 
+void Collider::onFieldWritten() {
+    if (rec_) {
+        rec_->world->colliderChanged(*this);
+    }
+}
+
 void Collider::onDisable() {
     if (rec_) {
         rec_->world->colliderDisabled(*this);

@@ -2,6 +2,9 @@
 // under one, on a child without a body of its own) is part of that body; any
 // other collider is static. Trigger colliders never push: they report the
 // colliders that start overlapping them (onTriggerEnter on their own object).
+// Field writes are picked up at the next step on colliders of awake bodies and
+// through the registry (scene files, scenarios); game code that reshapes a
+// static collider or one on a sleeping body moves it or wakes its body.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -44,6 +47,7 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+    void onFieldWritten() override;
 
 private:
     friend struct detail::RecAccess;

@@ -28,6 +28,12 @@ void PhysicsBody::onDestroy() {
     }
 }
 
+void PhysicsBody::onFieldWritten() {
+    if (rec_) {
+        rec_->world->bodyChanged(*this);
+    }
+}
+
 void PhysicsBody::setKinematic(bool kinematic) {
     isKinematic = kinematic;
     if (rec_) {
@@ -64,6 +70,7 @@ bool PhysicsBody::isSleeping() const {
 void PhysicsBody::wakeUp() {
     if (rec_ && rec_->enabled) {
         rec_->rb->activate(true);
+        rec_->world->bodyChanged(*this); // fields written while it slept apply now
     }
 }
 

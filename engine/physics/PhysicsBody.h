@@ -2,7 +2,10 @@
 // colliders on its object and on children that have no body of their own.
 //
 // Fields may be written at any time (scene files, game code, scenarios); the
-// world picks the change up at its next step. setKinematic applies at once.
+// world picks the change up at its next step. A sleeping body is not looked at
+// each step: game code that writes a field of a body that may be asleep calls
+// wakeUp() (writes through the registry, scene files and scenarios, need not).
+// setKinematic applies at once.
 // Moving the object through its transform teleports the body; after every
 // step the body's pose is written back to the transform.
 #pragma once
@@ -49,6 +52,7 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+    void onFieldWritten() override;
     void onDestroy() override;
 
 private:

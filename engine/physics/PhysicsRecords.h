@@ -2,6 +2,7 @@
 // colliders, which Bullet's user pointers point at. Not for game code.
 #pragma once
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Collider.h"
@@ -29,6 +30,7 @@ struct Owner {
 struct ColliderRec : Owner {
     ColliderRec() : Owner(Kind::Collider) {}
     Handle<Collider> collider;
+    Handle<GameObject> owner; // the collider's object, which carries a watcher for it
     PhysicsWorld* world = nullptr;
     std::uint64_t key = 0; // slot and generation: identifies the collider in contact pairs
     std::size_t index = 0; // in Impl::colliders
@@ -44,12 +46,25 @@ struct ColliderRec : Owner {
     std::unique_ptr<btCollisionShape> btShape;
     std::unique_ptr<btCollisionObject> object; // static solids and all triggers
     bool warnedHull = false;
+    bool queued = false; // on the list of colliders the next sync looks at
+};
+
+// Bullet tells a body's motion state its new pose after each step in which the
+// body was simulated (awake and dynamic): that is how the world learns which
+// poses to write back without visiting every body.
+struct BodyMotion : btMotionState {
+    BodyRec* rec = nullptr;
+    std::vector<BodyRec*>* moving = nullptr; // the world's list of bodies simulated this step
+    void getWorldTransform(btTransform& pose) const override;
+    void setWorldTransform(const btTransform& pose) override;
 };
 
 struct BodyRec : Owner {
     BodyRec() : Owner(Kind::Body) {}
     Handle<PhysicsBody> body;
+    Handle<GameObject> object; // the body's object, which carries a watcher while enabled
     PhysicsWorld* world = nullptr;
+    BodyMotion motion;
     std::unique_ptr<btRigidBody> rb;
     std::unique_ptr<btCompoundShape> compound;
     btEmptyShape empty;
@@ -58,9 +73,13 @@ struct BodyRec : Owner {
     std::size_t index = 0; // in Impl::bodies while enabled
     bool enabled = false;
     bool inWorld = false;
-    bool dirty = true; // shape to rebuild; out of the Bullet world until then
-    bool awake = false;
+    bool dirty = true;    // shape to rebuild; out of the Bullet world until then
+    bool awake = false;   // written back in the last step
+    bool queued = false;  // on the list of bodies the next sync looks at
+    bool rebuild = false; // on the list of bodies to rebuild
+    bool nested = false;  // on the list of bodies below another object (depth > 0)
     int depth = 0;
+    std::uint64_t movedAt = 0; // the world's step count when Bullet last moved it
     // As applied:
     float mass = 1;
     bool kinematic = false;

@@ -2,7 +2,8 @@
 // seconds run as the engine's fixed steps, after the fixed-update callbacks;
 // no step runs while the time scale is 0. Each step:
 //   1. sync: bodies and colliders switched on or off, fields written, objects
-//      moved through their transforms since the last step are brought over;
+//      moved through their transforms since the last step are brought over
+//      (what changed is known from work lists, not by visiting everything);
 //   2. the Bullet step;
 //   3. body poses are written back to the transforms;
 //   4. contacts that started in this step are reported: trigger-enter on the
@@ -24,7 +25,12 @@ class btDiscreteDynamicsWorld;
 namespace eng {
 
 class Collider;
+class GameObject;
 class PhysicsBody;
+namespace detail {
+struct BodyRec;
+struct ColliderRec;
+} // namespace detail
 
 class PhysicsWorld : public FrameHook {
 public:
@@ -55,11 +61,22 @@ public:
     void bodyKinematicChanged(PhysicsBody& body);
     void colliderEnabled(Collider& collider);
     void colliderDisabled(Collider& collider);
+    // A field was written (through the registry, or before waking a body): the
+    // next step compares it with what Bullet has.
+    void bodyChanged(PhysicsBody& body);
+    void colliderChanged(Collider& collider);
 
     // Bullet's side; defined in PhysicsWorld.cpp only.
     struct Impl;
 
 private:
+    void claimColliders(GameObject& go, bool top);
+    void dropBodyRecord(detail::BodyRec& b);
+    void dropColliderRecord(detail::ColliderRec& c);
+    void checkCollider(detail::ColliderRec& c);
+    void checkBodyFields(detail::BodyRec& b);
+    void writeBack();
+
     Engine& engine_;
     Vec3 gravity_{0, -9.81f, 0};
     std::uint64_t steps_ = 0;

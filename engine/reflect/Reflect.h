@@ -381,6 +381,9 @@ TypeBuilder<T>& TypeBuilder<T>::field(const std::string& name, F T::*member) {
     f.expected = Codec<F>::expected();
     f.read = [member](void* obj, const Json& v, LoadContext& ctx, const std::string& ptr) {
         Codec<F>::read(static_cast<T*>(obj)->*member, v, ctx, ptr);
+        if constexpr (std::is_base_of_v<Component, T>) {
+            static_cast<T*>(obj)->onFieldWritten();
+        }
     };
     f.write = [member](const void* obj) {
         return Codec<F>::write(static_cast<const T*>(obj)->*member);

@@ -98,10 +98,12 @@ Mat4 Camera::calculateObliqueMatrix(Vec4 clipPlane) const {
 
 void Camera::onEnable() {
     gameObject().engine().cameras().add(*this);
+    gameObject().countDrawable(1);
 }
 
 void Camera::onDisable() {
     gameObject().engine().cameras().remove(*this);
+    gameObject().countDrawable(-1);
 }
 
 void CameraList::add(Camera& camera) {

@@ -1,5 +1,6 @@
 #include "engine/render/Render.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/render/RenderCodecs.h"
 
 #include <algorithm>
@@ -73,6 +74,14 @@ Vec2 Material::textureOffset(const std::string& name) const {
         }
     }
     return {};
+}
+
+void MeshRenderer::onEnable() {
+    gameObject().countDrawable(1);
+}
+
+void MeshRenderer::onDisable() {
+    gameObject().countDrawable(-1);
 }
 
 Material& MeshRenderer::material() {

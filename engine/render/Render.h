@@ -61,6 +61,8 @@ public:
     std::vector<Material> materials;
     // The first material (created when there is none).
     Material& material();
+    void onEnable() override;
+    void onDisable() override;
 };
 
 // The sky a camera clears to when its clear flags say sky box, instead of the

@@ -3,18 +3,73 @@
 #include "engine/core/Engine.h"
 #include "engine/io/Device.h"
 #include "engine/render/Render.h"
+#include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <typeinfo>
+#include <unordered_map>
 
 namespace eng {
+
+namespace {
+// dynamic_cast<T*> with its answer kept per dynamic type: the frame's walks ask it of
+// every component of every active object, and a cast that fails compares type names.
+// A small table indexed by the type's address answers most asks; the map behind it
+// keeps every answer. Main thread only, as the frame is.
+template <class T> T* castByType(Component* c) {
+    struct Slot {
+        const std::type_info* type = nullptr;
+        bool is = false;
+    };
+    static Slot recent[64];
+    static std::unordered_map<const std::type_info*, bool> known;
+    const std::type_info* type = &typeid(*c);
+    Slot& slot = recent[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 63];
+    if (slot.type != type) {
+        auto [it, fresh] = known.try_emplace(type, false);
+        if (fresh) {
+            it->second = dynamic_cast<T*>(c) != nullptr;
+        }
+        slot = {type, it->second};
+    }
+    return slot.is ? static_cast<T*>(c) : nullptr;
+}
+
+// Visits the active objects in hierarchy order (persistent objects last), as
+// Engine::forEachActive does, leaving out the subtrees without a switched-on camera or
+// mesh renderer.
+template <class Fn> void walkDrawables(GameObject& go, Fn& fn) {
+    if (!go.activeSelf() || go.isDestroyed() || go.drawablesBelow() == 0) {
+        return;
+    }
+    fn(go);
+    for (std::size_t i = 0; i < go.children().size(); ++i) {
+        walkDrawables(*go.children()[i], fn);
+    }
+}
+
+template <class Fn> void forEachDrawable(Engine& engine, Fn fn) {
+    for (Scene* s : {&engine.activeScene(), &engine.persistentScene()}) {
+        for (std::size_t i = 0; i < s->roots().size(); ++i) {
+            walkDrawables(*s->roots()[i], fn);
+        }
+    }
+}
+} // namespace
 
 void Renderer::drawFrame(Engine& engine) {
     // A copy: drawing may switch cameras on or off.
     frameCameras_ = engine.cameras().cameras();
     std::erase_if(frameCameras_, [](const Handle<Camera>& h) { return !h; });
-    std::stable_sort(
-        frameCameras_.begin(), frameCameras_.end(),
-        [](const Handle<Camera>& a, const Handle<Camera>& b) { return a->depth < b->depth; });
+    // By depth, list order among equals: an insertion sort is stable and, unlike
+    // std::stable_sort, needs no buffer (a frame allocates nothing); cameras are few.
+    for (std::size_t i = 1; i < frameCameras_.size(); ++i) {
+        for (std::size_t j = i; j > 0 && frameCameras_[j]->depth < frameCameras_[j - 1]->depth;
+             --j) {
+            std::swap(frameCameras_[j], frameCameras_[j - 1]);
+        }
+    }
     for (const auto& h : frameCameras_) {
         // An earlier camera's draw may have switched a later one off.
         if (Camera* cam = h.get(); cam && cam->isActiveAndEnabled()) {
@@ -34,17 +89,16 @@ void HeadlessRenderer::renderCamera(Camera& camera) {
         Camera* camera;
         std::vector<Handle<GameObject>>* out;
     } walk{&camera, &candidates};
-    engine.forEachActive([&walk](GameObject& go) {
+    forEachDrawable(engine, [&walk](GameObject& go) {
         if (walk.camera->drawsLayer(go.layer())) {
             for (const auto& c : go.components()) {
-                auto* r = dynamic_cast<MeshRenderer*>(c.get());
+                auto* r = castByType<MeshRenderer>(c.get());
                 if (r && r->handlesValid() && r->enabled()) {
                     walk.out->emplace_back(&go);
                     break;
                 }
             }
         }
-        return false;
     });
 
     Handle<Camera> self(&camera);

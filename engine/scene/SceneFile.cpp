@@ -3,6 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
 
+#include <cstdio>
+#include <string_view>
 #include <unordered_map>
 
 namespace eng::SceneFile {
@@ -12,14 +14,46 @@ namespace {
 const char* const kObjectKeys[] = {"name",     "tag",   "layer",      "active",  "position",
                                    "rotation", "scale", "components", "children"};
 
+// The JSON pointer of the value being read, kept in one buffer that grows and
+// shrinks with the walk: a value's pointer costs no string of its own.
+class Pointer {
+public:
+    const std::string& str() const { return text_; }
+    // Adds "/token" (or "/index") for the life of the returned guard.
+    class Guard {
+    public:
+        Guard(Pointer& p, std::string_view token) : p_(p), size_(p.text_.size()) {
+            p.text_ += '/';
+            p.text_ += token;
+        }
+        Guard(Pointer& p, std::string_view token, std::size_t index) : Guard(p, token) {
+            char digits[24];
+            const int n = std::snprintf(digits, sizeof digits, "/%zu", index);
+            p.text_.append(digits, static_cast<std::size_t>(n));
+        }
+        ~Guard() { p_.text_.resize(size_); }
+        Guard(const Guard&) = delete;
+        Guard& operator=(const Guard&) = delete;
+
+    private:
+        Pointer& p_;
+        std::size_t size_;
+    };
+
+private:
+    std::string text_;
+};
+
 struct Builder {
     Engine& engine;
     LoadContext& ctx;
     // Every root as soon as it exists, so that a failure half-way through an object
     // still discards what was built of it.
     std::vector<GameObject*>& roots;
+    Pointer at;
 
-    GameObject& object(const Json& j, GameObject* parent, const std::string& ptr) {
+    GameObject& object(const Json& j, GameObject* parent) {
+        const std::string& ptr = at.str();
         if (!j.is_object()) {
             ctx.fail(ptr, "an object {\"name\": ...}", j);
         }
@@ -45,30 +79,36 @@ struct Builder {
         }
         if (j.contains("tag")) {
             std::string tag;
-            Codec<std::string>::read(tag, j["tag"], ctx, ptr + "/tag");
+            Pointer::Guard g(at, "tag");
+            Codec<std::string>::read(tag, j["tag"], ctx, at.str());
             go.setTag(tag);
         }
         if (j.contains("layer")) {
             int layer = 0;
-            Codec<int>::read(layer, j["layer"], ctx, ptr + "/layer");
+            Pointer::Guard g(at, "layer");
+            Codec<int>::read(layer, j["layer"], ctx, at.str());
             go.setLayer(layer);
         }
         if (j.contains("active")) {
             bool active = true;
-            Codec<bool>::read(active, j["active"], ctx, ptr + "/active");
+            Pointer::Guard g(at, "active");
+            Codec<bool>::read(active, j["active"], ctx, at.str());
             go.setActive(active);
         }
         Vec3 v;
         if (j.contains("position")) {
-            Codec<Vec3>::read(v, j["position"], ctx, ptr + "/position");
+            Pointer::Guard g(at, "position");
+            Codec<Vec3>::read(v, j["position"], ctx, at.str());
             go.transform().setLocalPosition(v);
         }
         if (j.contains("rotation")) {
-            Codec<Vec3>::read(v, j["rotation"], ctx, ptr + "/rotation");
+            Pointer::Guard g(at, "rotation");
+            Codec<Vec3>::read(v, j["rotation"], ctx, at.str());
             go.transform().setLocalRotation(Quat::euler(v));
         }
         if (j.contains("scale")) {
-            Codec<Vec3>::read(v, j["scale"], ctx, ptr + "/scale");
+            Pointer::Guard g(at, "scale");
+            Codec<Vec3>::read(v, j["scale"], ctx, at.str());
             go.transform().setLocalScale(v);
         }
         if (j.contains("components")) {
@@ -77,7 +117,8 @@ struct Builder {
                 ctx.fail(ptr + "/components", "a list of components", cs);
             }
             for (std::size_t i = 0; i < cs.size(); ++i) {
-                component(go, cs[i], ptr + "/components/" + std::to_string(i));
+                Pointer::Guard g(at, "components", i);
+                component(go, cs[i]);
             }
         }
         if (j.contains("children")) {
@@ -86,13 +127,15 @@ struct Builder {
                 ctx.fail(ptr + "/children", "a list of objects", ch);
             }
             for (std::size_t i = 0; i < ch.size(); ++i) {
-                object(ch[i], &go, ptr + "/children/" + std::to_string(i));
+                Pointer::Guard g(at, "children", i);
+                object(ch[i], &go);
             }
         }
         return go;
     }
 
-    void component(GameObject& go, const Json& j, const std::string& ptr) {
+    void component(GameObject& go, const Json& j) {
+        const std::string& ptr = at.str();
         if (!j.is_object()) {
             ctx.fail(ptr, "a component {\"type\": ...}", j);
         }
@@ -114,7 +157,8 @@ struct Builder {
             if (it.key() == "enabled" && !info->field("enabled")) {
                 // Authored switched off: the component wakes with its object but does not run.
                 bool enabled = true;
-                Codec<bool>::read(enabled, it.value(), ctx, ptr + "/enabled");
+                Pointer::Guard g(at, "enabled");
+                Codec<bool>::read(enabled, it.value(), ctx, at.str());
                 c.setEnabled(enabled);
                 continue;
             }
@@ -123,7 +167,8 @@ struct Builder {
                 ctx.fail(ptr + "/" + it.key(),
                          "a field of " + type + " (unknown field \"" + it.key() + "\")");
             }
-            f->read(self, it.value(), ctx, ptr + "/" + it.key());
+            Pointer::Guard g(at, it.key());
+            f->read(self, it.value(), ctx, at.str());
         }
     }
 };
@@ -166,7 +211,7 @@ std::vector<GameObject*> build(Engine& engine, const nlohmann::json& doc, const 
         // A prefab may refer to objects of the scene it is placed in.
         return kind == Kind::Prefab ? engine.findByPath(path) : nullptr;
     };
-    Builder b{engine, ctx, roots};
+    Builder b{engine, ctx, roots, {}};
     try {
         if (!doc.is_object()) {
             ctx.fail("",
@@ -191,10 +236,12 @@ std::vector<GameObject*> build(Engine& engine, const nlohmann::json& doc, const 
                 ctx.fail("/objects", "a list of objects", objs);
             }
             for (std::size_t i = 0; i < objs.size(); ++i) {
-                b.object(objs[i], nullptr, "/objects/" + std::to_string(i));
+                Pointer::Guard g(b.at, "objects", i);
+                b.object(objs[i], nullptr);
             }
         } else {
-            b.object(doc["object"], nullptr, "/object");
+            Pointer::Guard g(b.at, "object");
+            b.object(doc["object"], nullptr);
         }
         for (GameObject* root : roots) {
             index[root->name()].push_back(root);

@@ -73,6 +73,7 @@ void Engine::finishRecord(std::uint32_t id) {
     if (!r.inUse) {
         return;
     }
+    unlinkWait(id);
     if (Component* owner = r.owner.get()) {
         std::erase(owner->sequences_, id);
     } else if (r.ownerRaw && r.ownerRaw->handlesValid()) {
@@ -107,6 +108,11 @@ void Engine::stopSequences(Component& owner) {
                   [&](std::uint32_t id) { return !records_[id].inUse || !records_[id].running; });
 }
 
+namespace {
+// Heap order for timed waits: the earliest wake (then the earliest begun) on top.
+constexpr auto laterWake = [](const auto& a, const auto& b) { return a.wakeAt > b.wakeAt; };
+} // namespace
+
 void Engine::suspendSequence(std::uint32_t id, WaitKind kind, double seconds) {
     SeqRecord& r = records_[id];
     r.kind = kind;
@@ -128,50 +134,142 @@ void Engine::suspendSequence(std::uint32_t id, WaitKind kind, double seconds) {
     Waiting w{id, r.generation};
     if (kind == WaitKind::EndOfFrame) {
         endOfFrame_.push_back(w);
+        return;
+    }
+    linkWait(id);
+    if (kind == WaitKind::NextFrame) {
+        nextFrame_.push_back(w);
     } else {
-        waiting_.push_back(w);
+        std::vector<Timed>& heap = kind == WaitKind::GameTime ? gameTimers_ : realTimers_;
+        heap.push_back(Timed{r.wakeAt, w});
+        std::push_heap(heap.begin(), heap.end(), laterWake);
     }
 }
 
-void Engine::resumeDue(std::vector<Waiting>& queue, bool endOfFrame) {
-    if (queue.empty()) {
+// The order of waits is the order one list of them would have, rebuilt in each
+// pass: a wait made while a sequence is resumed takes that sequence's place (in
+// the order made), any other wait goes to the end. Places are labels, so that
+// due waits sort by them; a label between two neighbours halves their gap, and
+// when no gap is left every label is given out again (rare: it takes dozens of
+// waits made at one place in a row).
+void Engine::linkWait(std::uint32_t id) {
+    constexpr std::uint64_t kSpacing = std::uint64_t{1} << 32;
+    SeqRecord& r = records_[id];
+    const std::uint32_t after = inResumePass_ ? resumeAnchor_ : waitTail_;
+    const std::uint32_t before = after == kNoRecord ? waitHead_ : records_[after].next;
+    const std::uint64_t low = after == kNoRecord ? 0 : records_[after].label;
+    if (before == kNoRecord) {
+        if (low > UINT64_MAX - kSpacing) {
+            relabelWaits();
+            return linkWait(id);
+        }
+        r.label = low + kSpacing;
+    } else {
+        const std::uint64_t high = records_[before].label;
+        if (high - low < 2) {
+            relabelWaits();
+            return linkWait(id);
+        }
+        r.label = low + (high - low) / 2;
+    }
+    r.prev = after;
+    r.next = before;
+    r.linked = true;
+    (after == kNoRecord ? waitHead_ : records_[after].next) = id;
+    (before == kNoRecord ? waitTail_ : records_[before].prev) = id;
+    if (inResumePass_) {
+        resumeAnchor_ = id;
+    }
+}
+
+void Engine::unlinkWait(std::uint32_t id) {
+    SeqRecord& r = records_[id];
+    if (!r.linked) {
         return;
     }
-    std::vector<Waiting>& swap = endOfFrame ? endOfFrameSwap_ : waitingSwap_;
-    swap.clear();
-    std::swap(queue, swap);
-    // `swap` holds the waits present when this pass began; waits made during
-    // the pass land in `queue` and are looked at next time.
-    for (std::size_t i = 0; i < swap.size(); ++i) {
-        Waiting w = swap[i];
-        SeqRecord& r = records_[w.record];
-        if (!r.inUse || r.generation != w.generation || r.cancelled) {
-            continue;
-        }
-        bool due = false;
-        switch (r.kind) {
-        case WaitKind::NextFrame:
-            due = clock_.frameCount > r.suspendFrame;
-            break;
-        case WaitKind::GameTime:
-            due = clock_.time + kTimeEpsilon >= r.wakeAt;
-            break;
-        case WaitKind::RealTime:
-            due = clock_.realTime + kTimeEpsilon >= r.wakeAt;
-            break;
-        case WaitKind::EndOfFrame:
-            due = true;
-            break;
-        case WaitKind::None:
-            break;
-        }
-        if (due) {
-            resume(w.record);
-        } else {
-            queue.push_back(w);
+    if (resumeAnchor_ == id) {
+        resumeAnchor_ = r.prev;
+    }
+    (r.prev == kNoRecord ? waitHead_ : records_[r.prev].next) = r.next;
+    (r.next == kNoRecord ? waitTail_ : records_[r.next].prev) = r.prev;
+    r.prev = r.next = kNoRecord;
+    r.linked = false;
+}
+
+void Engine::relabelWaits() {
+    constexpr std::uint64_t kSpacing = std::uint64_t{1} << 32;
+    std::uint64_t label = 0;
+    for (std::uint32_t id = waitHead_; id != kNoRecord; id = records_[id].next) {
+        label += kSpacing;
+        records_[id].label = label;
+    }
+}
+
+// Moves the waits on `heap` that are over at `now` to due_ (dropping those of
+// sequences that ended meanwhile).
+void Engine::takeDueTimers(std::vector<Timed>& heap, double now) {
+    while (!heap.empty() && now + kTimeEpsilon >= heap.front().wakeAt) {
+        std::pop_heap(heap.begin(), heap.end(), laterWake);
+        const Waiting w = heap.back().wait;
+        heap.pop_back();
+        const SeqRecord& r = records_[w.record];
+        if (r.generation == w.generation && r.linked) {
+            due_.push_back(Due{r.label, w});
         }
     }
-    swap.clear();
+}
+
+// The waits over at this point of the frame, resumed in the order of waits.
+// Waits made while resuming are looked at in the next frame.
+void Engine::resumeDue() {
+    due_.clear();
+    std::erase_if(nextFrame_, [&](const Waiting& w) {
+        const SeqRecord& r = records_[w.record];
+        if (r.generation != w.generation || !r.linked) {
+            return true; // ended or cancelled meanwhile
+        }
+        if (clock_.frameCount > r.suspendFrame) {
+            due_.push_back(Due{r.label, w});
+            return true;
+        }
+        return false;
+    });
+    takeDueTimers(gameTimers_, clock_.time);
+    takeDueTimers(realTimers_, clock_.realTime);
+    if (due_.empty()) {
+        return;
+    }
+    std::sort(due_.begin(), due_.end(),
+              [](const Due& a, const Due& b) { return a.order < b.order; });
+    inResumePass_ = true;
+    for (const Due& d : due_) {
+        SeqRecord& r = records_[d.wait.record];
+        if (r.inUse && r.generation == d.wait.generation && !r.cancelled && r.linked) {
+            resumeAnchor_ = r.prev;
+            unlinkWait(d.wait.record);
+            resume(d.wait.record);
+        }
+    }
+    inResumePass_ = false;
+    resumeAnchor_ = kNoRecord;
+    due_.clear();
+}
+
+void Engine::resumeEndOfFrame() {
+    if (endOfFrame_.empty()) {
+        return;
+    }
+    endOfFrameSwap_.clear();
+    std::swap(endOfFrame_, endOfFrameSwap_);
+    // The waits present when this pass began; waits made during the pass land in
+    // endOfFrame_ and are looked at next time.
+    for (const Waiting& w : endOfFrameSwap_) {
+        const SeqRecord& r = records_[w.record];
+        if (r.inUse && r.generation == w.generation && !r.cancelled) {
+            resume(w.record);
+        }
+    }
+    endOfFrameSwap_.clear();
 }
 
 std::size_t Engine::runningSequenceCount() const {

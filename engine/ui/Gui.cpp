@@ -2,26 +2,52 @@
 
 #include "engine/core/Engine.h"
 
-namespace eng::Gui {
+namespace eng {
+
+void GuiRecorder::beginPass() {
+    for (std::size_t i = 0; i < used_; ++i) {
+        slots_[i].texture = nullptr; // the last pass's pictures are not held on to
+    }
+    used_ = 0;
+}
+
+GuiCommand& GuiRecorder::add(GuiCommand::Kind kind) {
+    if (used_ == slots_.size()) {
+        slots_.emplace_back();
+    }
+    GuiCommand& c = slots_[used_++];
+    c.kind = kind;
+    c.text.clear();
+    c.fontSize = 0;
+    c.align = GuiStyle::Align::UpperLeft;
+    c.texture = nullptr;
+    return c;
+}
+
+namespace Gui {
 
 void drawRect(Rect rect, Color color) {
-    Engine::current().gui().add(
-        {GuiCommand::Kind::Rect, rect, color, {}, 0, GuiStyle::Align::UpperLeft, nullptr});
+    GuiCommand& c = Engine::current().gui().add(GuiCommand::Kind::Rect);
+    c.rect = rect;
+    c.color = color;
 }
 
 void drawTexture(Rect rect, TextureRef texture) {
-    Engine::current().gui().add({GuiCommand::Kind::Texture,
-                                 rect,
-                                 Color{1, 1, 1, 1},
-                                 {},
-                                 0,
-                                 GuiStyle::Align::UpperLeft,
-                                 std::move(texture)});
+    GuiCommand& c = Engine::current().gui().add(GuiCommand::Kind::Texture);
+    c.rect = rect;
+    c.color = Color{1, 1, 1, 1};
+    c.texture = std::move(texture);
 }
 
-void label(Rect rect, const std::string& text, const GuiStyle& style) {
-    Engine::current().gui().add(
-        {GuiCommand::Kind::Label, rect, style.color, text, style.fontSize, style.align, nullptr});
+void label(Rect rect, std::string_view text, const GuiStyle& style) {
+    GuiCommand& c = Engine::current().gui().add(GuiCommand::Kind::Label);
+    c.rect = rect;
+    c.color = style.color;
+    c.text.assign(text);
+    c.fontSize = style.fontSize;
+    c.align = style.align;
 }
 
-} // namespace eng::Gui
+} // namespace Gui
+
+} // namespace eng

@@ -6,7 +6,9 @@
 #include "engine/math/Math.h"
 #include "engine/scene/Asset.h"
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -27,20 +29,24 @@ struct GuiCommand {
     TextureRef texture;
 };
 
+// Keeps the commands of the current pass. A pass reuses the slots (and the text
+// buffers) of the last one, so a steady GUI pass allocates nothing.
 class GuiRecorder {
 public:
-    void beginPass() { commands_.clear(); }
-    void add(GuiCommand c) { commands_.push_back(std::move(c)); }
-    const std::vector<GuiCommand>& commands() const { return commands_; }
+    void beginPass();
+    // A slot for the next command, with its text cleared.
+    GuiCommand& add(GuiCommand::Kind kind);
+    std::span<const GuiCommand> commands() const { return {slots_.data(), used_}; }
 
 private:
-    std::vector<GuiCommand> commands_;
+    std::vector<GuiCommand> slots_;
+    std::size_t used_ = 0;
 };
 
 namespace Gui {
 // A filled rectangle in screen pixels (origin top-left).
 void drawRect(Rect rect, Color color);
-void label(Rect rect, const std::string& text, const GuiStyle& style);
+void label(Rect rect, std::string_view text, const GuiStyle& style);
 // A texture stretched over a rectangle in screen pixels.
 void drawTexture(Rect rect, TextureRef texture);
 } // namespace Gui

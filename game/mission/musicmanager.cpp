@@ -30,9 +30,10 @@ void musicmanager::start() {
 }
 
 void musicmanager::changeTrack() {
-    musics[static_cast<std::size_t>(trackNo)]->setActive(false);
+    // at(): a track number outside the list is an error the caller hears of.
+    musics.at(static_cast<std::size_t>(trackNo))->setActive(false);
     trackNo = trackNo + 1 == static_cast<int>(musics.size()) ? 0 : trackNo + 1;
-    auto& next = musics[static_cast<std::size_t>(trackNo)];
+    auto& next = musics.at(static_cast<std::size_t>(trackNo));
     next->setActive(true);
     // Switching a track on starts it, as an audio source that plays when woken.
     if (auto* source = next->getComponent<eng::AudioSource>()) {

@@ -29,10 +29,13 @@ void FPSDisplay::onGui() {
     style.color = {1, 1, 1, 1};
     fps = 1.0f / deltaTime;
     const float msec = deltaTime * 1000.0f;
-    char text[64];
-    std::snprintf(text, sizeof text, "%.1f ms (%.0f fps)", static_cast<double>(msec),
-                  static_cast<double>(fps));
-    eng::Gui::label(rect, text, style);
+    if (msec != shownMsec_ || !(fps == shownFps_)) {
+        shownMsec_ = msec;
+        shownFps_ = fps;
+        std::snprintf(text_, sizeof text_, "%.1f ms (%.0f fps)", static_cast<double>(msec),
+                      static_cast<double>(fps));
+    }
+    eng::Gui::label(rect, text_, style);
 }
 
 void FPSDisplay::registerType(eng::TypeRegistry& r) {

@@ -26,6 +26,13 @@ public:
     void awake() override;
     void update() override;
     void onGui() override;
+
+private:
+    // The readout as last formatted from these values: it is formatted again only
+    // when they change (a steady frame rate costs no formatting).
+    char text_[64] = "";
+    float shownMsec_ = -1;
+    float shownFps_ = -1;
 };
 
 } // namespace hauler::services

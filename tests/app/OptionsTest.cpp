@@ -15,9 +15,10 @@ std::optional<Options> parse(std::vector<std::string> args, std::string& error) 
 
 TEST(OptionsTest, EveryOptionLands) {
     std::string error;
-    auto o = parse({"--headless", "--content", "c", "--data-dir", "d", "--dt", "0.25", "--seed",
-                    "42", "--scenario", "s.scn", "--run", "3.5", "--autoplay"},
-                   error);
+    auto o =
+        parse({"--headless", "--content", "c", "--data-dir", "d", "--dt", "0.25", "--seed", "42",
+               "--scenario", "s.scn", "--run", "3.5", "--autoplay", "--scene", "playarea 2"},
+              error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
     EXPECT_TRUE(o->autoplay);
@@ -28,6 +29,7 @@ TEST(OptionsTest, EveryOptionLands) {
     EXPECT_EQ(o->seed, 42u);
     EXPECT_EQ(o->scenario, std::filesystem::path("s.scn"));
     EXPECT_EQ(o->runSeconds, 3.5);
+    EXPECT_EQ(o->scene, "playarea 2");
 }
 
 TEST(OptionsTest, WindowOptionsLand) {
@@ -58,6 +60,7 @@ TEST(OptionsTest, DefaultsWhenNothingIsGiven) {
     EXPECT_EQ(o->seed, 0u);
     EXPECT_FALSE(o->scenario);
     EXPECT_FALSE(o->runSeconds);
+    EXPECT_FALSE(o->scene);
     EXPECT_EQ(o->dataDir, app::defaultDataDir());
 }
 
@@ -111,6 +114,8 @@ TEST(OptionsTest, BadCommandLinesSayWhatWasExpected) {
         {{"--seed"}, "--seed needs a number"},
         {{"--scenario"}, "--scenario needs a script file"},
         {{"--run"}, "--run needs a number of seconds"},
+        {{"--scene"}, "--scene needs a scene name"},
+        {{"--scene", ""}, "--scene expects the name of a scene, got \"\""},
         {{"--dt", "0"}, "--dt expects seconds per frame from 0.000001 to 1, got \"0\""},
         {{"--dt", "1.5"}, "--dt expects seconds per frame from 0.000001 to 1, got \"1.5\""},
         {{"--dt", "nan"}, "--dt expects seconds per frame from 0.000001 to 1, got \"nan\""},

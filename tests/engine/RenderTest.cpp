@@ -194,6 +194,44 @@ TEST_F(RenderTest, CameraDrawsOnlyLayersInItsMaskAndEnabledRenderersOnActiveObje
     EXPECT_EQ(headless().lastDraw(cam)->frame, engine().clock().frameCount);
 }
 
+// The renderer's walks leave out subtrees without a switched-on camera or renderer:
+// what is drawn stays right as renderers move between parents, are switched on and
+// off, and are destroyed, and as a camera moves under another object.
+TEST_F(RenderTest, WhatIsDrawnFollowsRenderersMovedSwitchedAndDestroyed) {
+    Camera& cam = camera("Cam");
+    GameObject& left = engine().createObject("Left");
+    GameObject& right = engine().createObject("Right");
+    GameObject& a = drawable("A");
+    a.transform().setParent(&left.transform());
+    GameObject& b = drawable("B");
+    b.transform().setParent(&left.transform());
+    engine().runFrame();
+    EXPECT_EQ(drawn(cam), (Names{"A", "B"}));
+
+    a.transform().setParent(&right.transform()); // now after B in hierarchy order
+    engine().runFrame();
+    EXPECT_EQ(drawn(cam), (Names{"B", "A"}));
+
+    left.setActive(false);
+    engine().runFrame();
+    EXPECT_EQ(drawn(cam), (Names{"A"}));
+    left.setActive(true);
+    b.getComponent<eng::MeshRenderer>()->setEnabled(false);
+    engine().runFrame();
+    EXPECT_EQ(drawn(cam), (Names{"A"}));
+    b.getComponent<eng::MeshRenderer>()->setEnabled(true);
+    engine().runFrame();
+    EXPECT_EQ(drawn(cam), (Names{"B", "A"}));
+
+    engine().destroyImmediate(a);
+    GameObject& c = drawable("C");
+    c.transform().setParent(&right.transform());
+    cam.gameObject().transform().setParent(&left.transform());
+    engine().runFrame();
+    EXPECT_EQ(drawn(cam), (Names{"B", "C"}));
+    EXPECT_EQ(headless().lastDraw(cam)->frame, engine().clock().frameCount) << "still drawn";
+}
+
 TEST_F(RenderTest, FrameDrawsEnabledCamerasByDepthAndRenderDrawsOnRequest) {
     Camera& late = camera("Late");
     late.depth = 5;

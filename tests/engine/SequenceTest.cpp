@@ -79,6 +79,15 @@ public:
         co_await eng::NextFrame();
         throw std::runtime_error("brakes failed");
     }
+    // Starts `count` one-frame sequences from inside its own step, then waits a frame itself.
+    eng::Sequence spawner(int count) {
+        co_await eng::NextFrame();
+        for (int i = 0; i < count; ++i) {
+            startSequence(frames("child" + std::to_string(i), 1));
+        }
+        co_await eng::NextFrame();
+        calls().push_back(at("spawner"));
+    }
     eng::Sequence outer() {
         calls().push_back("outer begin");
         startSequence(frames("inner", 1));
@@ -378,6 +387,29 @@ TEST_F(SequenceTest, AFailingStepIsLoggedAndEndsTheSequence) {
     engine().runFrame();
     EXPECT_TRUE(enginetest::logged("brakes failed"));
     EXPECT_EQ(engine().runningSequenceCount(), 0u);
+}
+
+// Waits that are over in the same frame resume in the order one list of waits
+// would have: a wait made while a sequence resumes takes that sequence's place
+// (in the order made), others go to the end, whatever kind of wait each is.
+TEST_F(SequenceTest, WaitsOverInTheSameFrameResumeInTheOrderOfOneListOfWaits) {
+    Steps& s = steps();
+    s.startSequence(s.gameWait("timer", 0.25f)); // over in frame 3 (dt 0.1)
+    s.startSequence(s.spawner(40));              // 40 children in frame 1, all due in frame 2
+    s.startSequence(s.frames("ticker", 3));
+    s.startSequence(s.realWait("clock", 0.15f)); // over in frame 2
+    for (int i = 0; i < 3; ++i) {
+        engine().runFrame();
+    }
+    Calls want{"timer begin@0", "clock begin@0", "ticker@1"};
+    for (int i = 0; i < 40; ++i) {
+        want.push_back("child" + std::to_string(i) + "@2");
+    }
+    for (const char* later :
+         {"spawner@2", "ticker@2", "clock end@2", "timer end@3", "timer freed", "ticker@3"}) {
+        want.push_back(later);
+    }
+    EXPECT_EQ(calls(), want);
 }
 
 } // namespace

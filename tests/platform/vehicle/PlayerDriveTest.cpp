@@ -42,6 +42,23 @@ TEST_F(PlayerDriveTest, HeldKeysDriveTheTruckAndSpaceHoldsIt) {
     EXPECT_EQ(vehicle::playerInput()->state.throttle, 0) << "the shared controls are untouched";
 }
 
+TEST_F(PlayerDriveTest, AGamepadsTriggerAndStickDriveAndSteer) {
+    makeGround(engine());
+    eng::GameObject& truck = makeTruck(engine(), {0, 0.3f, 0});
+    truck.addComponent<vehicle::PlayerDrive>();
+    auto* controller = truck.getComponent<vehicle::TruckController>();
+    controller->useSteeringWheel = true; // the stick works the on-screen wheel's channel too
+    eng::GamepadState pad;
+    pad.connected = true;
+    pad.rightTrigger = 1;
+    pad.leftX = -0.8f;
+    engine().input().setGamepad(pad);
+    run(3);
+    EXPECT_GT(controller->speed(), 4);
+    EXPECT_NEAR(controller->steering(), -0.8f, 0.05f);
+    EXPECT_LT(truck.transform().position().x, -0.5f);
+}
+
 TEST_F(PlayerDriveTest, AnAutopilotWinsWhileItDrivesAndHandsTheTruckBackToTheKeys) {
     makeGround(engine());
     eng::GameObject& truck = makeTruck(engine(), {0, 0.3f, 0});
