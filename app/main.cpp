@@ -113,7 +113,12 @@ int runWindowed(const app::Options& options) {
     app::Runtime runtime(options);
     eng::Engine& engine = runtime.engine();
     window->attach(engine);
-    for (auto& plugin : frontend::makeUiPlugins(engine)) {
+    // The UI shows the pictures cameras draw into render textures (the minimap); the
+    // plugins go before the window's renderer does (detach clears them first).
+    auto renderTextures = [&window](const eng::RenderTexture& texture) {
+        return window->renderer().colorTexture(texture);
+    };
+    for (auto& plugin : frontend::makeUiPlugins(engine, renderTextures)) {
         window->addPlugin(std::move(plugin));
     }
     // Ads, consent forms, toasts and shares draw over the game's UI.

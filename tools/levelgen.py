@@ -441,7 +441,8 @@ def interface():
         ]),
         obj("CanvasMaterial", children=[obj("SteeringWheel", [{"type": "Image"}]),
                                         obj("Pedals", [{"type": "Image"}])]),
-        # The map: a top-down camera over the truck, drawn in the top-right corner.
+        # The map: a top-down camera over the truck draws into the "Minimap" render
+        # texture, which the framed panel in the top-right corner shows.
         obj("Minimap", [{"type": "Image"}], [minimap_camera()], tag="map"),
         obj("conrolchose", children=[
             button("Steering", "Steering wheel", call("Truck", "TruckController.enablesteering")),
@@ -479,15 +480,14 @@ def interface():
     ])
 
 
-# The map's share of the screen, [x, y, width, height] from the bottom left, under the
-# top-right row of buttons.
-MINIMAP_VIEWPORT = (0.785, 0.46, 0.195, 0.4)
+# The picture the map camera draws (square, as the panel that shows it).
+MINIMAP_TEXTURE = {"name": "Minimap", "width": 256, "height": 256, "depth": 16}
 
 
 def minimap_camera():
     return obj("MinimapCamera", [
         {"type": "Camera", "orthographic": True, "orthographicSize": 45, "depth": 1,
-         "rect": list(MINIMAP_VIEWPORT), "clearFlags": "solidColor",
+         "targetTexture": MINIMAP_TEXTURE, "clearFlags": "solidColor",
          "backgroundColor": list(GRASS) + [1], "nearClipPlane": 1, "farClipPlane": 400,
          "cullingMask": ~(1 << vis.LAYER_UI)},
         {"type": "MinimapCamera", "target": "Truck", "height": 120},
@@ -516,8 +516,6 @@ def panel(name, title_words, buttons, colors):
 def hud_layout():
     """The play scene's interface at 1280 x 720: counter top-left, buttons top-right over
     the map, the driving controls in the bottom corners, the panels centred."""
-    w, h = ui.REFERENCE
-    vx, vy, vw, vh = MINIMAP_VIEWPORT
     r = "Canvas/ROOTUI/"
     rows = [
         ("Canvas", [ui.canvas()]),
@@ -540,9 +538,10 @@ def hud_layout():
             "text": "Steer", "raycastTarget": False}])),
         ("Canvas/CanvasMaterial/Pedals", new("Hint", [fill(), style(26) | {
             "text": "Brake    Gas", "raycastTarget": False}])),
-        # The map's frame: clear over the map camera's corner of the screen.
-        ("Canvas/Minimap", [at((0, 0), (vw * w, vh * h), (vx * w, (1 - vy - vh) * h)),
-                            image((1, 1, 1, 0), raycast=False)]),
+        # The map under the top-right row of buttons: a frame round the map camera's picture.
+        ("Canvas/Minimap", [at((1, 0), (264, 264), (-24, 96)), image(ui.INK, raycast=False)]),
+        ("Canvas/Minimap", new("View", [fill(4), image(raycast=False) | {
+            "texture": MINIMAP_TEXTURE["name"]}])),
         ("Canvas/conrolchose", [fill(), image(ui.SHADE)]),
         ("Canvas/conrolchose", new("Box", [at((0.5, 0.5), (720, 260)), image(ui.PANEL)],
                                    before="Steering")),

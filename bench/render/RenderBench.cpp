@@ -140,7 +140,10 @@ int main(int argc, char** argv) {
     config.contentDir = std::filesystem::temp_directory_path();
     eng::Engine engine(config);
     window->attach(engine);
-    for (auto& plugin : frontend::makeUiPlugins(engine)) {
+    auto renderTextures = [&window](const eng::RenderTexture& texture) {
+        return window->renderer().colorTexture(texture);
+    };
+    for (auto& plugin : frontend::makeUiPlugins(engine, renderTextures)) {
         window->addPlugin(std::move(plugin));
     }
     buildScene(engine, scene == "R1", ui);

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
+#include "engine/render/RenderCodecs.h"
 #include "engine/ui/UiCodecs.h"
 
 namespace eng {
@@ -95,6 +96,7 @@ void SpriteBorder::registerType(TypeRegistry& r) {
 void Image::registerType(TypeRegistry& r) {
     r.component<Image>("Image")
         .field("sprite", &Image::sprite)
+        .field("texture", &Image::texture)
         .field("color", &Image::color)
         .field("border", &Image::border)
         .field("raycastTarget", &Image::raycastTarget);

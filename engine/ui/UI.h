@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/math/Math.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/scene/Asset.h"
 
 #include <string>
@@ -106,6 +107,9 @@ class Image : public Component {
 public:
     static void registerType(TypeRegistry& r);
     TextureRef sprite; // none: a plain rectangle of `color`
+    // What a camera draws into, shown in place of the sprite (the minimap); tinted by
+    // `color`, a plain rectangle of it until a camera has drawn there.
+    RenderTextureRef texture;
     Color color{1, 1, 1, 1};
     SpriteBorder border;
     bool raycastTarget = true;

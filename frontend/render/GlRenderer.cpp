@@ -334,6 +334,11 @@ void GlRenderer::releaseRenderTexture(eng::RenderTexture& rt) {
     targets_.erase(it);
 }
 
+GLuint GlRenderer::colorTexture(const eng::RenderTexture& rt) const {
+    auto it = targets_.find(rt.slot());
+    return it != targets_.end() && it->second.texture.get() == &rt ? it->second.color : 0;
+}
+
 // --- cameras -----------------------------------------------------------------------------
 
 GlRenderer::View GlRenderer::viewOf(eng::Camera& camera) {

@@ -61,6 +61,9 @@ public:
     // Every camera in depth order; without one the screen target is cleared to black.
     void drawFrame(eng::Engine& engine) override;
     void releaseRenderTexture(eng::RenderTexture& texture) override;
+    // The GL colour texture a camera draws into for that render texture; 0 until one has
+    // (the UI shows render textures through this, e.g. the minimap).
+    GLuint colorTexture(const eng::RenderTexture& texture) const;
 
     void resetStats() { stats_ = {}; }
     const RenderStats& stats() const { return stats_; }

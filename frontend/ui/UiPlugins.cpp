@@ -9,10 +9,13 @@
 
 namespace frontend {
 
-std::vector<std::unique_ptr<FramePlugin>> makeUiPlugins(eng::Engine& engine) {
+std::vector<std::unique_ptr<FramePlugin>> makeUiPlugins(eng::Engine& engine,
+                                                        RenderTextureLookup renderTextures) {
     std::vector<std::unique_ptr<FramePlugin>> plugins;
     plugins.push_back(std::make_unique<SdlInput>(engine));
-    plugins.push_back(std::make_unique<UiPlugin>(engine));
+    auto ui = std::make_unique<UiPlugin>(engine);
+    ui->renderer().setRenderTextureLookup(std::move(renderTextures));
+    plugins.push_back(std::move(ui));
     return plugins;
 }
 

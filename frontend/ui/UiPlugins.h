@@ -3,6 +3,7 @@
 // after the 3D pass the UI and the immediate GUI pass are drawn.
 #pragma once
 
+#include "frontend/ui/UiRenderer.h"
 #include "frontend/window/FramePlugin.h"
 
 #include <memory>
@@ -14,7 +15,9 @@ class Engine;
 
 namespace frontend {
 
-// Input first, then UI drawing; add them to the window in this order.
-std::vector<std::unique_ptr<FramePlugin>> makeUiPlugins(eng::Engine& engine);
+// Input first, then UI drawing; add them to the window in this order. Images that show a
+// render texture take its picture from `renderTextures` (the window's 3D renderer).
+std::vector<std::unique_ptr<FramePlugin>> makeUiPlugins(eng::Engine& engine,
+                                                        RenderTextureLookup renderTextures = {});
 
 } // namespace frontend

@@ -174,6 +174,16 @@ const UiRenderer::Texture* UiRenderer::sprite(const std::string& path) {
 
 void UiRenderer::image(const eng::Image& img, eng::Rect r, float scale, eng::Color tint) {
     eng::Color c = mul(img.color, tint);
+    if (const eng::RenderTexture* rt = img.texture.get()) {
+        std::uint32_t id = renderTextures_ ? renderTextures_(*rt) : 0;
+        if (id) {
+            // A camera's picture has its first row at the bottom.
+            quad(r, {0, 1, 1, -1}, c, id);
+        } else {
+            rect(r, c);
+        }
+        return;
+    }
     const Texture* t = img.sprite ? sprite(img.sprite->path) : nullptr;
     if (!t) {
         rect(r, c);

@@ -1,6 +1,6 @@
 // Draws the screen UI with OpenGL 3.3 core: every laid-out element in drawing
-// order (Image with tint and nine-slice borders, Slider track/fill/handle, Text
-// through SDL2_ttf), the keyboard/gamepad focus as an outline, then the
+// order (Image with tint and nine-slice borders or a camera's render texture, Slider
+// track/fill/handle, Text through SDL2_ttf), the keyboard/gamepad focus as an outline, then the
 // immediate GUI pass's rectangles, labels and textures on top. Quads are batched
 // by texture in drawing order; texts and solid rectangles share the text atlas.
 // Supports: PNG/JPEG sprites through stb_image, TrueType fonts (DejaVu Sans when a
@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 
 namespace eng {
 class Engine;
+class RenderTexture;
 class UiEventSystem;
 struct UiElement;
 } // namespace eng
@@ -32,6 +34,10 @@ class TextCache;
 // The colour of the focus outline.
 inline constexpr eng::Color kFocusColor{1.0f, 0.8f, 0.15f, 1.0f};
 
+// The GL texture a camera has drawn a render texture into (0: none yet); the 3D renderer
+// answers it, so that an Image can show a camera's picture.
+using RenderTextureLookup = std::function<std::uint32_t(const eng::RenderTexture&)>;
+
 class UiRenderer {
 public:
     explicit UiRenderer(std::filesystem::path contentDir);
@@ -42,6 +48,9 @@ public:
     // Draws the event system's current layout and the engine's GUI commands onto the
     // bound framebuffer of width x height pixels. Needs a current GL 3.3 core context.
     void draw(eng::Engine& engine, const eng::UiEventSystem& events, int width, int height);
+    // Where Images that show a render texture find its picture; without one they are
+    // plain rectangles of their colour.
+    void setRenderTextureLookup(RenderTextureLookup lookup) { renderTextures_ = std::move(lookup); }
 
     // A layer of one's own on top (the ads, consent and toast overlay): begin(), then
     // shapes in drawing order, then end() draws them in one go. Sizes are drawable pixels.
@@ -85,6 +94,7 @@ private:
     void flush(int width, int height);
 
     std::filesystem::path contentDir_;
+    RenderTextureLookup renderTextures_;
     std::unique_ptr<TextCache> text_;
     bool glReady_ = false;
     std::uint32_t program_ = 0, vao_ = 0, vbo_ = 0;
