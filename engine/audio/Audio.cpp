@@ -1,6 +1,7 @@
 #include "engine/audio/Audio.h"
 
 #include "engine/core/Engine.h"
+#include "engine/reflect/Reflect.h"
 
 namespace eng {
 
@@ -56,5 +57,14 @@ void setVolume(float v) {
     Engine::current().audio().setListenerVolume(v);
 }
 } // namespace AudioListener
+
+void AudioSource::registerType(TypeRegistry& r) {
+    r.component<AudioSource>("AudioSource")
+        .field("clip", &AudioSource::clip)
+        .field("volume", &AudioSource::volume)
+        .field("loop", &AudioSource::loop)
+        .op("play", &AudioSource::play)
+        .op("stop", &AudioSource::stop);
+}
 
 } // namespace eng

@@ -13,6 +13,8 @@
 
 namespace eng {
 
+class TypeRegistry;
+
 struct PlayRecord {
     std::string clip; // asset path
     float volume = 1; // source volume x scale
@@ -55,6 +57,7 @@ private:
 
 class AudioSource : public Component {
 public:
+    static void registerType(TypeRegistry& r);
     AudioClipRef clip;
     float volume = 1;
     bool loop = false;

@@ -28,7 +28,7 @@ Engine::Engine(EngineConfig config)
     : config_(std::move(config)), input_(std::make_unique<InputState>()),
       audio_(std::make_unique<AudioSystem>()), device_(std::make_unique<DeviceServices>()),
       gui_(std::make_unique<GuiRecorder>()),
-      renderTextures_(std::make_unique<RenderTextureStore>()),
+      renderTextures_(std::make_unique<RenderTextureStore>(*this)),
       cameras_(std::make_unique<CameraList>()), renderer_(std::make_unique<HeadlessRenderer>()),
       random_(config_.seed), active_(std::make_unique<Scene>("", -1)) {
     // The thread that runs the game gets its own signal stack before anything can overflow.
@@ -130,7 +130,7 @@ void Engine::runFrame(double realDelta) {
     resumeDue();
     dispatch(kListLate, &Component::lateUpdate, "lateUpdate");
     try {
-        renderer_->drawFrame();
+        renderer_->drawFrame(*this);
     } catch (const std::exception& e) {
         Log::error(std::string("drawing the frame failed: ") + e.what());
     }

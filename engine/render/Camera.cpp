@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/io/Device.h"
+#include "engine/render/RenderCodecs.h"
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
@@ -128,6 +129,22 @@ void Camera::render() {
     if (RenderTexture* t = targetTexture.get()) {
         t->noteRendered();
     }
+}
+
+void Camera::registerType(TypeRegistry& r) {
+    r.component<Camera>("Camera")
+        .field("fieldOfView", &Camera::fieldOfView)
+        .field("nearClipPlane", &Camera::nearClipPlane)
+        .field("farClipPlane", &Camera::farClipPlane)
+        .field("depth", &Camera::depth)
+        .field("rect", &Camera::rect)
+        .field("cullingMask", &Camera::cullingMask)
+        .field("clearFlags", &Camera::clearFlags)
+        .field("backgroundColor", &Camera::backgroundColor)
+        .field("orthographic", &Camera::orthographic)
+        .field("orthographicSize", &Camera::orthographicSize)
+        .field("targetTexture", &Camera::targetTexture)
+        .op("render", &Camera::render);
 }
 
 } // namespace eng

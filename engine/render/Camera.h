@@ -13,12 +13,15 @@
 
 namespace eng {
 
+class TypeRegistry;
+
 // What a camera clears before it draws. Scene files: "skybox", "solidColor",
 // "depth", "nothing".
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
 class Camera : public Component {
 public:
+    static void registerType(TypeRegistry& r);
     float fieldOfView = 60; // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;

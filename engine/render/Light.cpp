@@ -1,6 +1,7 @@
 #include "engine/render/Light.h"
 
 #include "engine/core/Engine.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/render/RenderSettings.h"
 
 namespace eng {
@@ -36,6 +37,16 @@ const RenderSettings& RenderSettings::current() {
     const RenderSettings* found =
         firstEnabled<RenderSettings>([](const RenderSettings&) { return true; });
     return found ? *found : defaults;
+}
+
+void Light::registerType(TypeRegistry& r) {
+    r.component<Light>("Light")
+        .field("type", &Light::type)
+        .field("color", &Light::color)
+        .field("intensity", &Light::intensity)
+        .field("shadows", &Light::shadows)
+        .field("shadowStrength", &Light::shadowStrength)
+        .field("shadowBias", &Light::shadowBias);
 }
 
 } // namespace eng

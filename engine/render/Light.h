@@ -9,8 +9,11 @@
 
 namespace eng {
 
+class TypeRegistry;
+
 class Light : public Component {
 public:
+    static void registerType(TypeRegistry& r);
     std::string type = "directional"; // "directional" | "point" | "spot"; only directional is drawn
     Color color{1, 0.96f, 0.88f, 1};
     float intensity = 1;

@@ -1,6 +1,7 @@
 #include "engine/render/Render.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/render/RenderCodecs.h"
 
 #include <algorithm>
 
@@ -99,6 +100,44 @@ bool AnimationPlayer::play(const std::string& clip) {
         ++starts_;
     }
     return true;
+}
+
+void TextureProperty::registerType(TypeRegistry& r) {
+    r.record<TextureProperty>("TextureProperty")
+        .field("name", &TextureProperty::name)
+        .field("texture", &TextureProperty::texture)
+        .field("renderTexture", &TextureProperty::renderTexture)
+        .field("offset", &TextureProperty::offset)
+        .field("scale", &TextureProperty::scale);
+}
+
+void Material::registerType(TypeRegistry& r) {
+    r.record<Material>("Material")
+        .field("name", &Material::name)
+        .field("shader", &Material::shader)
+        .field("color", &Material::color)
+        .field("mainTexture", &Material::mainTexture)
+        .field("mainTextureOffset", &Material::mainTextureOffset)
+        .field("mainTextureScale", &Material::mainTextureScale)
+        .field("textures", &Material::textures);
+}
+
+void MeshRenderer::registerType(TypeRegistry& r) {
+    r.component<MeshRenderer>("MeshRenderer")
+        .field("mesh", &MeshRenderer::mesh)
+        .field("materials", &MeshRenderer::materials);
+}
+
+void Skybox::registerType(TypeRegistry& r) {
+    r.component<Skybox>("Skybox").field("material", &Skybox::material);
+}
+
+void FlareLayer::registerType(TypeRegistry& r) {
+    r.component<FlareLayer>("FlareLayer");
+}
+
+void AnimationPlayer::registerType(TypeRegistry& r) {
+    r.component<AnimationPlayer>("AnimationPlayer").field("clips", &AnimationPlayer::clips);
 }
 
 } // namespace eng

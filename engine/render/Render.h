@@ -14,9 +14,12 @@
 
 namespace eng {
 
+class TypeRegistry;
+
 // A named texture of a material: an asset picture, or a render texture that a
 // camera draws into (the render texture wins when both are set).
 struct TextureProperty {
+    static void registerType(TypeRegistry& r);
     std::string name;
     TextureRef texture;
     RenderTextureRef renderTexture;
@@ -25,6 +28,7 @@ struct TextureProperty {
 };
 
 struct Material {
+    static void registerType(TypeRegistry& r);
     std::string name;
     // How the renderer draws it: "standard" (lit, main texture x colour), "unlit"
     // (main texture x colour, no lighting or fog), "mirror" (the "_ReflectionTex"
@@ -52,6 +56,7 @@ struct Material {
 
 class MeshRenderer : public Component {
 public:
+    static void registerType(TypeRegistry& r);
     MeshRef mesh;
     std::vector<Material> materials;
     // The first material (created when there is none).
@@ -64,16 +69,21 @@ public:
 // scene's. A material with an empty shader name is no material.
 class Skybox : public Component {
 public:
+    static void registerType(TypeRegistry& r);
     Skybox() { material.shader = "skybox"; }
     Material material;
     bool hasMaterial() const { return !material.shader.empty(); }
 };
 
 // Marks a camera that draws lens flares (the renderer draws none yet).
-class FlareLayer : public Component {};
+class FlareLayer : public Component {
+public:
+    static void registerType(TypeRegistry& r);
+};
 
 class AnimationPlayer : public Component {
 public:
+    static void registerType(TypeRegistry& r);
     std::vector<std::string> clips;
     // Starts the named clip; asking again for the clip that plays keeps it running.
     // Returns false for a clip this player does not have.

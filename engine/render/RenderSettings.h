@@ -10,8 +10,11 @@
 
 namespace eng {
 
+class TypeRegistry;
+
 class RenderSettings : public Component {
 public:
+    static void registerType(TypeRegistry& r);
     Color ambientLight{0.36f, 0.38f, 0.42f, 1};
     bool fog = false;
     std::string fogMode = "linear"; // "linear" | "exponential" | "exponentialSquared"

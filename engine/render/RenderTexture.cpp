@@ -33,7 +33,7 @@ RenderTextureRef RenderTexture::named(const std::string& name, int width, int he
 }
 
 void RenderTexture::destroy() {
-    Engine& engine = Engine::current();
+    Engine& engine = *engine_;
     engine.renderer().releaseRenderTexture(*this);
     engine.renderTextures().remove(*this);
 }
@@ -44,6 +44,7 @@ std::string RenderTexture::describe() const {
 }
 
 RenderTexture& RenderTextureStore::add(std::unique_ptr<RenderTexture> texture) {
+    texture->engine_ = &engine_;
     textures_.push_back(std::move(texture));
     return *textures_.back();
 }

@@ -11,6 +11,7 @@
 
 namespace eng {
 
+class Engine;
 class RenderTexture;
 using RenderTextureRef = Handle<RenderTexture>;
 
@@ -41,6 +42,8 @@ public:
     std::string describe() const override;
 
 private:
+    friend class RenderTextureStore;
+    Engine* engine_ = nullptr; // the engine whose store owns it
     int width_;
     int height_;
     int depthBits_;
@@ -51,6 +54,7 @@ private:
 // The engine's render textures.
 class RenderTextureStore {
 public:
+    explicit RenderTextureStore(Engine& engine) : engine_(engine) {}
     RenderTexture& add(std::unique_ptr<RenderTexture> texture);
     RenderTexture* findShared(const std::string& name) const;
     void markShared(RenderTexture& texture);
@@ -59,6 +63,7 @@ public:
     std::size_t size() const { return textures_.size(); }
 
 private:
+    Engine& engine_;
     std::vector<std::unique_ptr<RenderTexture>> textures_;
     std::vector<Handle<RenderTexture>> shared_;
 };

@@ -58,9 +58,9 @@ template <class Fn> void forEachDrawable(Engine& engine, Fn fn) {
 }
 } // namespace
 
-void Renderer::drawFrame() {
+void Renderer::drawFrame(Engine& engine) {
     // A copy: drawing may switch cameras on or off.
-    frameCameras_ = Engine::current().cameras().cameras();
+    frameCameras_ = engine.cameras().cameras();
     std::erase_if(frameCameras_, [](const Handle<Camera>& h) { return !h; });
     // By depth, list order among equals: an insertion sort is stable and, unlike
     // std::stable_sort, needs no buffer (a frame allocates nothing); cameras are few.
@@ -79,7 +79,7 @@ void Renderer::drawFrame() {
 }
 
 void HeadlessRenderer::renderCamera(Camera& camera) {
-    Engine& engine = Engine::current();
+    Engine& engine = camera.gameObject().engine();
     if (scratch_.size() <= nesting_) {
         scratch_.resize(nesting_ + 1);
     }
@@ -131,9 +131,9 @@ void HeadlessRenderer::renderCamera(Camera& camera) {
     --nesting_;
 }
 
-void HeadlessRenderer::drawFrame() {
+void HeadlessRenderer::drawFrame(Engine& engine) {
     std::erase_if(draws_, [](const auto& entry) { return !entry.second.camera; });
-    Renderer::drawFrame();
+    Renderer::drawFrame(engine);
 }
 
 const HeadlessRenderer::Draw* HeadlessRenderer::lastDraw(const Camera& camera) const {

@@ -1,6 +1,6 @@
 // The engine's renderer: one per engine, the headless one unless a frontend
 // installs its own (Engine::setRenderer). Once per frame, after late update and
-// before the GUI pass, the engine calls drawFrame(), which draws every enabled
+// before the GUI pass, the engine calls drawFrame(engine), which draws every enabled
 // camera on an active object (Engine::cameras()), lowest depth first; cameras of
 // equal depth draw in the order they were switched on.
 //
@@ -30,8 +30,8 @@ public:
     // Draws the camera into its target texture, or its viewport of the screen.
     // Called through Camera::render(), which sets Camera::current().
     virtual void renderCamera(Camera& camera) = 0;
-    // Draws the frame's cameras; a frontend may override to bracket them.
-    virtual void drawFrame();
+    // Draws the engine's frame cameras; a frontend may override to bracket them.
+    virtual void drawFrame(Engine& engine);
     // Front faces become back faces while set (mirrored views flip the winding).
     virtual void setInvertCulling(bool invert) { invertCulling_ = invert; }
     bool invertCulling() const { return invertCulling_; }
@@ -57,7 +57,7 @@ public:
     };
 
     void renderCamera(Camera& camera) override;
-    void drawFrame() override;
+    void drawFrame(Engine& engine) override;
 
     // The record of that camera, or nullptr when it has never been drawn.
     const Draw* lastDraw(const Camera& camera) const;

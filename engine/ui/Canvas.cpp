@@ -1,5 +1,7 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/ui/UiCodecs.h"
+
 #include <cmath>
 
 namespace eng {
@@ -17,6 +19,15 @@ float Canvas::scaleFor(Vec2 screen) const {
     float h = std::log2(screen.y / referenceResolution.y);
     float m = clamp01(matchWidthOrHeight);
     return std::exp2(w + (h - w) * m);
+}
+
+void Canvas::registerType(TypeRegistry& r) {
+    r.component<Canvas>("Canvas")
+        .field("uiScaleMode", &Canvas::uiScaleMode)
+        .field("referenceResolution", &Canvas::referenceResolution)
+        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .field("scaleFactor", &Canvas::scaleFactor)
+        .field("sortingOrder", &Canvas::sortingOrder);
 }
 
 } // namespace eng

@@ -7,10 +7,13 @@
 
 namespace eng {
 
+class TypeRegistry;
+
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
 class Canvas : public Component {
 public:
+    static void registerType(TypeRegistry& r);
     ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
     // ScaleWithScreenSize: the screen size the layout was authored for, in canvas units.
     Vec2 referenceResolution{800, 600};

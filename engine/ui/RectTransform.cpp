@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
+#include "engine/reflect/Reflect.h"
+
 namespace eng {
 
 Rect RectTransform::place(Rect parent) const {
@@ -14,6 +16,15 @@ Rect RectTransform::place(Rect parent) const {
     float px = minX + (maxX - minX) * pivot.x + anchoredPosition.x;
     float py = minY + (maxY - minY) * pivot.y + anchoredPosition.y;
     return {px - w * pivot.x, py - h * pivot.y, w, h};
+}
+
+void RectTransform::registerType(TypeRegistry& r) {
+    r.component<RectTransform>("RectTransform")
+        .field("anchorMin", &RectTransform::anchorMin)
+        .field("anchorMax", &RectTransform::anchorMax)
+        .field("pivot", &RectTransform::pivot)
+        .field("anchoredPosition", &RectTransform::anchoredPosition)
+        .field("sizeDelta", &RectTransform::sizeDelta);
 }
 
 } // namespace eng

@@ -10,8 +10,11 @@
 
 namespace eng {
 
+class TypeRegistry;
+
 class RectTransform : public Component {
 public:
+    static void registerType(TypeRegistry& r);
     Vec2 anchorMin{0, 0};
     Vec2 anchorMax{1, 1};
     Vec2 pivot{0.5f, 0.5f}; // 0..1 inside the own rectangle

@@ -2,6 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
+#include "engine/render/RenderCodecs.h"
+#include "engine/ui/UiCodecs.h"
 
 namespace eng {
 
@@ -45,6 +47,59 @@ float Slider::normalizedValue() const {
         return 0;
     }
     return clamp01((value - minValue) / (maxValue - minValue));
+}
+
+void Button::registerType(TypeRegistry& r) {
+    r.component<Button>("Button")
+        .field("interactable", &Button::interactable)
+        .field("onClick", &Button::onClick)
+        .field("navigation", &Button::navigation)
+        .field("normalColor", &Button::normalColor)
+        .field("highlightedColor", &Button::highlightedColor)
+        .field("pressedColor", &Button::pressedColor)
+        .field("disabledColor", &Button::disabledColor);
+}
+
+void Slider::registerType(TypeRegistry& r) {
+    r.component<Slider>("Slider")
+        .field("minValue", &Slider::minValue)
+        .field("maxValue", &Slider::maxValue)
+        .field("value", &Slider::value)
+        .field("onValueChanged", &Slider::onValueChanged)
+        .field("interactable", &Slider::interactable)
+        .field("navigation", &Slider::navigation)
+        .field("trackColor", &Slider::trackColor)
+        .field("fillColor", &Slider::fillColor)
+        .field("handleColor", &Slider::handleColor)
+        .op("setValue", &Slider::setValue);
+}
+
+void Text::registerType(TypeRegistry& r) {
+    r.component<Text>("Text")
+        .field("text", &Text::text)
+        .field("font", &Text::font)
+        .field("fontSize", &Text::fontSize)
+        .field("color", &Text::color)
+        .field("alignment", &Text::alignment)
+        .field("wrap", &Text::wrap)
+        .field("raycastTarget", &Text::raycastTarget);
+}
+
+void SpriteBorder::registerType(TypeRegistry& r) {
+    r.record<SpriteBorder>("SpriteBorder")
+        .field("left", &SpriteBorder::left)
+        .field("top", &SpriteBorder::top)
+        .field("right", &SpriteBorder::right)
+        .field("bottom", &SpriteBorder::bottom);
+}
+
+void Image::registerType(TypeRegistry& r) {
+    r.component<Image>("Image")
+        .field("sprite", &Image::sprite)
+        .field("texture", &Image::texture)
+        .field("color", &Image::color)
+        .field("border", &Image::border)
+        .field("raycastTarget", &Image::raycastTarget);
 }
 
 } // namespace eng

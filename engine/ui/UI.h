@@ -14,6 +14,8 @@
 
 namespace eng {
 
+class TypeRegistry;
+
 // How a selectable element looks right now.
 enum class SelectionState { Normal, Highlighted, Pressed, Disabled };
 
@@ -23,6 +25,7 @@ enum class Navigation { Automatic, None };
 
 class Button : public Component {
 public:
+    static void registerType(TypeRegistry& r);
     bool interactable = true;
     Event onClick;
     Navigation navigation = Navigation::Automatic;
@@ -41,6 +44,7 @@ public:
 
 class Slider : public Component {
 public:
+    static void registerType(TypeRegistry& r);
     float minValue = 0;
     float maxValue = 1;
     float value = 0;
@@ -76,6 +80,7 @@ enum class TextAnchor {
 
 class Text : public Component {
 public:
+    static void registerType(TypeRegistry& r);
     std::string text;
     // A TrueType font relative to the content directory; empty: DejaVu Sans.
     std::string font;
@@ -93,12 +98,14 @@ public:
 // Nine-slice borders of a sprite in its pixels: the corners keep their size, the
 // edges stretch along one axis and the centre along both.
 struct SpriteBorder {
+    static void registerType(TypeRegistry& r);
     float left = 0, top = 0, right = 0, bottom = 0;
     bool any() const { return left > 0 || top > 0 || right > 0 || bottom > 0; }
 };
 
 class Image : public Component {
 public:
+    static void registerType(TypeRegistry& r);
     TextureRef sprite; // none: a plain rectangle of `color`
     // What a camera draws into, shown in place of the sprite (the minimap); tinted by
     // `color`, a plain rectangle of it until a camera has drawn there.

@@ -1,5 +1,5 @@
-// Registers the UI components (Canvas, RectTransform, Button, Slider, Text, Image)
-// with the reflection registry, under the names scene files use.
+// Registers the UI components (Canvas, RectTransform, Button, Slider, Text, Image); each
+// registers itself beside its class (registerType), under the name scene files use.
 #pragma once
 
 namespace eng {

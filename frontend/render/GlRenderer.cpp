@@ -367,9 +367,9 @@ GlRenderer::View GlRenderer::viewOf(eng::Camera& camera) {
     return v;
 }
 
-void GlRenderer::drawFrame() {
+void GlRenderer::drawFrame(eng::Engine& engine) {
     int before = stats_.cameras;
-    Renderer::drawFrame();
+    Renderer::drawFrame(engine);
     if (stats_.cameras == before) {
         glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
         glDisable(GL_SCISSOR_TEST);

@@ -59,7 +59,7 @@ public:
 
     void renderCamera(eng::Camera& camera) override;
     // Every camera in depth order; without one the screen target is cleared to black.
-    void drawFrame() override;
+    void drawFrame(eng::Engine& engine) override;
     void releaseRenderTexture(eng::RenderTexture& texture) override;
     // The GL colour texture a camera draws into for that render texture; 0 until one has
     // (the UI shows render textures through this, e.g. the minimap).

@@ -288,7 +288,7 @@ void Window::finishScene() {
 void Window::drawPictureInto(GLuint fbo, int width, int height, int superSize) {
     // Screenshots draw the cameras at the picture's full size, whatever the game's resolution.
     renderer_->setScreenTarget(fbo, width, height);
-    engine_->renderer().drawFrame();
+    engine_->renderer().drawFrame(*engine_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, width, height);
     for (auto& plugin : plugins_) {

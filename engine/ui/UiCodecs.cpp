@@ -1,0 +1,104 @@
+#include "engine/ui/UiCodecs.h"
+
+#include <array>
+#include <utility>
+
+namespace eng {
+
+namespace {
+
+// Enumerations are written in scene files by their names.
+template <class E, std::size_t N> struct EnumNames {
+    std::array<std::pair<E, const char*>, N> names;
+    std::string list() const {
+        std::string out;
+        for (const auto& [value, name] : names) {
+            out += (out.empty() ? "\"" : ", \"") + std::string(name) + "\"";
+        }
+        return "one of " + out;
+    }
+    void read(E& out, const Json& v, LoadContext& ctx, const std::string& ptr) const {
+        if (v.is_string()) {
+            for (const auto& [value, name] : names) {
+                if (v.get<std::string>() == name) {
+                    out = value;
+                    return;
+                }
+            }
+        }
+        ctx.fail(ptr, list(), v);
+    }
+    Json write(E e) const {
+        for (const auto& [value, name] : names) {
+            if (value == e) {
+                return name;
+            }
+        }
+        return nullptr;
+    }
+};
+
+const EnumNames<ScaleMode, 2> kScaleModes{{{
+    {ScaleMode::ConstantPixelSize, "constantPixelSize"},
+    {ScaleMode::ScaleWithScreenSize, "scaleWithScreenSize"},
+}}};
+
+const EnumNames<TextAnchor, 9> kTextAnchors{{{
+    {TextAnchor::UpperLeft, "upperLeft"},
+    {TextAnchor::UpperCenter, "upperCenter"},
+    {TextAnchor::UpperRight, "upperRight"},
+    {TextAnchor::MiddleLeft, "middleLeft"},
+    {TextAnchor::MiddleCenter, "middleCenter"},
+    {TextAnchor::MiddleRight, "middleRight"},
+    {TextAnchor::LowerLeft, "lowerLeft"},
+    {TextAnchor::LowerCenter, "lowerCenter"},
+    {TextAnchor::LowerRight, "lowerRight"},
+}}};
+
+const EnumNames<Navigation, 2> kNavigations{{{
+    {Navigation::Automatic, "automatic"},
+    {Navigation::None, "none"},
+}}};
+
+} // namespace
+
+std::string Codec<Navigation>::expected() {
+    return kNavigations.list();
+}
+
+void Codec<Navigation>::read(Navigation& out, const Json& v, LoadContext& ctx,
+                             const std::string& ptr) {
+    kNavigations.read(out, v, ctx, ptr);
+}
+
+Json Codec<Navigation>::write(Navigation v) {
+    return kNavigations.write(v);
+}
+
+std::string Codec<ScaleMode>::expected() {
+    return kScaleModes.list();
+}
+
+void Codec<ScaleMode>::read(ScaleMode& out, const Json& v, LoadContext& ctx,
+                            const std::string& ptr) {
+    kScaleModes.read(out, v, ctx, ptr);
+}
+
+Json Codec<ScaleMode>::write(ScaleMode v) {
+    return kScaleModes.write(v);
+}
+
+std::string Codec<TextAnchor>::expected() {
+    return kTextAnchors.list();
+}
+
+void Codec<TextAnchor>::read(TextAnchor& out, const Json& v, LoadContext& ctx,
+                             const std::string& ptr) {
+    kTextAnchors.read(out, v, ctx, ptr);
+}
+
+Json Codec<TextAnchor>::write(TextAnchor v) {
+    return kTextAnchors.write(v);
+}
+
+} // namespace eng
