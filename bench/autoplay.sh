@@ -6,12 +6,7 @@
 # Without an argument it builds and uses the release build.
 set -eu
 cd "$(dirname "$0")/.."
-hauler=${1:-}
-if [ -z "$hauler" ]; then
-  cmake --preset release >/dev/null
-  cmake --build --preset release -j"$(nproc)" --target hauler >/dev/null
-  hauler=build/release/app/hauler
-fi
+hauler=$(bench/release-hauler.sh "${1:-}")
 data=$(mktemp -d)
 out=$(mktemp)
 stats=$(mktemp)

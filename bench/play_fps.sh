@@ -8,12 +8,7 @@
 # Without an argument it builds and uses the release build.
 set -eu
 cd "$(dirname "$0")/.."
-hauler=${1:-}
-if [ -z "$hauler" ]; then
-  cmake --preset release >/dev/null
-  cmake --build --preset release -j"$(nproc)" --target hauler >/dev/null
-  hauler=build/release/app/hauler
-fi
+hauler=$(bench/release-hauler.sh "${1:-}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 seconds() { # seconds MIRROR FRAMES: wall seconds of one windowed run
