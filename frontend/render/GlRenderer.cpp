@@ -101,25 +101,6 @@ GlRenderer::GlRenderer(std::filesystem::path contentDir) : contentDir_(std::move
 
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceBuffer_);
-
-    glGenTextures(1, &shadowMap_);
-    glBindTexture(GL_TEXTURE_2D, shadowMap_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-    const float border[4] = {1, 1, 1, 1}; // outside the map: lit
-    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 GlRenderer::~GlRenderer() {
@@ -145,8 +126,10 @@ GlRenderer::~GlRenderer() {
     }
     glDeleteTextures(1, &white_);
     glDeleteTextures(1, &black_);
-    glDeleteTextures(1, &shadowMap_);
-    glDeleteFramebuffers(1, &shadowFbo_);
+    for (auto& [size, m] : shadowMaps_) {
+        glDeleteTextures(1, &m.depth);
+        glDeleteFramebuffers(1, &m.fbo);
+    }
     glDeleteBuffers(1, &instanceBuffer_);
     glDeleteVertexArrays(1, &emptyVao_);
 }
@@ -277,6 +260,39 @@ const gl::Program& GlRenderer::surfaceProgram(gl::ShaderKind kind, gl::ShadowFil
         it = programs_.emplace(key, gl::buildSurfaceProgram(kind, filter, textured)).first;
     }
     return it->second;
+}
+
+const GlRenderer::ShadowMap& GlRenderer::shadowMapFor(const View& view) {
+    // About two shadow texels per target pixel: a small render texture (the minimap, a
+    // mirror) gets a small map, which is most of what its shadow pass costs.
+    int size = kMinShadowSize;
+    while (size < kMaxShadowSize && size < 2 * std::max(view.width, view.height)) {
+        size *= 2;
+    }
+    ShadowMap& m = shadowMaps_[size];
+    if (m.fbo) {
+        return m;
+    }
+    m.size = size;
+    glGenTextures(1, &m.depth);
+    glBindTexture(GL_TEXTURE_2D, m.depth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float border[4] = {1, 1, 1, 1}; // outside the map: lit
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &m.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m.depth, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return m;
 }
 
 // --- targets -----------------------------------------------------------------------------
@@ -518,7 +534,7 @@ void GlRenderer::bindInstances(std::size_t first) {
 
 // --- shadows -----------------------------------------------------------------------------
 
-bool GlRenderer::fitShadow(const View& view, const eng::Light& light, float distance) {
+bool GlRenderer::fitShadow(const View& view, const eng::Light& light, float distance, int size) {
     // The part of the view that shadows reach, as a sphere: its size does not change as
     // the camera turns, so shadow edges keep still.
     eng::Mat4 invProj = view.proj.inverse();
@@ -548,7 +564,7 @@ bool GlRenderer::fitShadow(const View& view, const eng::Light& light, float dist
     }
     eng::Mat4 lightView = eng::Mat4::rotation(light.gameObject().transform().rotation().inverse());
     eng::Vec3 lc = lightView.multiplyPoint3x4(centre);
-    float texel = 2 * radius / static_cast<float>(shadowSize_);
+    float texel = 2 * radius / static_cast<float>(size);
     lc.x = std::floor(lc.x / texel) * texel;
     lc.y = std::floor(lc.y / texel) * texel;
     // Casters up to a few hundred units toward the light still throw their shadow in.
@@ -560,9 +576,9 @@ bool GlRenderer::fitShadow(const View& view, const eng::Light& light, float dist
     return true;
 }
 
-void GlRenderer::shadowPass(const Pass& pass) {
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, shadowSize_, shadowSize_);
+void GlRenderer::shadowPass(const Pass& pass, const ShadowMap& map) {
+    glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
+    glViewport(0, 0, map.size, map.size);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -637,8 +653,9 @@ void GlRenderer::renderCamera(eng::Camera& camera) {
     View view = viewOf(camera);
     const eng::RenderSettings& settings = eng::RenderSettings::current();
     eng::Light* light = eng::Light::main();
-    bool shadows = shadowsEnabled_ && light && light->castsShadows() &&
-                   fitShadow(view, *light, settings.shadowDistance);
+    bool shadows = shadowsEnabled_ && light && light->castsShadows();
+    const ShadowMap* shadowMap = shadows ? &shadowMapFor(view) : nullptr;
+    shadows = shadows && fitShadow(view, *light, settings.shadowDistance, shadowMap->size);
     ++nesting_;
     try {
         collect(pass, view, camera.cullingMask, shadows);
@@ -649,13 +666,13 @@ void GlRenderer::renderCamera(eng::Camera& camera) {
     --nesting_;
     // A camera drawn by the hooks may have fitted the shadow map to its own view.
     if (shadows) {
-        fitShadow(view, *light, settings.shadowDistance);
+        fitShadow(view, *light, settings.shadowDistance, shadowMap->size);
     }
     upload(pass);
     ++stats_.cameras;
     stats_.objects += static_cast<int>(pass.items.size());
     if (shadows) {
-        shadowPass(pass);
+        shadowPass(pass, *shadowMap);
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, view.fbo);
@@ -700,7 +717,7 @@ void GlRenderer::renderCamera(eng::Camera& camera) {
                     : settings.fogMode == "exponentialSquared" ? 3
                                                                : 1;
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap->depth : 0);
     std::size_t b = 0;
     while (b < pass.batches.size()) {
         // Items sort by shader, then texture: the untextured ones of a shader run together.
@@ -726,8 +743,8 @@ void GlRenderer::renderCamera(eng::Camera& camera) {
                     settings.ambientLight.b);
         glUniform1f(p.shadowBias, light ? light->shadowBias : 0);
         glUniform1f(p.shadowStrength, light ? light->shadowStrength : 0);
-        glUniform2f(p.shadowTexel, 1.0f / static_cast<float>(shadowSize_),
-                    1.0f / static_cast<float>(shadowSize_));
+        float texel = shadows ? 1.0f / static_cast<float>(shadowMap->size) : 0.0f;
+        glUniform2f(p.shadowTexel, texel, texel);
         drawBatches(pass, b, end, p);
         b = end;
     }

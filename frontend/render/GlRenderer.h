@@ -4,12 +4,12 @@
 // Supports: the built-in shapes and OBJ meshes, materials (colour, main texture with offset
 // and scale; the shaders "standard" and "road" lit, "unlit", and "mirror" with its
 // "_ReflectionTex" render texture projected in screen space), one directional light with a
-// shadow map fitted to the camera's view, ambient light, fog, the sky gradient; cameras with
-// their clear flags and background colour, viewport rectangle, depth order, culling mask,
-// custom matrices and render-texture targets; the will-render hook for each object a camera
-// draws; inverted culling for mirrored views. Copies of one mesh with the same shader and
-// textures are drawn in one instanced call after frustum culling; batches are sorted by
-// shader, texture and mesh.
+// shadow map fitted to the camera's view and sized to its target, ambient light, fog, the
+// sky gradient; cameras with their clear flags and background colour, viewport rectangle,
+// depth order, culling mask, custom matrices and render-texture targets; the will-render
+// hook for each object a camera draws; inverted culling for mirrored views. Copies of one
+// mesh with the same shader and textures are drawn in one instanced call after frustum
+// culling; batches are sorted by shader, texture and mesh.
 // Does not support: point and spot lights, transparency sorting, sky-box cube maps (the sky
 // is the gradient of RenderSettings), several materials per mesh (the first one draws the
 // whole mesh), the per-pixel light count (there is only one light).
@@ -109,6 +109,10 @@ private:
         int x = 0, y = 0, width = 1, height = 1;
         Planes planes{};
     };
+    struct ShadowMap {
+        GLuint fbo = 0, depth = 0;
+        int size = 0;
+    };
     struct TargetTexture {
         eng::Handle<eng::RenderTexture> texture;
         GLuint fbo = 0, color = 0, depth = 0;
@@ -117,14 +121,15 @@ private:
     const GpuMesh* gpuMesh(const std::shared_ptr<const eng::Mesh>& mesh);
     GLuint texture(const std::string& path);
     TargetTexture& targetOf(eng::RenderTexture& texture);
+    const ShadowMap& shadowMapFor(const View& view);
     const gl::Program& surfaceProgram(gl::ShaderKind kind, gl::ShadowFilter filter, bool textured);
     View viewOf(eng::Camera& camera);
     void collect(Pass& pass, const View& view, int cullingMask, bool casters);
     void collectObject(Pass& pass, eng::GameObject& go, const eng::Mat4& parent, const View& view,
                        int cullingMask, bool casters);
-    bool fitShadow(const View& view, const eng::Light& light, float distance);
+    bool fitShadow(const View& view, const eng::Light& light, float distance, int size);
     void upload(Pass& pass);
-    void shadowPass(const Pass& pass);
+    void shadowPass(const Pass& pass, const ShadowMap& map);
     void drawBatches(const Pass& pass, std::size_t from, std::size_t to,
                      const gl::Program& program);
     void drawSky(const View& view, const eng::RenderSettings& settings);
@@ -142,8 +147,8 @@ private:
     GLuint emptyVao_ = 0;
     GLuint instanceBuffer_ = 0;
     std::size_t instanceCapacity_ = 0;
-    GLuint shadowFbo_ = 0, shadowMap_ = 0;
-    int shadowSize_ = 2048;
+    static constexpr int kMinShadowSize = 256, kMaxShadowSize = 2048;
+    std::map<int, ShadowMap> shadowMaps_; // by size, one per target size class
     eng::Mat4 lightViewProj_ = eng::Mat4::identity();
     Planes shadowPlanes_{};
     bool shadowsEnabled_ = true;
