@@ -136,6 +136,15 @@ GlRenderer::~GlRenderer() {
 
 // --- resources ---------------------------------------------------------------------------
 
+const GlRenderer::GpuMesh* GlRenderer::drawable(eng::Component& component,
+                                                eng::MeshRenderer*& renderer) {
+    renderer = dynamic_cast<eng::MeshRenderer*>(&component);
+    if (!renderer || !renderer->enabled() || !renderer->mesh) {
+        return nullptr;
+    }
+    return gpuMesh(renderer->mesh);
+}
+
 const GlRenderer::GpuMesh* GlRenderer::gpuMesh(const std::shared_ptr<const eng::Mesh>& mesh) {
     auto it = meshes_.find(mesh.get());
     if (it != meshes_.end()) {
@@ -408,11 +417,8 @@ void GlRenderer::collectObject(Pass& pass, eng::GameObject& go, const eng::Mat4&
                 ((static_cast<unsigned>(cullingMask) >> go.layer()) & 1u);
     bool candidate = false;
     for (const auto& c : go.components()) {
-        auto* r = dynamic_cast<eng::MeshRenderer*>(c.get());
-        if (!r || !r->enabled() || !r->mesh) {
-            continue;
-        }
-        const GpuMesh* mesh = gpuMesh(r->mesh);
+        eng::MeshRenderer* r = nullptr;
+        const GpuMesh* mesh = drawable(*c, r);
         if (!mesh) {
             continue;
         }
@@ -455,11 +461,8 @@ void GlRenderer::collect(Pass& pass, const View& view, int cullingMask, bool cas
             continue;
         }
         for (const auto& component : go->components()) {
-            auto* r = dynamic_cast<eng::MeshRenderer*>(component.get());
-            if (!r || !r->enabled() || !r->mesh) {
-                continue;
-            }
-            const GpuMesh* mesh = gpuMesh(r->mesh);
+            eng::MeshRenderer* r = nullptr;
+            const GpuMesh* mesh = drawable(*component, r);
             if (!mesh) {
                 continue;
             }

@@ -29,7 +29,9 @@
 #include <vector>
 
 namespace eng {
+class Component;
 class GameObject;
+class MeshRenderer;
 struct Mesh;
 class RenderSettings;
 class Light;
@@ -119,6 +121,8 @@ private:
     };
 
     const GpuMesh* gpuMesh(const std::shared_ptr<const eng::Mesh>& mesh);
+    // The component as a switched-on mesh renderer with a mesh the GPU holds, or nullptr.
+    const GpuMesh* drawable(eng::Component& component, eng::MeshRenderer*& renderer);
     GLuint texture(const std::string& path);
     TargetTexture& targetOf(eng::RenderTexture& texture);
     const ShadowMap& shadowMapFor(const View& view);
