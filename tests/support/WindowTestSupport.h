@@ -5,6 +5,8 @@
 #include "engine/core/Engine.h"
 #include "engine/io/Device.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderTexture.h"
 #include "frontend/window/Window.h"
 #include "tests/support/TempDir.h"
 
@@ -113,6 +115,17 @@ protected:
         std::string path = (data.path() / "shot.png").string();
         EXPECT_TRUE(window->writePng(path, superSize));
         return Picture::load(path);
+    }
+    // A camera "Eye" 4 m in front of the known scene's box, drawing it over solid blue
+    // into the texture.
+    eng::Camera& eyeInto(const eng::RenderTextureRef& texture) {
+        auto& eyeObject = engine->createObject("Eye");
+        eyeObject.transform().setPositionAndRotation({0, 1, -4}, eng::Quat::identity());
+        auto& eye = eyeObject.addComponent<eng::Camera>();
+        eye.targetTexture = texture;
+        eye.clearFlags = eng::CameraClearFlags::SolidColor;
+        eye.backgroundColor = {0, 0, 1, 1};
+        return eye;
     }
     eng::GameObject& object(const std::string& path) {
         eng::GameObject* go = engine->findByPath(path);

@@ -21,12 +21,7 @@ protected:
     void SetUp() override {
         open("render", "Known");
         texture = eng::RenderTexture::create(128, 128, 16, "eye");
-        auto& eyeObject = engine->createObject("Eye");
-        eyeObject.transform().setPositionAndRotation({0, 1, -4}, eng::Quat::identity());
-        eye = &eyeObject.addComponent<eng::Camera>();
-        eye->targetTexture = texture;
-        eye->clearFlags = eng::CameraClearFlags::SolidColor;
-        eye->backgroundColor = {0, 0, 1, 1};
+        eye = &eyeInto(texture);
 
         auto& canvas = engine->createObject("Canvas");
         canvas.addComponent<eng::Canvas>();

@@ -129,12 +129,7 @@ protected:
     void SetUp() override {
         RendererTest::SetUp();
         texture = eng::RenderTexture::create(128, 128, 16, "eye");
-        auto& eyeObject = engine->createObject("Eye");
-        eyeObject.transform().setPositionAndRotation({0, 1, -4}, eng::Quat::identity());
-        eye = &eyeObject.addComponent<eng::Camera>();
-        eye->targetTexture = texture;
-        eye->clearFlags = eng::CameraClearFlags::SolidColor;
-        eye->backgroundColor = {0, 0, 1, 1};
+        eye = &eyeInto(texture);
         eye->depth = -1; // before the main camera, which shows its picture
 
         auto& screen = engine->createObject("Screen");
