@@ -117,6 +117,9 @@ void Engine::componentEnabledChanged(Component& c) {
 
 void Engine::enableComponent(Component& c) {
     c.live_ = true;
+    if (c.callbacks_ & kCbWillRender) {
+        c.object_->countBelow(&GameObject::willRender_, 1);
+    }
     if (c.started_) {
         addToLists(c);
     } else if (!c.startQueued_) {
@@ -130,6 +133,9 @@ void Engine::enableComponent(Component& c) {
 
 void Engine::disableComponent(Component& c) {
     c.live_ = false;
+    if (c.callbacks_ & kCbWillRender) {
+        c.object_->countBelow(&GameObject::willRender_, -1);
+    }
     removeFromLists(c);
     if (c.callbacks_ & kCbOnDisable) {
         guardedCall(c, "onDisable", [&] { c.onDisable(); });

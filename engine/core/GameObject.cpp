@@ -125,18 +125,21 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     Quat q = rotation();
     GameObject* old = owner_->parent_;
     owner_->engine().reparent(*owner_, parent ? &parent->gameObject() : nullptr);
-    // The watchers and drawables below move with the object from its old ancestors to
-    // its new ones.
+    // The watchers, drawables and will-render callbacks below move with the object from
+    // its old ancestors to its new ones.
     if (old != owner_->parent_) {
         const int below = static_cast<int>(watchers_);
         const int drawables = static_cast<int>(owner_->drawables_);
+        const int willRender = static_cast<int>(owner_->willRender_);
         if (old) {
             old->transform_.countWatchers(-below);
             old->countDrawable(-drawables);
+            old->countBelow(&GameObject::willRender_, -willRender);
         }
         if (owner_->parent_) {
             owner_->parent_->transform_.countWatchers(below);
             owner_->parent_->countDrawable(drawables);
+            owner_->parent_->countBelow(&GameObject::willRender_, willRender);
         }
     }
     if (keepWorld) {
@@ -210,12 +213,16 @@ void GameObject::setActive(bool active) {
     }
 }
 
-void GameObject::countDrawable(int delta) {
+void GameObject::countBelow(std::uint32_t GameObject::*count, int delta) {
     for (GameObject* g = this; g; g = g->parent_) {
-        std::uint32_t& n = g->drawables_;
+        std::uint32_t& n = g->*count;
         n = delta > 0 ? n + static_cast<std::uint32_t>(delta)
                       : n - std::min(n, static_cast<std::uint32_t>(-delta));
     }
+}
+
+void GameObject::countDrawable(int delta) {
+    countBelow(&GameObject::drawables_, delta);
 }
 
 std::string GameObject::path() const {

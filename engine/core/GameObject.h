@@ -163,6 +163,10 @@ public:
     // those components (onEnable/onDisable): the renderer's walks skip subtrees with none.
     std::uint32_t drawablesBelow() const { return drawables_; }
     void countDrawable(int delta);
+    // Switched-on components with an onWillRenderObject callback on this object and below
+    // it, counted by the engine as it switches components on and off: a renderer that only
+    // has to call those callbacks walks just the subtrees that have some.
+    std::uint32_t willRenderBelow() const { return willRender_; }
 
     // Used by the engine's factories (scene files, registry). The mask names the
     // overridden callbacks.
@@ -175,6 +179,9 @@ private:
     friend class Scene;
     friend class Component;
 
+    // Adds delta to the count on this object and every ancestor (never below zero).
+    void countBelow(std::uint32_t GameObject::*count, int delta);
+
     Engine* engine_;
     std::string name_;
     std::string tag_ = "Untagged";
@@ -185,6 +192,7 @@ private:
     bool destroyQueued_ = false;
     bool building_ = false; // lifecycle held back while a file is being built
     std::uint32_t drawables_ = 0;
+    std::uint32_t willRender_ = 0;
     Transform transform_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;

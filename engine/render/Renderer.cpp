@@ -38,21 +38,22 @@ template <class T> T* castByType(Component* c) {
 
 // Visits the active objects in hierarchy order (persistent objects last), as
 // Engine::forEachActive does, leaving out the subtrees without a switched-on camera or
-// mesh renderer.
-template <class Fn> void walkDrawables(GameObject& go, Fn& fn) {
-    if (!go.activeSelf() || go.isDestroyed() || go.drawablesBelow() == 0) {
+// mesh renderer, and with `listenersOnly` those without a will-render callback.
+template <class Fn> void walkDrawables(GameObject& go, bool listenersOnly, Fn& fn) {
+    if (!go.activeSelf() || go.isDestroyed() || go.drawablesBelow() == 0 ||
+        (listenersOnly && go.willRenderBelow() == 0)) {
         return;
     }
     fn(go);
     for (std::size_t i = 0; i < go.children().size(); ++i) {
-        walkDrawables(*go.children()[i], fn);
+        walkDrawables(*go.children()[i], listenersOnly, fn);
     }
 }
 
-template <class Fn> void forEachDrawable(Engine& engine, Fn fn) {
+template <class Fn> void forEachDrawable(Engine& engine, bool listenersOnly, Fn fn) {
     for (Scene* s : {&engine.activeScene(), &engine.persistentScene()}) {
         for (std::size_t i = 0; i < s->roots().size(); ++i) {
-            walkDrawables(*s->roots()[i], fn);
+            walkDrawables(*s->roots()[i], listenersOnly, fn);
         }
     }
 }
@@ -89,7 +90,7 @@ void HeadlessRenderer::renderCamera(Camera& camera) {
         Camera* camera;
         std::vector<Handle<GameObject>>* out;
     } walk{&camera, &candidates};
-    forEachDrawable(engine, [&walk](GameObject& go) {
+    forEachDrawable(engine, !recording_, [&walk](GameObject& go) {
         if (walk.camera->drawsLayer(go.layer())) {
             for (const auto& c : go.components()) {
                 auto* r = castByType<MeshRenderer>(c.get());
@@ -124,7 +125,7 @@ void HeadlessRenderer::renderCamera(Camera& camera) {
             continue;
         }
         engine.willRenderObject(*h);
-        if (h && self) {
+        if (recording_ && h && self) {
             draws_[key].objects.push_back(h);
         }
     }

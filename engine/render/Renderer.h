@@ -43,12 +43,18 @@ private:
     std::vector<Handle<Camera>> frameCameras_;
 };
 
-// Draws nothing; records what each camera would draw, for tests and tools.
+// Draws nothing; counts each camera's renders and, on request, records what each
+// camera would draw, for tests and tools. Either way it calls willRenderObject for
+// every object the camera would draw, in drawing order. Without the record it finds
+// those objects only below GameObject::willRenderBelow() (a game frame then costs what
+// its will-render callbacks cost, not what its scene holds); a component that gains the
+// callback during a camera's draw is called from that camera's next draw.
 class HeadlessRenderer : public Renderer {
 public:
     struct Draw {
         Handle<Camera> camera;
-        // The objects drawn by the camera's last render, in drawing order.
+        // The objects drawn by the camera's last render, in drawing order (while
+        // recordDraws is on; empty otherwise).
         std::vector<Handle<GameObject>> objects;
         int renders = 0;              // renders of this camera so far
         std::uint64_t frame = 0;      // frame count of the last render
@@ -63,6 +69,9 @@ public:
     const Draw* lastDraw(const Camera& camera) const;
     // Renders of every camera so far.
     int totalRenders() const { return totalRenders_; }
+    // Whether renders record the objects they draw (off by default).
+    void recordDraws(bool on) { recording_ = on; }
+    bool recordsDraws() const { return recording_; }
 
 private:
     std::unordered_map<std::uint32_t, Draw> draws_; // by the camera's handle slot
@@ -71,6 +80,7 @@ private:
     std::vector<std::vector<Handle<GameObject>>> scratch_;
     std::size_t nesting_ = 0;
     int totalRenders_ = 0;
+    bool recording_ = false;
 };
 
 } // namespace eng

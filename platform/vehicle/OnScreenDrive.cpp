@@ -63,10 +63,16 @@ void OnScreenDrive::update() {
             points_.push_back(t.position);
         }
     }
+    eng::DriveAxes a;
+    if (points_.empty()) {
+        // Nothing is held: no control can be, and the layout is not needed.
+        axes_ = a;
+        gameObject().engine().input().setOnScreenDrive(a);
+        return;
+    }
     layout_.build(gameObject().engine(), {static_cast<float>(eng::Screen::width()),
                                           static_cast<float>(eng::Screen::height())});
 
-    eng::DriveAxes a;
     a.throttle = held(gas) ? 1.0f : 0.0f;
     a.brake = held(brake) ? 1.0f : 0.0f;
     float buttons = (held(right) ? 1.0f : 0.0f) - (held(left) ? 1.0f : 0.0f);

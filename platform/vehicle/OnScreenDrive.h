@@ -1,7 +1,7 @@
 // The truck's on-screen driving controls, worked by touches and by the mouse (a
 // held left button is a finger): a steering wheel, left/right buttons, and gas and
-// brake pedals, each a UI object under a canvas. Every frame it lays its canvas
-// out for the screen, finds which controls a finger or the held pointer is on and
+// brake pedals, each a UI object under a canvas. Every frame a finger or the held
+// pointer is down it lays its canvas out for the screen, finds which controls they are on and
 // hands the result to the engine's merged driving controls
 // (eng::InputState::setOnScreenDrive), which reach the truck through PlayerDrive.
 //

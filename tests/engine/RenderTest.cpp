@@ -8,6 +8,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneFile.h"
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -50,6 +51,10 @@ public:
 
 class RenderTest : public enginetest::EngineTest {
 protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        headless().recordDraws(true);
+    }
     HeadlessRenderer& headless() { return dynamic_cast<HeadlessRenderer&>(engine().renderer()); }
     GameObject& drawable(const std::string& name, int layer = 0) {
         GameObject& go = engine().createObject(name);
@@ -305,6 +310,78 @@ TEST_F(RenderTest, CameraDrawnInsideAnotherDrawRestoresTheOuterCameraAndKeepsBot
     EXPECT_EQ(enginetest::calls(), (Names{"Box.back in Main"}));
     EXPECT_EQ(drawn(main), (Names{"Box", "Water", "Rock"}));
     EXPECT_EQ(drawn(side), (Names{"Box", "Rock"}));
+}
+
+// Without the record the renderer walks only the subtrees with will-render callbacks:
+// the callbacks, their cameras and their order stay those of the full walk as
+// listeners and renderers move between parents, are switched on and off and are
+// destroyed, and as a listener draws another camera.
+TEST_F(RenderTest, WillRenderCallbacksAreTheSameWithoutTheRecord) {
+    auto play = [this](bool record) {
+        headless().recordDraws(record);
+        enginetest::calls().clear();
+        Camera& main = camera("Main");
+        Camera& side = camera("Side");
+        side.setEnabled(false);
+        side.cullingMask = ~(1 << 4);
+        GameObject& left = engine().createObject("Left");
+        GameObject& right = engine().createObject("Right");
+        GameObject& a = drawable("A");
+        a.addComponent<WillRenderProbe>();
+        a.transform().setParent(&left.transform());
+        GameObject& plain = drawable("Plain");
+        plain.transform().setParent(&left.transform());
+        GameObject& water = drawable("Water", 4);
+        water.addComponent<WillRenderProbe>();
+        water.transform().setParent(&right.transform());
+        GameObject& nest = drawable("Nest");
+        nest.addComponent<NestedRender>().other = eng::Handle<Camera>(&side);
+        engine().runFrame();
+
+        a.transform().setParent(&right.transform()); // now after Water
+        engine().runFrame();
+        water.getComponent<WillRenderProbe>()->setEnabled(false);
+        right.setActive(false);
+        engine().runFrame();
+        right.setActive(true);
+        a.getComponent<eng::MeshRenderer>()->setEnabled(false);
+        water.getComponent<WillRenderProbe>()->setEnabled(true);
+        engine().runFrame();
+        a.getComponent<eng::MeshRenderer>()->setEnabled(true);
+        engine().destroyImmediate(water);
+        plain.addComponent<WillRenderProbe>();
+        engine().runFrame();
+
+        Names calls = enginetest::calls();
+        calls.push_back("renders " + std::to_string(headless().lastDraw(main)->renders) + " " +
+                        std::to_string(headless().lastDraw(side)->renders));
+        for (GameObject* go : {&main.gameObject(), &side.gameObject(), &left, &right, &nest}) {
+            engine().destroyImmediate(*go);
+        }
+        engine().runFrame();
+        return calls;
+    };
+    const Names recorded = play(true);
+    const Names unrecorded = play(false);
+    EXPECT_EQ(unrecorded, recorded);
+    EXPECT_EQ(recorded.back(), "renders 5 5");
+    EXPECT_EQ(std::count(recorded.begin(), recorded.end(), "A.willRender by Main"), 3)
+        << "frames 1, 2 and 5: its parent was off in 3, its renderer in 4";
+    EXPECT_EQ(std::count(recorded.begin(), recorded.end(), "Plain.willRender by Side"), 1);
+}
+
+TEST_F(RenderTest, WithoutTheRecordADrawKeepsItsCountsButNoObjects) {
+    headless().recordDraws(false);
+    Camera& cam = camera("Cam");
+    drawable("Box");
+    drawable("Probe").addComponent<WillRenderProbe>();
+    engine().runFrame();
+    engine().runFrame();
+    ASSERT_NE(headless().lastDraw(cam), nullptr);
+    EXPECT_EQ(headless().lastDraw(cam)->renders, 2);
+    EXPECT_EQ(headless().lastDraw(cam)->frame, engine().clock().frameCount);
+    EXPECT_TRUE(headless().lastDraw(cam)->objects.empty());
+    EXPECT_EQ(enginetest::calls(), (Names{"Probe.willRender by Cam", "Probe.willRender by Cam"}));
 }
 
 TEST_F(RenderTest, RenderTextureHandleDiesOnDestroyAndTheRendererIsTold) {

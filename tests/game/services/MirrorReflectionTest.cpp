@@ -36,6 +36,7 @@ protected:
     void SetUp() override {
         ServicesTest::SetUp();
         engine().device().pixelLightCount = 4;
+        headless().recordDraws(true);
     }
 
     // The class-wide guard, kept with the run's game state.
@@ -337,6 +338,7 @@ TEST_F(MirrorReflectionTest, LayerFourNeverAppearsInAReflection) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         startEngine(1.0 / 60.0);
+        headless().recordDraws(true);
         Camera& main = viewer("Main");
         MirrorReflection& water = mirror("Water");
         water.m_ReflectLayers = c.reflectLayers;
