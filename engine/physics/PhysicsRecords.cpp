@@ -248,6 +248,13 @@ void writePose(BodyRec& b) {
 
 } // namespace detail
 
+btDefaultCollisionConstructionInfo detail::collisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+    return info;
+}
+
 using detail::BodyRec;
 using detail::ColliderRec;
 using detail::RecAccess;

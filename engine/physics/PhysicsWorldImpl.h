@@ -104,8 +104,17 @@ struct ContactEvent {
 
 } // namespace detail
 
+namespace detail {
+// Bullet's pools of contact manifolds and collision algorithms, sized for the game's
+// scenes (a level keeps a few dozen of each) rather than Bullet's default 4,096 each,
+// which it allocates and touches up front: about 4.4 MB of a headless run's memory.
+// Past a pool's end Bullet allocates one by one, so a larger scene only pays more.
+constexpr int kContactPoolSize = 128;
+btDefaultCollisionConstructionInfo collisionPools();
+} // namespace detail
+
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{detail::collisionPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

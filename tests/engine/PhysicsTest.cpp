@@ -4,6 +4,7 @@
 #include "engine/physics/Physics.h"
 
 #include "EngineTestSupport.h"
+#include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/time/Time.h"
 
 #include <cmath>
@@ -80,6 +81,26 @@ TEST_F(PhysicsTest, ABodyFallsAndComesToRestOnACollider) {
     EXPECT_TRUE(body.isSleeping());
     EXPECT_EQ(world().bodyCount(), 1u);
     EXPECT_EQ(world().colliderCount(), 2u);
+}
+
+// Bullet's contact pools are sized for a level; a scene with more contacts gets the
+// rest allocated one by one and behaves the same.
+TEST_F(PhysicsTest, MoreContactsThanThePoolsHoldAllComeToRest) {
+    ground();
+    const int side = 13; // 169 crates on the ground, each in a contact of its own
+    std::vector<eng::GameObject*> crates;
+    for (int i = 0; i < side * side; ++i) {
+        crates.push_back(
+            &crate("Crate" + std::to_string(i), {(i % side - 6) * 3.0f, 2, (i / side - 6) * 3.0f}));
+    }
+    run(3);
+    EXPECT_GT(world().bulletWorld().getDispatcher()->getNumManifolds(),
+              eng::detail::kContactPoolSize);
+    for (eng::GameObject* c : crates) {
+        SCOPED_TRACE(c->name());
+        EXPECT_NEAR(c->transform().position().y, 0.5f, 0.02f);
+        EXPECT_TRUE(c->getComponent<eng::PhysicsBody>()->isSleeping());
+    }
 }
 
 TEST_F(PhysicsTest, ShapesRestAtTheirScaledSize) {
