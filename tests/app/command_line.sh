@@ -1,6 +1,7 @@
 #!/bin/sh
 # The executable's answers to a script it cannot run and to content that breaks at run time,
-# and hauler --check-content. Builds broken copies of a fixture in a temporary folder.
+# where the window frontend comes from, and hauler --check-content. Builds broken copies of a
+# fixture in a temporary folder.
 # Usage: command_line.sh HAULER FIXTURE_CONTENT_DIR
 set -u
 hauler=$1
@@ -55,6 +56,19 @@ expect 2 "$where" "$hauler" --headless --content "$tmp/broken" --data-dir "$tmp/
 # --run only bounds a regression: the error must end the run at once.
 expect 2 "hauler: $where" "$hauler" --headless --content "$tmp/broken" --data-dir "$tmp/d7" \
     --run 30
+
+# The window frontend is a module beside the executable (hauler-window.so). Without a
+# display it loads, every symbol it needs being the executable's, and says there is no
+# display; without the module the executable names what it could not load, and a
+# headless run does not need it.
+expect 2 "no display to open a window on" env -u DISPLAY -u WAYLAND_DISPLAY \
+    "$hauler" --content "$fixture" --data-dir "$tmp/d8" --run 0.1
+mkdir "$tmp/alone"
+cp "$hauler" "$tmp/alone/hauler"
+expect 2 "cannot load the window frontend ($tmp/alone/hauler-window.so: cannot open shared" \
+    "$tmp/alone/hauler" --content "$fixture" --data-dir "$tmp/d9" --run 0.1
+expect 0 "" "$tmp/alone/hauler" --headless --content "$fixture" --data-dir "$tmp/d10" \
+    --scenario "$tmp/scripts/ok.scn"
 
 # The check reports every broken file, not just the first.
 expect 0 "checked 7 scenes and 1 prefab in $fixture: 0 errors" "$hauler" --check-content "$fixture"
