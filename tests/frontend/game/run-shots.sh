@@ -1,17 +1,20 @@
 #!/bin/sh
 # run-shots.sh HAULER SHOT_CHECK CONTENT SCRIPT OUT SOURCE_DIR
-# Plays one scenario in a 1280x720 window (frames of 1/60 s) in the fresh data directory
-# OUT, where its screenshots stay for a look; then checks the regions its header names.
+# Plays one scenario in a window (frames of 1/60 s) in the fresh data directory OUT, where
+# its screenshots stay for a look; then checks the regions its header names. The window is
+# 1280x720 unless the script's header says `#! size WxH`.
 set -u
 hauler=$1; check=$2; content=$3; script=$4; out=$5; src=$6
 rm -rf "$out"
 mkdir -p "$out"
+size=$(sed -n 's/^#! size \([0-9]*x[0-9]*\)$/\1/p' "$script" | head -n 1)
+size=${size:-1280x720}
 # The system's GL and D-Bus libraries keep one-time allocations until exit, some in modules
 # already unloaded when LeakSanitizer looks (no name to suppress them by). A leak report
 # fails the run only when one of its stacks passes through our own sources.
 leaked=23
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}abort_on_error=0:exitcode=$leaked" \
-  "$hauler" --content "$content" --data-dir "$out" --size 1280x720 --dt 0.0166667 \
+  "$hauler" --content "$content" --data-dir "$out" --size "$size" --dt 0.0166667 \
   --scenario "$script" > "$out/run.txt" 2>&1
 code=$?
 # The leak report's exit code hides the scenario's own: a failed line names the script.
