@@ -1,5 +1,7 @@
 #include "engine/physics/RayCast.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <LinearMath/btAabbUtil2.h>
 #include <cmath>
 
 namespace eng {
@@ -106,7 +108,67 @@ struct Query : btBroadphaseRayCallback {
     bool found = false;
 };
 
+// Collects a tree's leaves in the region. The tree's own ray walk and its volume walk
+// both go depth first, the second child first: the leaves come in the order a ray meets
+// them.
+struct Collect : btDbvt::ICollide {
+    explicit Collect(std::vector<const btDbvtNode*>& into) : out(into) {}
+    void Process(const btDbvtNode* leaf) override { out.push_back(leaf); }
+    std::vector<const btDbvtNode*>& out;
+};
+
+// How far inside the region a batched ray must stay (metres): well clear of any rounding
+// in the entry tests.
+constexpr btScalar kBatchMargin = 0.25f;
+
 } // namespace
+
+void RayBatch::gather(btCollisionWorld& world, const btVector3& regionMin,
+                      const btVector3& regionMax) {
+    leaves_.clear();
+    gathered_ = false;
+    auto* broadphase = dynamic_cast<btDbvtBroadphase*>(world.getBroadphase());
+    if (!broadphase) {
+        return;
+    }
+    min_ = regionMin;
+    max_ = regionMax;
+    const btDbvtVolume region = btDbvtVolume::FromMM(regionMin, regionMax);
+    Collect collect(leaves_);
+    for (const btDbvt& set : broadphase->m_sets) {
+        set.collideTV(set.m_root, region, collect);
+    }
+    gathered_ = true;
+}
+
+bool RayBatch::closestSolidHit(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                               const btCollisionObject* ignore, RayHit& hit) const {
+    const btVector3 margin(kBatchMargin, kBatchMargin, kBatchMargin);
+    btVector3 lo = from;
+    btVector3 hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    lo -= margin;
+    hi += margin;
+    if (!gathered_ || lo.x() < min_.x() || lo.y() < min_.y() || lo.z() < min_.z() ||
+        hi.x() > max_.x() || hi.y() > max_.y() || hi.z() > max_.z()) {
+        return eng::closestSolidHit(world, from, to, ignore, hit);
+    }
+    RayHit scratch;
+    Query query(from, to, ignore, scratch);
+    for (const btDbvtNode* leaf : leaves_) {
+        btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
+        btScalar enter = 1;
+        if (btRayAabb2(from, query.m_rayDirectionInverse, query.m_signs, bounds, enter, 0,
+                       query.m_lambda_max)) {
+            query.process(static_cast<const btBroadphaseProxy*>(leaf->data));
+        }
+    }
+    if (query.found) {
+        hit = scratch;
+    }
+    return query.found;
+}
 
 bool closestSolidHit(btCollisionWorld& world, const btVector3& from, const btVector3& to,
                      const btCollisionObject* ignore, RayHit& hit) {

@@ -9,6 +9,9 @@
 #pragma once
 
 #include <btBulletCollisionCommon.h>
+#include <vector>
+
+struct btDbvtNode;
 
 namespace eng {
 
@@ -25,5 +28,25 @@ struct RayHit {
 // is hit.
 bool closestSolidHit(btCollisionWorld& world, const btVector3& from, const btVector3& to,
                      const btCollisionObject* ignore, RayHit& hit);
+
+// Rays cast one after another while nothing in the world moves (a vehicle's wheels within
+// one step). gather() asks the broadphase once for the objects in a region; a ray inside
+// it then meets those objects in the order the broadphase's own ray walk would, through
+// the same entry test, so it hits what closestSolidHit hits, tie for tie. A ray not well
+// inside the region, or any ray before gather() or after clear(), goes to the broadphase.
+class RayBatch {
+public:
+    void gather(btCollisionWorld& world, const btVector3& regionMin, const btVector3& regionMax);
+    void clear() { gathered_ = false; }
+    bool closestSolidHit(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                         const btCollisionObject* ignore, RayHit& hit) const;
+
+private:
+    // The broadphase's leaves in the region: its moving set, then its fixed set, each in
+    // the order of its ray walk. Kept for their capacity between steps.
+    std::vector<const btDbvtNode*> leaves_;
+    btVector3 min_{0, 0, 0}, max_{0, 0, 0};
+    bool gathered_ = false;
+};
 
 } // namespace eng

@@ -32,10 +32,26 @@ public:
     WheelRaycaster(btDynamicsWorld& world, const btCollisionObject& chassis)
         : world_(world), chassis_(chassis) {}
 
+    // The wheels of one step are cast as a batch around the chassis: nothing moves
+    // between them.
+    void beginStep(const btRaycastVehicle& vehicle) {
+        btScalar reach = 0;
+        for (int i = 0; i < vehicle.getNumWheels(); ++i) {
+            const btWheelInfo& w = vehicle.getWheelInfo(i);
+            reach = std::max(reach, w.getSuspensionRestLength() + w.m_wheelsRadius +
+                                        w.m_chassisConnectionPointCS.length());
+        }
+        btVector3 lo, hi;
+        chassis_.getCollisionShape()->getAabb(chassis_.getWorldTransform(), lo, hi);
+        const btVector3 grow(reach, reach, reach);
+        batch_.gather(world_, lo - grow, hi + grow);
+    }
+    void endStep() { batch_.clear(); }
+
     void* castRay(const btVector3& from, const btVector3& to,
                   btVehicleRaycasterResult& result) override {
         eng::RayHit hit;
-        if (!eng::closestSolidHit(world_, from, to, &chassis_, hit)) {
+        if (!batch_.closestSolidHit(world_, from, to, &chassis_, hit)) {
             return nullptr;
         }
         result.m_hitPointInWorld = hit.point;
@@ -48,21 +64,24 @@ public:
 private:
     btDynamicsWorld& world_;
     const btCollisionObject& chassis_;
+    eng::RayBatch batch_;
 };
 
 // Runs the vehicle inside the Bullet step, only while its body is simulated.
 class VehicleAction : public btActionInterface {
 public:
     VehicleAction(eng::Handle<eng::PhysicsBody> body, btRigidBody& chassis,
-                  btRaycastVehicle& vehicle)
-        : body_(body), chassis_(chassis), vehicle_(vehicle) {}
+                  btRaycastVehicle& vehicle, WheelRaycaster& raycaster)
+        : body_(body), chassis_(chassis), vehicle_(vehicle), raycaster_(raycaster) {}
     void updateAction(btCollisionWorld* world, btScalar step) override {
         eng::PhysicsBody* b = body_.get();
         if (!b || b->bulletBody() != &chassis_ || !b->inWorld() || !chassis_.isActive() ||
             chassis_.isStaticOrKinematicObject()) {
             return;
         }
+        raycaster_.beginStep(vehicle_);
         vehicle_.updateAction(world, step);
+        raycaster_.endStep();
     }
     void debugDraw(btIDebugDraw*) override {}
 
@@ -70,6 +89,7 @@ private:
     eng::Handle<eng::PhysicsBody> body_;
     btRigidBody& chassis_;
     btRaycastVehicle& vehicle_;
+    WheelRaycaster& raycaster_;
 };
 } // namespace
 
@@ -134,7 +154,7 @@ void TruckController::ensureRig() {
         }
     }
     rig_->steered = 2;
-    rig_->action = std::make_unique<VehicleAction>(body_, *rb, *rig_->vehicle);
+    rig_->action = std::make_unique<VehicleAction>(body_, *rb, *rig_->vehicle, rig_->raycaster);
     world.addAction(rig_->action.get());
 }
 

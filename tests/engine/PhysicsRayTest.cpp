@@ -1,12 +1,16 @@
 // Ray queries: the closest solid surface along a ray, exact on boxes however
 // they stand, through Bullet's own test on other shapes; triggers, the ignored
-// object and boxes the ray starts in are passed through.
+// object and boxes the ray starts in are passed through; a batch of rays hits the same.
 #include "EngineTestSupport.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RayCast.h"
 
 #include <btBulletDynamicsCommon.h>
+#include <cmath>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -165,6 +169,88 @@ TEST_F(PhysicsRayTest, OtherShapesGoThroughBulletsOwnTest) {
     auto beside = cast({2, 10, 0}, {2, -10, 0});
     ASSERT_TRUE(beside);
     EXPECT_NEAR(beside->point.y(), 0, 1e-4f) << "past the ball onto the box";
+}
+
+// A road of boxes, some turned, two overlapping boxes with the same top (a tie), a
+// trigger, a ball (Bullet's own test) and moving crates: every ray of a batch hits what
+// the broadphase's own walk hits, the same object on a tie, and rays that leave the
+// region or come before the gathering go to the broadphase.
+TEST_F(PhysicsRayTest, ABatchHitsWhatEachRayAloneHits) {
+    for (int x = 0; x < 8; ++x) {
+        for (int z = 0; z < 8; ++z) {
+            box("Road" + std::to_string(x) + "_" + std::to_string(z),
+                {2.0f * static_cast<float>(x), -0.5f, 2.0f * static_cast<float>(z)},
+                {0, (x + z) % 3 == 0 ? 90.0f : 0.0f, 0}, {2, 1, 2});
+        }
+    }
+    box("Ramp", {6, 0.2f, 6}, {12, 30, 0}, {3, 0.5f, 3});
+    box("TwinA", {1, -0.5f, 18}, {}, {2, 1, 2});
+    box("TwinB", {2, -0.5f, 18}, {}, {2, 1, 2});
+    // The same on a box that moves (the broadphase's other set) over one that does not.
+    box("Pad", {6, -0.5f, 18}, {}, {2, 1, 2});
+    box("Lift", {5, -0.5f, 18}, {}, {2, 1, 2}).addComponent<eng::PhysicsBody>().isKinematic = true;
+    box("Zone", {4, 1, 4}, {}, {3, 2, 3}).getComponent<eng::BoxCollider>()->isTrigger = true;
+    eng::GameObject& ball = engine().createObject("Ball");
+    ball.transform().setPosition({10, 0.5f, 3});
+    ball.addComponent<eng::SphereCollider>().radius = 0.8f;
+    for (int i = 0; i < 3; ++i) {
+        eng::GameObject& crate = engine().createObject("Crate" + std::to_string(i));
+        crate.transform().setPosition({3.0f + 3.0f * static_cast<float>(i), 3, 9});
+        crate.addComponent<eng::PhysicsBody>();
+        crate.addComponent<eng::BoxCollider>();
+    }
+    for (int i = 0; i < 6; ++i) {
+        engine().runFrame(); // the resting road moves to the broadphase's fixed set
+    }
+    btCollisionWorld& world = engine().physics().bulletWorld();
+
+    std::vector<std::pair<btVector3, btVector3>> rays;
+    for (int i = 0; i < 200; ++i) {
+        // Straight down on seams and centres, and slanted ones, all over the road.
+        const float x = 0.5f * static_cast<float>(i % 29) - 0.5f;
+        const float z = 0.5f * static_cast<float>((i * 7) % 31) - 0.5f;
+        const float lean = static_cast<float>(i % 5) * 0.3f - 0.6f;
+        rays.push_back({{x, 2.5f, z}, {x + lean, -1.5f, z - lean}});
+    }
+    for (int i = 0; i < 12; ++i) {
+        // Straight down where two overlapping boxes have the same top: both are hit at
+        // exactly the same place, and the order of the walk decides which one counts.
+        const float x = 1.1f + 0.07f * static_cast<float>(i);
+        rays.push_back({{x, 2.5f, 18}, {x, -1.5f, 18}});
+        rays.push_back({{x + 4, 2.5f, 18}, {x + 4, -1.5f, 18}});
+    }
+    rays.push_back({{7, 3, 7}, {7, -1, 7}});     // through the trigger onto the ramp
+    rays.push_back({{10, 3, 3}, {10, -1, 3}});   // the ball
+    rays.push_back({{-6, 3, -6}, {-6, -1, -6}}); // outside the region
+    rays.push_back({{0, 3, 0}, {30, -1, 0}});    // leaves the region
+
+    eng::RayBatch batch;
+    auto check = [&](const char* when) {
+        int hits = 0;
+        int twins = 0;
+        for (const auto& [from, to] : rays) {
+            eng::RayHit alone, batched;
+            const bool a = eng::closestSolidHit(world, from, to, nullptr, alone);
+            const bool b = batch.closestSolidHit(world, from, to, nullptr, batched);
+            ASSERT_EQ(a, b) << when << " from " << from.x() << " " << from.z();
+            if (!a) {
+                continue;
+            }
+            ++hits;
+            twins += alone.point.z() == 18;
+            EXPECT_EQ(alone.fraction, batched.fraction) << when;
+            EXPECT_EQ(alone.point, batched.point) << when;
+            EXPECT_EQ(alone.normal, batched.normal) << when;
+            EXPECT_EQ(alone.object, batched.object) << when << " (a tie goes the same way)";
+        }
+        EXPECT_GT(hits, 150) << when;
+        EXPECT_EQ(twins, 24) << when;
+    };
+    check("before gathering");
+    batch.gather(world, {-1, -2, -1}, {17, 4, 20});
+    check("gathered");
+    batch.clear();
+    check("cleared");
 }
 
 } // namespace
