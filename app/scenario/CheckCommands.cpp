@@ -61,10 +61,9 @@ ScenarioInterpreter::Expectation logCheck(eng::LogLevel level) {
                 return Check::pass();
             }
         }
-        std::string last = lines.empty()
-                               ? "nothing logged"
-                               : "no such line (last line: \"" + std::string(lines.back().text) +
-                                     "\")";
+        std::string last =
+            lines.empty() ? "nothing logged"
+                          : "no such line (last line: \"" + std::string(lines.back().text) + "\")";
         return Check::fail(
             std::string(level == eng::LogLevel::Info ? "a log line" : "an error log line") +
                 " containing \"" + a[1] + "\"",

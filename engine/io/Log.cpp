@@ -8,8 +8,8 @@
 #include <cstring>
 #include <mutex>
 #include <system_error>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace eng {
 
@@ -77,8 +77,8 @@ struct Capture {
             written += n;
         }
         bytes[at + length] = '\0';
-        records[(first + count) % records.size()] = Record{
-            level, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(length)};
+        records[(first + count) % records.size()] =
+            Record{level, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(length)};
         ++count;
         tail = at + length + 1;
     }

@@ -148,7 +148,7 @@ void Autopilot::fixedUpdate() {
     if (lastSegment && (eng::Vec3::distance(pos, path_.back()) < arriveRadius || along >= 1)) {
         arrived = true;
         in.handbrake = true;
-        eng::Log::info("Autopilot: " + c->gameObject().name() + " reached the last waypoint");
+        eng::Log::info({"Autopilot: ", c->gameObject().name(), " reached the last waypoint"});
         onArrived.invoke();
         return;
     }
