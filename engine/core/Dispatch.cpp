@@ -10,6 +10,24 @@ namespace eng {
 
 using namespace detail;
 
+namespace {
+// The children of `go` as they stand when its walk starts (a callback may reparent or destroy
+// them), pushed on the stack the nested walks share and taken off again when it is over.
+struct SubtreeWalk {
+    SubtreeWalk(std::vector<GameObject*>& stack, const GameObject& go)
+        : stack(stack), from(stack.size()) {
+        stack.insert(stack.end(), go.children().begin(), go.children().end());
+        to = stack.size();
+    }
+    ~SubtreeWalk() { stack.resize(from); }
+    SubtreeWalk(const SubtreeWalk&) = delete;
+    SubtreeWalk& operator=(const SubtreeWalk&) = delete;
+    std::vector<GameObject*>& stack;
+    std::size_t from;
+    std::size_t to;
+};
+} // namespace
+
 void Engine::attachComponent(GameObject& go, Component& c) {
     if (go.activeInHierarchy()) {
         if (!c.awoken_) {
@@ -32,6 +50,9 @@ void Engine::activateBuilt(GameObject& root) {
         }
     };
     clear(root);
+    // An object stands at most once on the walk's stack: room for all of them now means
+    // switching any subtree on or off later never grows it.
+    subtreeWalk_.reserve(objects_.size());
     if (root.activeInHierarchy()) {
         activateSubtree(root);
     }
@@ -73,7 +94,9 @@ void Engine::activateSubtree(GameObject& go) {
             enableComponent(c);
         }
     }
-    for (GameObject* child : std::vector<GameObject*>(go.children_)) {
+    SubtreeWalk walk(subtreeWalk_, go);
+    for (std::size_t i = walk.from; i < walk.to; ++i) {
+        GameObject* child = subtreeWalk_[i];
         if (go.activeInHierarchy() && child->parent_ == &go) {
             activateSubtree(*child);
         }
@@ -88,7 +111,9 @@ void Engine::deactivateSubtree(GameObject& go) {
             disableComponent(c);
         }
     }
-    for (GameObject* child : std::vector<GameObject*>(go.children_)) {
+    SubtreeWalk walk(subtreeWalk_, go);
+    for (std::size_t i = walk.from; i < walk.to; ++i) {
+        GameObject* child = subtreeWalk_[i];
         if (child->activeSelf_) {
             deactivateSubtree(*child);
         }

@@ -278,6 +278,8 @@ private:
     };
     std::vector<Delayed> delayedDestroy_;
 
+    // The children that activateSubtree / deactivateSubtree walk, a stack for the nested walks.
+    std::vector<GameObject*> subtreeWalk_;
     std::vector<Component*> lists_[4];
     bool listsDirty_ = false;
     // The list being dispatched (-1: none), and the components taken out of it during that

@@ -52,8 +52,10 @@ bool Autopilot::buildPath() {
 }
 
 void Autopilot::onEnable() {
-    // Switched on again, it drives the path anew from wherever the truck stands.
+    // Switched on again, it drives the path anew from wherever the truck stands; the room for
+    // it is made here, where the waypoints are handed over, not in the step that builds it.
     path_.clear();
+    path_.reserve(waypoints.size() + 1);
     arrived = false;
 }
 
