@@ -53,6 +53,8 @@ void Engine::activateBuilt(GameObject& root) {
     // An object stands at most once on the walk's stack: room for all of them now means
     // switching any subtree on or off later never grows it.
     subtreeWalk_.reserve(objects_.size());
+    // Likewise the sequences its components will start.
+    reserveSequenceFrames();
     if (root.activeInHierarchy()) {
         activateSubtree(root);
     }
