@@ -94,7 +94,7 @@ public:
 
     // Every writer of the time scale comes here, naming itself; the last writer wins.
     // Negative scales are taken as 0.
-    void setTimeScale(double scale, std::string who);
+    void setTimeScale(double scale, std::string_view who);
     // The last write, or none while the scale is still the starting 1.
     const std::optional<TimeScaleWrite>& lastTimeScaleWrite() const { return lastTimeScaleWrite_; }
 
