@@ -531,12 +531,11 @@ def hud_layout():
         rows.append((r + name + "/Label", label(24)))
     rows += [
         ("Canvas/CanvasMaterial", [fill()]),
-        ("Canvas/CanvasMaterial/SteeringWheel", [at((0, 1), (210, 210), (36, -36)),
-                                                  image((0.1, 0.1, 0.12, 0.55))]),
+        # The wheel turns about its centre as it is dragged round (OnScreenDrive).
+        ("Canvas/CanvasMaterial/SteeringWheel", [at((0, 1), (210, 210), (141, -141), (0.5, 0.5)),
+                                                  image(sprite=vis.STEERING_WHEEL_TEXTURE)]),
         ("Canvas/CanvasMaterial/Pedals", [at((1, 1), (230, 150), (-36, -36)),
                                            image((0.1, 0.1, 0.12, 0.55))]),
-        ("Canvas/CanvasMaterial/SteeringWheel", new("Hint", [fill(), style(26) | {
-            "text": "Steer", "raycastTarget": False}])),
         ("Canvas/CanvasMaterial/Pedals", new("Hint", [fill(), style(26) | {
             "text": "Brake    Gas", "raycastTarget": False}])),
         # The map under the top-right row of buttons: a frame round the map camera's picture.
@@ -687,7 +686,7 @@ TILE = 100.0
 GROUND_MIN, GROUND_MAX = -700.0, 3700.0
 TERRAIN_MESH = "meshes/terrain.obj"
 GAMEPLAY_ASSETS = (vis.BOX, vis.CYLINDER, vis.RING, vis.PLANE, vis.ROAD_TEXTURE,
-                   vis.ARROWS_TEXTURE)
+                   vis.ARROWS_TEXTURE, vis.STEERING_WHEEL_TEXTURE)
 
 
 def terrain_obj():
