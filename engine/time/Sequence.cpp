@@ -33,18 +33,18 @@ struct SizeClass {
     std::size_t peak = 0;  // the most handed out at once
     std::size_t bytes = 0; // of each block
 
-    // A spare block is poisoned for AddressSanitizer, so that a frame used after its
-    // sequence ended is still caught.
+    // A spare block is poisoned for AddressSanitizer past its link (which the leak checker
+    // follows), so that a frame used after its sequence ended is still caught.
     void push(void* memory) {
         auto* block = static_cast<FreeBlock*>(memory);
         block->next = free;
         free = block;
         spare += 1;
-        ASAN_POISON_MEMORY_REGION(block, bytes);
+        ASAN_POISON_MEMORY_REGION(block + 1, bytes - sizeof(FreeBlock));
     }
     void* pop() {
         FreeBlock* block = free;
-        ASAN_UNPOISON_MEMORY_REGION(block, bytes);
+        ASAN_UNPOISON_MEMORY_REGION(block + 1, bytes - sizeof(FreeBlock));
         free = block->next;
         spare -= 1;
         return block;

@@ -24,7 +24,8 @@ const std::string& lasting(std::string_view text) {
 
 // Hands out the memory of a loaded ad (with its shared count) and takes it back for the next
 // one, so that a load in a frame allocates nothing once an ad has been released. Blocks stay
-// for the whole run; a spare one is poisoned for AddressSanitizer.
+// for the whole run; a spare one is poisoned for AddressSanitizer past its link (which the
+// leak checker follows).
 template <class T> struct Recycling {
     using value_type = T;
     Recycling() = default;
@@ -44,7 +45,7 @@ template <class T> struct Recycling {
             return static_cast<T*>(::operator new(std::max(sizeof(T), sizeof(Spare)) * n));
         }
         Spare* block = first;
-        ASAN_UNPOISON_MEMORY_REGION(block, sizeof(T));
+        ASAN_UNPOISON_MEMORY_REGION(block + 1, sizeof(T) - sizeof(Spare));
         first = block->next;
         return reinterpret_cast<T*>(block);
     }
@@ -56,7 +57,7 @@ template <class T> struct Recycling {
         auto* block = reinterpret_cast<Spare*>(p);
         block->next = spares();
         spares() = block;
-        ASAN_POISON_MEMORY_REGION(block, sizeof(T));
+        ASAN_POISON_MEMORY_REGION(block + 1, sizeof(T) - sizeof(Spare));
     }
 };
 
