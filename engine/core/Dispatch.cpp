@@ -3,6 +3,8 @@
 
 #include "engine/core/EngineInternal.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
 
@@ -43,13 +45,20 @@ void Engine::attachComponent(GameObject& go, Component& c) {
 }
 
 void Engine::activateBuilt(GameObject& root) {
+    std::size_t colliders = 0, bodies = 0;
     std::function<void(GameObject&)> clear = [&](GameObject& g) {
         g.building_ = false;
+        for (const auto& c : g.components_) {
+            colliders += dynamic_cast<const Collider*>(c.get()) != nullptr;
+            bodies += dynamic_cast<const PhysicsBody*>(c.get()) != nullptr;
+        }
         for (GameObject* ch : g.children_) {
             clear(*ch);
         }
     };
     clear(root);
+    // Its colliders and bodies, active or not, join the world without allocating its records.
+    physics_->reserve(colliders, bodies);
     // An object stands at most once on the walk's stack: room for all of them now means
     // switching any subtree on or off later never grows it.
     subtreeWalk_.reserve(objects_.size());
