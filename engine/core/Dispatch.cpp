@@ -45,19 +45,31 @@ void Engine::attachComponent(GameObject& go, Component& c) {
 }
 
 void Engine::activateBuilt(GameObject& root) {
-    std::size_t colliders = 0, bodies = 0;
+    std::size_t objects = 0, colliders = 0, bodies = 0, listed[4] = {};
     std::function<void(GameObject&)> clear = [&](GameObject& g) {
         g.building_ = false;
+        ++objects;
         for (const auto& c : g.components_) {
             colliders += dynamic_cast<const Collider*>(c.get()) != nullptr;
             bodies += dynamic_cast<const PhysicsBody*>(c.get()) != nullptr;
+            for (int l = 0; l < 4; ++l) {
+                listed[l] += (c->callbacks_ & kListMasks[l]) != 0;
+            }
         }
         for (GameObject* ch : g.children_) {
             clear(*ch);
         }
     };
     clear(root);
-    // Its colliders and bodies, active or not, join the world without allocating its records.
+    // Its objects, active or not, can be switched on later without growing the engine's lists
+    // (the dispatch lists, the moved objects, the waits of the sequences they start), and
+    // their colliders and bodies join the world without allocating its records.
+    for (int l = 0; l < 4; ++l) {
+        lists_[l].reserve(lists_[l].size() + listed[l]);
+    }
+    passRemovals_.reserve(listed[0] + listed[1] + listed[2] + listed[3]);
+    moved_.reserve(moved_.size() + objects);
+    reserveSequenceRecords(kSequencesAhead);
     physics_->reserve(colliders, bodies);
     // An object stands at most once on the walk's stack: room for all of them now means
     // switching any subtree on or off later never grows it.

@@ -223,6 +223,9 @@ private:
     void unlinkWait(std::uint32_t record);
     void relabelWaits();
     void resume(std::uint32_t record);
+    // Room for `ahead` more sequences than run now, and in every wait list for all records.
+    void reserveSequenceRecords(std::size_t ahead);
+    static constexpr std::size_t kSequencesAhead = 64;
     void finishRecord(std::uint32_t record);
     void processDestroys();
     void destroyNow(GameObject& go);

@@ -276,11 +276,13 @@ void PhysicsWorld::reserve(std::size_t colliders, std::size_t bodies) {
     }
     w.moved.reserve(c + b);
     w.movedByStep.reserve(c + b);
-    // Touching pairs: about one per collider.
+    // Touching pairs: about one per collider. The contact events are reported by walking
+    // their list, and a handler may build objects (and so get here): that list takes its room
+    // when it is next filled.
     for (auto* list : {&w.scanned, &w.previous, &w.next}) {
         list->reserve(c);
     }
-    w.events.reserve(c);
+    w.eventRoom = std::max(w.eventRoom, c);
 }
 
 void PhysicsWorld::colliderDisabled(Collider& collider) {

@@ -132,6 +132,7 @@ struct PhysicsWorld::Impl {
 
     std::vector<detail::Pair> scanned, previous, next; // previous and next sorted
     std::vector<detail::ContactEvent> events;
+    std::size_t eventRoom = 0; // the room events takes when it is filled
 
     Impl();
     ~Impl();

@@ -26,6 +26,7 @@ void Engine::startSequence(Component& owner, Sequence sequence) {
     } else {
         id = static_cast<std::uint32_t>(records_.size());
         records_.emplace_back();
+        reserveSequenceRecords(0);
     }
     SeqRecord& r = records_[id];
     r.handle = h;
@@ -47,6 +48,19 @@ void Engine::startSequence(Component& owner, Sequence sequence) {
     owner.lastSequence_ = id;
     ++liveSequences_;
     resume(id);
+}
+
+void Engine::reserveSequenceRecords(std::size_t ahead) {
+    // The wait lists hold each record at most once: room for all of them, made whenever the
+    // records grow, means a wait never grows its list. The two lists that a resume pass walks
+    // (due_, endOfFrameSwap_) are sized when their pass starts instead.
+    records_.reserve(liveSequences_ + 1 + ahead);
+    const std::size_t n = records_.capacity();
+    nextFrame_.reserve(n);
+    endOfFrame_.reserve(n);
+    gameTimers_.reserve(n);
+    realTimers_.reserve(n);
+    freeRecords_.reserve(n);
 }
 
 void Engine::resume(std::uint32_t id) {
@@ -237,6 +251,7 @@ void Engine::takeDueTimers(std::vector<Timed>& heap, double now) {
 // Waits made while resuming are looked at in the next frame.
 void Engine::resumeDue() {
     due_.clear();
+    due_.reserve(records_.capacity());
     std::erase_if(nextFrame_, [&](const Waiting& w) {
         const SeqRecord& r = records_[w.record];
         if (r.generation != w.generation || !r.linked) {
@@ -274,6 +289,7 @@ void Engine::resumeEndOfFrame() {
         return;
     }
     endOfFrameSwap_.clear();
+    endOfFrameSwap_.reserve(endOfFrame_.capacity());
     std::swap(endOfFrame_, endOfFrameSwap_);
     // The waits present when this pass began; waits made during the pass land in
     // endOfFrame_ and are looked at next time.
