@@ -64,8 +64,10 @@ void Engine::activateBuilt(GameObject& root) {
     // Its objects, active or not, can be switched on later without growing the engine's lists
     // (the dispatch lists, the moved objects, the waits of the sequences they start), and
     // their colliders and bodies join the world without allocating its records.
+    // Components that code adds after the build (an autopilot on the truck) have some room too.
+    constexpr std::size_t kAddedLater = 16;
     for (int l = 0; l < 4; ++l) {
-        lists_[l].reserve(lists_[l].size() + listed[l]);
+        lists_[l].reserve(lists_[l].size() + listed[l] + kAddedLater);
     }
     passRemovals_.reserve(listed[0] + listed[1] + listed[2] + listed[3]);
     moved_.reserve(moved_.size() + objects);
