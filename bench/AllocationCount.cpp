@@ -94,9 +94,9 @@ void bench::printTrace(std::FILE* out) {
                 continue;
             }
             int status = 0;
-            char* name =
-                info.dli_sname ? abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status)
-                               : nullptr;
+            char* name = info.dli_sname
+                             ? abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status)
+                             : nullptr;
             const char* shownName = name ? name : (info.dli_sname ? info.dli_sname : "?");
             std::fprintf(out, "    %s  (%s+%#zx)\n", shownName, info.dli_fname,
                          static_cast<std::size_t>(static_cast<char*>(pc) -
