@@ -73,7 +73,8 @@ struct Capture {
         std::size_t written = 0;
         for (std::string_view part : parts) {
             const std::size_t n = std::min(part.size(), length - written);
-            std::memcpy(bytes.data() + at + written, part.data(), n);
+            // memmove: a part may be a captured line that this one is written over.
+            std::memmove(bytes.data() + at + written, part.data(), n);
             written += n;
         }
         bytes[at + length] = '\0';
