@@ -110,11 +110,18 @@ struct Query : btBroadphaseRayCallback {
 
 // Collects a tree's leaves in the region. The tree's own ray walk and its volume walk
 // both go depth first, the second child first: the leaves come in the order a ray meets
-// them.
+// them. Past the end of `out` it only counts.
 struct Collect : btDbvt::ICollide {
-    explicit Collect(std::vector<const btDbvtNode*>& into) : out(into) {}
-    void Process(const btDbvtNode* leaf) override { out.push_back(leaf); }
-    std::vector<const btDbvtNode*>& out;
+    Collect(const btDbvtNode** into, std::size_t room) : out(into), capacity(room) {}
+    void Process(const btDbvtNode* leaf) override {
+        if (count < capacity) {
+            out[count] = leaf;
+        }
+        ++count;
+    }
+    const btDbvtNode** out;
+    std::size_t capacity;
+    std::size_t count = 0;
 };
 
 // How far inside the region a batched ray must stay (metres): well clear of any rounding
@@ -125,7 +132,6 @@ constexpr btScalar kBatchMargin = 0.25f;
 
 void RayBatch::gather(btCollisionWorld& world, const btVector3& regionMin,
                       const btVector3& regionMax) {
-    leaves_.clear();
     gathered_ = false;
     auto* broadphase = dynamic_cast<btDbvtBroadphase*>(world.getBroadphase());
     if (!broadphase) {
@@ -134,11 +140,12 @@ void RayBatch::gather(btCollisionWorld& world, const btVector3& regionMin,
     min_ = regionMin;
     max_ = regionMax;
     const btDbvtVolume region = btDbvtVolume::FromMM(regionMin, regionMax);
-    Collect collect(leaves_);
+    Collect collect(leaves_.data(), leaves_.size());
     for (const btDbvt& set : broadphase->m_sets) {
         set.collideTV(set.m_root, region, collect);
     }
-    gathered_ = true;
+    count_ = collect.count;
+    gathered_ = count_ <= leaves_.size();
 }
 
 bool RayBatch::closestSolidHit(btCollisionWorld& world, const btVector3& from, const btVector3& to,
@@ -156,7 +163,8 @@ bool RayBatch::closestSolidHit(btCollisionWorld& world, const btVector3& from, c
     }
     RayHit scratch;
     Query query(from, to, ignore, scratch);
-    for (const btDbvtNode* leaf : leaves_) {
+    for (std::size_t i = 0; i < count_; ++i) {
+        const btDbvtNode* leaf = leaves_[i];
         btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
         btScalar enter = 1;
         if (btRayAabb2(from, query.m_rayDirectionInverse, query.m_signs, bounds, enter, 0,

@@ -8,8 +8,9 @@
 // built of boxes, and it is only accurate to its tolerance.
 #pragma once
 
+#include <array>
 #include <btBulletCollisionCommon.h>
-#include <vector>
+#include <cstddef>
 
 struct btDbvtNode;
 
@@ -33,9 +34,12 @@ bool closestSolidHit(btCollisionWorld& world, const btVector3& from, const btVec
 // one step). gather() asks the broadphase once for the objects in a region; a ray inside
 // it then meets those objects in the order the broadphase's own ray walk would, through
 // the same entry test, so it hits what closestSolidHit hits, tie for tie. A ray not well
-// inside the region, or any ray before gather() or after clear(), goes to the broadphase.
+// inside the region, or any ray before gather(), after clear() or after a gather that
+// found more than kMaxLeaves objects, goes to the broadphase. Allocates nothing.
 class RayBatch {
 public:
+    static constexpr std::size_t kMaxLeaves = 256;
+
     void gather(btCollisionWorld& world, const btVector3& regionMin, const btVector3& regionMax);
     void clear() { gathered_ = false; }
     bool closestSolidHit(btCollisionWorld& world, const btVector3& from, const btVector3& to,
@@ -43,8 +47,9 @@ public:
 
 private:
     // The broadphase's leaves in the region: its moving set, then its fixed set, each in
-    // the order of its ray walk. Kept for their capacity between steps.
-    std::vector<const btDbvtNode*> leaves_;
+    // the order of its ray walk.
+    std::array<const btDbvtNode*, kMaxLeaves> leaves_{};
+    std::size_t count_ = 0;
     btVector3 min_{0, 0, 0}, max_{0, 0, 0};
     bool gathered_ = false;
 };

@@ -253,4 +253,29 @@ TEST_F(PhysicsRayTest, ABatchHitsWhatEachRayAloneHits) {
     check("cleared");
 }
 
+// More objects in the region than a batch holds: its rays go to the broadphase.
+TEST_F(PhysicsRayTest, ABatchOverMoreObjectsThanItHoldsStillHitsTheSame) {
+    const int side = 18; // 324 boxes
+    static_assert(side * side > static_cast<int>(eng::RayBatch::kMaxLeaves));
+    for (int i = 0; i < side * side; ++i) {
+        box("Tile" + std::to_string(i),
+            {static_cast<float>(i % side), -0.5f - 0.01f * static_cast<float>(i % 7),
+             static_cast<float>(i / side)},
+            {}, {1, 1, 1});
+    }
+    engine().physics().sync();
+    btCollisionWorld& world = engine().physics().bulletWorld();
+    eng::RayBatch batch;
+    batch.gather(world, {-2, -3, -2}, {side + 1.0f, 3, side + 1.0f});
+    for (int i = 0; i < 50; ++i) {
+        const btVector3 from(0.37f * static_cast<float>(i % 45), 2, 0.41f * static_cast<float>(i));
+        const btVector3 to = from + btVector3(0.3f, -4, -0.2f);
+        eng::RayHit alone, batched;
+        ASSERT_EQ(eng::closestSolidHit(world, from, to, nullptr, alone),
+                  batch.closestSolidHit(world, from, to, nullptr, batched));
+        EXPECT_EQ(alone.object, batched.object);
+        EXPECT_EQ(alone.fraction, batched.fraction);
+    }
+}
+
 } // namespace
