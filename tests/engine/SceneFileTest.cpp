@@ -237,13 +237,11 @@ TEST_P(EventArgTest, OperationReceivesTheAuthoredArgument) {
     rig.addComponent<Gear>();
     eng::LoadContext ctx;
     ctx.file = "inline";
-    ctx.resolvePath = [&](const std::string& path) { return engine().findByPath(path); };
+    ctx.resolvePath = [&](std::string_view path) { return engine().findByPath(std::string(path)); };
     eng::Event event;
     eng::Codec<eng::Event>::read(
-        event, eng::Json::parse(std::string("[") + GetParam().action + "]"), ctx, "/onClick");
-    for (auto& resolve : ctx.deferred) {
-        resolve();
-    }
+        event, eng::parseJsonDocument(std::string("[") + GetParam().action + "]").root(), ctx);
+    ctx.runDeferred();
     ASSERT_EQ(event.actions.size(), 1u);
     EXPECT_EQ(event.actions[0].target.get(), &rig);
     event.invoke();
@@ -265,19 +263,16 @@ TEST_F(SceneFileTest, ObjectSetActiveEventSwitchesTheTargetObject) {
     panel.addComponent<enginetest::Recorder>();
     eng::LoadContext ctx;
     ctx.file = "inline";
-    ctx.resolvePath = [&](const std::string& path) { return engine().findByPath(path); };
+    ctx.resolvePath = [&](std::string_view path) { return engine().findByPath(std::string(path)); };
+    const eng::JsonDocument hideText = eng::parseJsonDocument(
+        std::string_view(R"([{"target": "Panel", "call": "Object.setActive", "arg": false}])"));
+    const eng::JsonDocument showText = eng::parseJsonDocument(
+        std::string_view(R"([{"target": "Panel", "call": "Object.setActive", "arg": true}])"));
     eng::Event hide;
-    eng::Codec<eng::Event>::read(
-        hide,
-        eng::Json::parse(R"([{"target": "Panel", "call": "Object.setActive", "arg": false}])"), ctx,
-        "/e");
+    eng::Codec<eng::Event>::read(hide, hideText.root(), ctx);
     eng::Event show;
-    eng::Codec<eng::Event>::read(
-        show, eng::Json::parse(R"([{"target": "Panel", "call": "Object.setActive", "arg": true}])"),
-        ctx, "/e");
-    for (auto& resolve : ctx.deferred) {
-        resolve();
-    }
+    eng::Codec<eng::Event>::read(show, showText.root(), ctx);
+    ctx.runDeferred();
     hide.invoke();
     EXPECT_FALSE(panel.activeSelf());
     show.invoke();
@@ -296,15 +291,16 @@ TEST_F(SceneFileTest, ClassWideFieldsAreReadAndWrittenThroughTheRegistry) {
     EXPECT_EQ(info->staticField("teeth"), nullptr) << "instance fields are not class-wide";
     eng::LoadContext ctx;
     ctx.file = "script";
-    shared->read(eng::Json(7), ctx, "/shared");
-    name->read(eng::Json("fleet"), ctx, "/sharedName");
+    shared->read(eng::jsonDocument(7).root(), ctx);
+    name->read(eng::jsonDocument("fleet").root(), ctx);
     EXPECT_EQ(Gear::shared, 7);
     EXPECT_EQ(Gear::sharedName, "fleet");
     Gear::shared = 9;
     EXPECT_EQ(shared->write(), eng::Json(9));
     EXPECT_EQ(name->write(), eng::Json("fleet"));
     try {
-        shared->read(eng::Json("nine"), ctx, "/shared");
+        const eng::LoadContext::Step step(ctx, "shared");
+        shared->read(eng::jsonDocument("nine").root(), ctx);
         FAIL() << "a string was accepted for an int";
     } catch (const eng::ContentError& e) {
         EXPECT_TRUE(contains(e.what(), "script: at /shared: expected an integer")) << e.what();
