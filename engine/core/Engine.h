@@ -158,8 +158,10 @@ public:
 
     // --- for scene-file readers, physics and renderers -------------------------------
     // Lifecycle of objects built from files is held back until the whole file is built:
-    // createBuilding makes such an object (outside every scene when it has no parent).
-    GameObject& createBuilding(std::string name, GameObject* parent);
+    // createBuilding makes such an object (outside every scene when it has no parent), with
+    // room for the children and components the file gives it.
+    GameObject& createBuilding(std::string name, GameObject* parent, std::size_t children = 0,
+                               std::size_t components = 0);
     void activateBuilt(GameObject& root);
     void discardBuilt(GameObject& root);
     // Trigger and collision callbacks, for the physics layer.

@@ -46,26 +46,28 @@ std::string JsonPointer::str() const {
 
 void LoadContext::defer(DeferredFn run, void* target, std::string_view path) {
     const auto& steps = at.steps();
-    deferred_.push_back({run, target, path, keptSteps_.size(), steps.size()});
+    deferred_.push_back(
+        {run, target, keptPaths_.size(), path.size(), keptSteps_.size(), steps.size()});
+    keptPaths_ += path;
     keptSteps_.insert(keptSteps_.end(), steps.begin(), steps.end());
 }
 
 void LoadContext::runDeferred() {
-    // A deferred reader may defer more; indices stay valid as the list grows.
-    for (std::size_t i = 0; i < deferred_.size(); ++i) {
-        const Deferred d = deferred_[i];
+    // Deferred work resolves what was read; it defers nothing more.
+    for (const Deferred& d : deferred_) {
         at.assign(keptSteps_.data() + d.firstStep, d.steps);
-        d.run(*this, d.target, d.path);
+        d.run(*this, d.target, std::string_view(keptPaths_).substr(d.firstChar, d.chars));
     }
     deferred_.clear();
     keptSteps_.clear();
+    keptPaths_.clear();
     at.assign(nullptr, 0);
 }
 
 LoadContext::SortedFields::SortedFields(LoadContext& ctx, JsonValue object)
     : ctx_(ctx), first_(ctx.scratch_.size()) {
-    for (const JsonValue::Field field : object.fields()) {
-        ctx.scratch_.push_back(field);
+    for (const simdjson::dom::key_value_pair field : jsondom::objectOf(jsondom::element(object))) {
+        ctx.scratch_.push_back({field.key, jsondom::value(field.value)});
     }
     const auto begin = ctx.scratch_.begin() + static_cast<std::ptrdiff_t>(first_);
     const auto byKey = [](const JsonValue::Field& a, const JsonValue::Field& b) {
@@ -123,7 +125,8 @@ void LoadContext::failAt(std::string_view key, std::string_view message) const {
 
 const FieldInfo* TypeInfo::field(std::string_view n) const {
     for (const auto& f : fields) {
-        if (f.name == n) {
+        // Most names differ in length or first letter: told apart without a call.
+        if (f.name.size() == n.size() && (n.empty() || f.name[0] == n[0]) && f.name == n) {
             return &f;
         }
     }
@@ -258,7 +261,8 @@ void readInt(int& out, element e, LoadContext& ctx) {
     ctx.fail(Codec<int>::expected(), jsondom::value(e));
 }
 
-// [n0, n1, ...] of minN to maxN numbers, read into `out`; false when it is not that.
+// [n0, n1, ...] of minN (at least 1) to maxN (at most 4) numbers, read into `out`; false when
+// it is not that.
 bool readNumbers(element e, std::size_t minN, std::size_t maxN, float* out, std::size_t& n,
                  LoadContext& ctx) {
     if (!e.is_array()) {
@@ -269,15 +273,22 @@ bool readNumbers(element e, std::size_t minN, std::size_t maxN, float* out, std:
     if (n < minN || n > maxN) {
         return false;
     }
+    element items[4];
+    std::size_t i = 0;
     for (element item : a) {
         if (!isNumber(item)) {
             return false;
         }
+        items[i++] = item;
     }
-    std::size_t i = 0;
-    for (element item : a) {
-        const LoadContext::Step step(ctx, i);
-        out[i++] = readFloatNumber(item, ctx, "a number");
+    for (i = 0; i < n; ++i) {
+        const double d = numberOf(items[i]);
+        if (std::fabs(d) > std::numeric_limits<float>::max()) {
+            // Beyond a float: reported at the element's own place.
+            const LoadContext::Step step(ctx, i);
+            readFloatNumber(items[i], ctx, "a number");
+        }
+        out[i] = static_cast<float>(d);
     }
     return true;
 }

@@ -76,8 +76,8 @@ struct LoadContext {
     };
 
     // Work that waits for the whole file (references resolve once every object exists):
-    // `run(ctx, target, path)` is called by runDeferred with `at` back where it was now.
-    // `path` must stay valid until then (it lies in the document, or in `target`).
+    // `run(ctx, target, path)` is called by runDeferred with `at` back where it was now and a
+    // copy of `path` (kept side by side with the others, so that they are read in one sweep).
     using DeferredFn = void (*)(LoadContext& ctx, void* target, std::string_view path);
     void defer(DeferredFn run, void* target, std::string_view path);
     void runDeferred();
@@ -112,12 +112,13 @@ private:
     struct Deferred {
         DeferredFn run;
         void* target;
-        std::string_view path;
+        std::size_t firstChar, chars;
         std::size_t firstStep, steps;
     };
     std::string place(std::string_view key = {}, bool withKey = false) const;
     std::vector<Deferred> deferred_;
     std::vector<JsonPointer::Step> keptSteps_;
+    std::string keptPaths_;
     std::vector<JsonValue::Field> scratch_;
 };
 

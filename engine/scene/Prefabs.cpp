@@ -42,7 +42,7 @@ const PaddedText& Engine::contentText(const std::filesystem::path& relativePath)
     }
     const std::filesystem::path file = config_.contentDir / relativePath;
     std::string whyNot;
-    std::optional<std::string> text = readRegularFile(file, whyNot);
+    std::optional<std::string> text = readRegularFile(file, whyNot, kJsonPadding);
     if (!text) {
         throw ContentError(file.string() + ": cannot be read (" + whyNot + ")");
     }

@@ -5,9 +5,10 @@
 #include "engine/reflect/Reflect.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstdint>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
 namespace eng::SceneFile {
 
@@ -55,6 +56,18 @@ struct Builder {
     // Every root as soon as it exists, so that a failure half-way through an object
     // still discards what was built of it.
     std::vector<GameObject*>& roots;
+    // The type of the last component read: a file names the same few types again and again
+    // (types are registered before any file is read, so a description stays the same).
+    std::string_view lastTypeName;
+    const TypeInfo* lastType = nullptr;
+
+    const TypeInfo* typeNamed(std::string_view name) {
+        if (!lastType || name != lastTypeName) {
+            lastType = TypeRegistry::global().find(name);
+            lastTypeName = name;
+        }
+        return lastType;
+    }
 
     GameObject& object(element j, GameObject* parent) {
         if (!j.is_object()) {
@@ -85,8 +98,11 @@ struct Builder {
             ctx.failAt("name", "the object's name (a string)",
                        given[Name] ? jsondom::value(slot[Name]).toJson() : Json(nullptr));
         }
-        GameObject& go =
-            engine.createBuilding(std::string(slot[Name].get_string().value_unsafe()), parent);
+        const auto count = [&](int k) {
+            return given[k] && slot[k].is_array() ? jsondom::arrayOf(slot[k]).size() : 0;
+        };
+        GameObject& go = engine.createBuilding(std::string(slot[Name].get_string().value_unsafe()),
+                                               parent, count(Children), count(Components));
         if (!parent) {
             roots.push_back(&go);
         }
@@ -166,7 +182,7 @@ struct Builder {
                        typeValue ? typeValue->toJson() : Json(nullptr));
         }
         const std::string_view type = typeValue->getString();
-        const TypeInfo* info = TypeRegistry::global().find(type);
+        const TypeInfo* info = typeNamed(type);
         if (!info || info->isRecord) {
             ctx.failAt("type",
                        "a registered component type (unknown type \"" + std::string(type) + "\")");
@@ -197,48 +213,42 @@ struct Builder {
     }
 };
 
-// The file's roots by name, each name's in file order: sorted by the name's hash, so that
-// resolving a reference costs a search among numbers and one comparison of names.
-struct RootEntry {
-    std::size_t hash;
-    std::string_view name;
-    GameObject* root;
+// The file's roots by name, each name's in file order. Built once the whole file is, so
+// that resolving a reference does not scan every root.
+class RootIndex {
+public:
+    explicit RootIndex(const std::vector<GameObject*>& roots) : roots_(roots), next_(roots.size()) {
+        first_.reserve(roots.size());
+        for (std::size_t i = roots.size(); i-- > 0;) {
+            auto [it, fresh] = first_.try_emplace(roots[i]->name(), i);
+            next_[i] = fresh ? kNone : it->second;
+            it->second = i;
+        }
+    }
+
+    GameObject* resolve(std::string_view path) const {
+        const std::size_t slash = path.find('/');
+        const auto named = first_.find(path.substr(0, slash));
+        if (named == first_.end()) {
+            return nullptr;
+        }
+        for (std::size_t i = named->second; i != kNone; i = next_[i]) {
+            if (slash == std::string_view::npos) {
+                return roots_[i];
+            }
+            if (Transform* t = roots_[i]->transform().find(path.substr(slash + 1))) {
+                return &t->gameObject();
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    static constexpr std::size_t kNone = SIZE_MAX;
+    const std::vector<GameObject*>& roots_;
+    std::unordered_map<std::string_view, std::size_t> first_;
+    std::vector<std::size_t> next_; // the next root of the same name, in file order
 };
-using RootIndex = std::vector<RootEntry>;
-
-RootIndex indexRoots(const std::vector<GameObject*>& roots) {
-    RootIndex index;
-    index.reserve(roots.size());
-    for (GameObject* root : roots) {
-        const std::string_view name = root->name();
-        index.push_back({std::hash<std::string_view>{}(name), name, root});
-    }
-    std::stable_sort(index.begin(), index.end(),
-                     [](const RootEntry& a, const RootEntry& b) { return a.hash < b.hash; });
-    return index;
-}
-
-GameObject* resolveAmong(const RootIndex& roots, std::string_view path) {
-    const std::size_t slash = path.find('/');
-    const std::string_view rootName = path.substr(0, slash);
-    const std::string_view rest =
-        slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-    const std::size_t hash = std::hash<std::string_view>{}(rootName);
-    auto it = std::lower_bound(roots.begin(), roots.end(), hash,
-                               [](const RootEntry& e, std::size_t h) { return e.hash < h; });
-    for (; it != roots.end() && it->hash == hash; ++it) {
-        if (it->name != rootName) {
-            continue;
-        }
-        if (rest.empty()) {
-            return it->root;
-        }
-        if (Transform* t = it->root->transform().find(rest)) {
-            return &t->gameObject();
-        }
-    }
-    return nullptr;
-}
 
 void readTop(Builder& b, LoadContext& ctx, element doc, Kind kind) {
     if (!doc.is_object()) {
@@ -288,18 +298,18 @@ std::vector<GameObject*> build(Engine& engine, const JsonDocument& doc, const st
     ctx.file = file;
     ctx.contentDir = engine.config().contentDir;
     std::vector<GameObject*> roots;
-    RootIndex index;
+    std::optional<RootIndex> index;
     ctx.resolvePath = [&](std::string_view path) -> GameObject* {
-        if (GameObject* go = resolveAmong(index, path)) {
+        if (GameObject* go = index->resolve(path)) {
             return go;
         }
         // A prefab may refer to objects of the scene it is placed in.
         return kind == Kind::Prefab ? engine.findByPath(std::string(path)) : nullptr;
     };
-    Builder b{engine, ctx, roots};
+    Builder b{engine, ctx, roots, {}, nullptr};
     try {
         readTop(b, ctx, jsondom::element(doc.root()), kind);
-        index = indexRoots(roots);
+        index.emplace(roots);
         ctx.runDeferred();
     } catch (const ContentError&) {
         for (GameObject* root : roots) {
