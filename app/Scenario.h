@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/Runtime.h"
+#include "engine/math/Math.h"
 
 #include <functional>
 #include <iosfwd>
@@ -87,6 +88,9 @@ public:
     void markLogRead(std::size_t index);
     void markLogReadToEnd();
 
+    // Where the `mouse` commands last put the window's mouse (drawable pixels).
+    eng::Vec2& mouseAt() { return mouseAt_; }
+
 private:
     void execute(const Args& a);
     Check evaluate(const Args& a); // a[0] is the expectation name
@@ -97,6 +101,7 @@ private:
     std::map<std::string, Expectation> expectations_;
     // The capture's line number (see eng::Log::firstLineNumber) of the first unread line.
     std::uint64_t logCursor_ = 0;
+    eng::Vec2 mouseAt_;
 };
 
 } // namespace app

@@ -25,6 +25,7 @@ PLANE = "meshes/plane.obj"
 ROAD_TEXTURE = "textures/road_lane.png"
 ARROWS_TEXTURE = "textures/arrows.png"
 LOCK_TEXTURE = "textures/lock.png"
+STEERING_WHEEL_TEXTURE = "textures/steering_wheel.png"
 
 # Layers the scenes use: 4 is never reflected, 5 is the interface.
 LAYER_WATER = 4
@@ -279,8 +280,9 @@ def plane_obj():
 
 # --- pictures -------------------------------------------------------------------------------
 
-def png_bytes(width, height, pixel):
-    """An RGB PNG; pixel(x, y) gives (r, g, b) with y = 0 the top row."""
+def png_bytes(width, height, pixel, alpha=False):
+    """An RGB PNG; pixel(x, y) gives (r, g, b) with y = 0 the top row (an RGBA one with
+    (r, g, b, a) when alpha is set)."""
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
@@ -291,7 +293,7 @@ def png_bytes(width, height, pixel):
         for x in range(width):
             rows.extend(bytes(pixel(x, y)))
     data = b"\x89PNG\r\n\x1a\n"
-    data += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    data += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6 if alpha else 2, 0, 0, 0))
     data += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
     data += chunk(b"IEND", b"")
     return data
@@ -345,6 +347,32 @@ def lock_png():
     return png_bytes(size, size, pixel)
 
 
+def steering_wheel_png():
+    """The on-screen steering wheel on a clear ground: a dark rim with a light edge, three
+    spokes (left, right, down) to the hub, and an amber mark at the top of the rim that
+    shows how far it is turned."""
+    size = 128
+    c = (size - 1) / 2
+
+    def pixel(x, y):
+        dx, dy = x - c, y - c
+        r = math.hypot(dx, dy)
+        if r > 62:
+            return (0, 0, 0, 0)
+        if r >= 48:
+            if dy < 0 and abs(dx) <= 9:
+                return (255, 178, 36, 255)
+            return (214, 218, 226, 255) if r >= 59 else (46, 50, 60, 255)
+        if r <= 14:
+            return (214, 218, 226, 255) if r <= 8 else (46, 50, 60, 255)
+        spoke = (abs(dy) <= 5 and dy >= -2) or (dy > 0 and abs(dx) <= 5)
+        if spoke:
+            return (46, 50, 60, 255)
+        return (0, 0, 0, 0)
+
+    return png_bytes(size, size, pixel, alpha=True)
+
+
 ASSETS = {
     BOX: box_obj,
     CYLINDER: cylinder_obj,
@@ -353,6 +381,7 @@ ASSETS = {
     ROAD_TEXTURE: road_lane_png,
     ARROWS_TEXTURE: arrows_png,
     LOCK_TEXTURE: lock_png,
+    STEERING_WHEEL_TEXTURE: steering_wheel_png,
 }
 
 

@@ -85,11 +85,27 @@ Family drivingFamily() {
          }},
         {"click",
          [](SI& si, const Args& a) {
-             SI::needArgs(a, 2, 2, "click PATH");
+             SI::needArgs(a, 2, 4, "click PATH | click at X Y");
              auto& device = si.engine().device();
+             if (a.size() != 2 && (a.size() != 4 || a[1] != "at")) {
+                 SI::error("click takes an object path, or \"at X Y\" (a point on the screen "
+                           "in pixels from the top-left corner)");
+             }
              if (!device.clickHook) {
                  SI::error("click needs a drawn frame: run in a window (without --headless) and "
                            "run a frame first");
+             }
+             if (a.size() == 4) {
+                 // What is drawn there gets it: the overlay's ads and dialogs, or the UI.
+                 const double x = SI::parseNumber(a[2]), y = SI::parseNumber(a[3]);
+                 if (x < 0 || y < 0 || x >= device.screenWidth || y >= device.screenHeight) {
+                     SI::error("click at " + a[2] + " " + a[3] + ": expected a point inside the " +
+                               std::to_string(device.screenWidth) + " x " +
+                               std::to_string(device.screenHeight) + " screen");
+                 }
+                 device.clickHook(static_cast<float>(x), static_cast<float>(y));
+                 si.runFrames(1);
+                 return;
              }
              eng::GameObject& go = si.requireObject(a[1]);
              eng::UiLayout layout;
@@ -101,9 +117,52 @@ Family drivingFamily() {
                                          "\" laid out on screen, got an object that is not "
                                          "(inactive, or not under an active canvas)");
              }
-             device.clickHook(element->rect.x + element->rect.width * 0.5f,
-                              element->rect.y + element->rect.height * 0.5f);
+             const eng::Vec2 centre =
+                 element->toScreen({element->rect.x + element->rect.width * 0.5f,
+                                    element->rect.y + element->rect.height * 0.5f});
+             device.clickHook(centre.x, centre.y);
              si.runFrames(1);
+         }},
+        {"mouse",
+         [](SI& si, const Args& a) {
+             const bool move = a.size() >= 4 && a.size() <= 5 && a[1] == "move";
+             const bool down = a.size() == 4 && a[1] == "down";
+             if (!move && !down && !(a.size() == 2 && a[1] == "up")) {
+                 SI::error("usage: mouse down X Y | mouse move X Y [FRAMES] | mouse up");
+             }
+             auto& device = si.engine().device();
+             if (!device.mouseHook) {
+                 SI::error("mouse needs a drawn frame: run in a window (without --headless) and "
+                           "run a frame first");
+             }
+             using Action = eng::DeviceServices::MouseAction;
+             if (a[1] == "up") {
+                 device.mouseHook(Action::Release, si.mouseAt().x, si.mouseAt().y);
+                 si.runFrames(1);
+                 return;
+             }
+             const eng::Vec2 to{static_cast<float>(SI::parseNumber(a[2])),
+                                static_cast<float>(SI::parseNumber(a[3]))};
+             if (down) {
+                 si.mouseAt() = to;
+                 device.mouseHook(Action::Move, to.x, to.y);
+                 device.mouseHook(Action::Press, to.x, to.y);
+                 si.runFrames(1);
+                 return;
+             }
+             long frames = a.size() == 5 ? SI::parseInt(a[4]) : 1;
+             if (frames < 1 || frames > SI::kMaxFrames) {
+                 SI::error("expected a frame count from 1 to " + std::to_string(SI::kMaxFrames) +
+                           ", got " + a[4]);
+             }
+             // In equal steps, one motion a frame, as a hand drags.
+             const eng::Vec2 from = si.mouseAt();
+             for (long i = 1; i <= frames; ++i) {
+                 const float t = static_cast<float>(i) / static_cast<float>(frames);
+                 si.mouseAt() = {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
+                 device.mouseHook(Action::Move, si.mouseAt().x, si.mouseAt().y);
+                 si.runFrames(1);
+             }
          }},
         {"slide",
          [](SI& si, const Args& a) {

@@ -97,12 +97,12 @@ void Engine::runFrame(double realDelta) {
     clock_.realTime += realDelta;
     clock_.deltaTime = realDelta * clock_.timeScale;
     clock_.time += clock_.deltaTime;
-    input_->beginFrame();
-
     hookPass_ = hooks_;
     for (FrameHook* h : hookPass_) {
         h->beforeFrame();
     }
+    // After the hooks: what the window polled just now is this frame's input, not the next's.
+    input_->beginFrame();
     if (pendingScene_) {
         applySceneLoad();
     }

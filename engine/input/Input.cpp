@@ -38,6 +38,14 @@ void InputState::setPointerButton(bool down) {
 
 void InputState::beginFrame() {
     touches_.assign(pendingTouches_.begin(), pendingTouches_.end());
+    int firstDeviceId = 0;
+    for (const Touch& t : pendingTouches_) {
+        firstDeviceId = std::max(firstDeviceId, t.fingerId + 1);
+    }
+    for (Touch t : pendingDeviceTouches_) {
+        t.fingerId += firstDeviceId;
+        touches_.push_back(t);
+    }
     axes_.swap(pendingAxes_);
     pendingAxes_.clear();
     keys_.swap(pendingKeys_);

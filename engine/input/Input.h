@@ -56,8 +56,14 @@ public:
     static constexpr float kStickTiltG = 0.4f;
 
     // --- feeding (scenario interpreter, window frontend) ---
-    // The touches of the next frame and after, until changed.
+    // The touches of the next frame and after, until changed (a scenario's fingers).
     void setTouches(std::vector<Touch> touches) { pendingTouches_ = std::move(touches); }
+    // The device's own fingers (the window frontend), kept apart from those above: a frame's
+    // touches are the set ones first, then the device's, numbered on after the set ones'
+    // finger ids, so real fingers join a script's without wiping them.
+    void setDeviceTouches(std::vector<Touch> touches) {
+        pendingDeviceTouches_ = std::move(touches);
+    }
     // A named axis value for the next frame only.
     void setAxis(const std::string& name, float value) { pendingAxes_[name] = value; }
     // Adds to a named axis of the next frame (mouse motion arrives in pieces).
@@ -107,7 +113,7 @@ public:
 private:
     void computeDrive();
 
-    std::vector<Touch> touches_, pendingTouches_;
+    std::vector<Touch> touches_, pendingTouches_, pendingDeviceTouches_;
     std::map<std::string, float, std::less<>> axes_, pendingAxes_;
     std::set<std::string, std::less<>> keys_, pendingKeys_, live_, held_, up_;
     bool pointer_ = false, pendingPointer_ = false;

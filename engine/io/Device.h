@@ -76,6 +76,11 @@ public:
     // top-left) into the window's event queue (the `click` scenario command); the window
     // frontend installs it with frameSaveHook.
     std::function<void(float x, float y)> clickHook;
+    // Puts one action of the primary mouse button at a drawable point into the window's
+    // event queue (the `mouse` scenario commands): the button goes down there, the mouse
+    // moves there (dragging while the button is down), the button comes up there.
+    enum class MouseAction { Press, Move, Release };
+    std::function<void(MouseAction action, float x, float y)> mouseHook;
 
 private:
     std::vector<std::string> urls_;

@@ -24,7 +24,8 @@ void RectTransform::registerType(TypeRegistry& r) {
         .field("anchorMax", &RectTransform::anchorMax)
         .field("pivot", &RectTransform::pivot)
         .field("anchoredPosition", &RectTransform::anchoredPosition)
-        .field("sizeDelta", &RectTransform::sizeDelta);
+        .field("sizeDelta", &RectTransform::sizeDelta)
+        .field("rotation", &RectTransform::rotation);
 }
 
 } // namespace eng

@@ -20,6 +20,9 @@ public:
     Vec2 pivot{0.5f, 0.5f}; // 0..1 inside the own rectangle
     Vec2 anchoredPosition;  // the pivot's offset from the anchors' reference point
     Vec2 sizeDelta;         // size minus the distance between the anchors
+    // Degrees clockwise on screen about the pivot; the children turn with it. Picking
+    // and drawing follow it; the layout of the children inside it does not change.
+    float rotation = 0;
 
     // This object's rectangle inside `parent` (same units).
     Rect place(Rect parent) const;

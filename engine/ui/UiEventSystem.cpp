@@ -48,7 +48,7 @@ int topmostTarget(const UiLayout& layout, Vec2 position) {
     for (auto i = static_cast<int>(els.size()) - 1; i >= 0; --i) {
         const UiElement& e = els[static_cast<std::size_t>(i)];
         const GameObject* go = e.object.get();
-        if (go && go->activeInHierarchy() && rectContains(e.rect, position) && takesPresses(*go)) {
+        if (go && go->activeInHierarchy() && e.contains(position) && takesPresses(*go)) {
             return i;
         }
     }
@@ -112,7 +112,8 @@ void UiEventSystem::dragSlider(Slider& slider, Vec2 position) {
     // track's ends minus half a handle on each side.
     float handle = std::min(e->rect.height, e->rect.width);
     float travel = e->rect.width - handle;
-    float t = travel > 0 ? (position.x - e->rect.x - handle * 0.5f) / travel : 0.0f;
+    float x = e->fromScreen(position).x;
+    float t = travel > 0 ? (x - e->rect.x - handle * 0.5f) / travel : 0.0f;
     slider.setValue(slider.minValue + (slider.maxValue - slider.minValue) * clamp01(t));
 }
 
@@ -131,7 +132,7 @@ std::vector<GameObject*> UiEventSystem::reachableSelectables() const {
     for (const UiElement& e : layout_.elements()) {
         GameObject* go = e.object.get();
         if (go && isSelectable(*go) && isInteractable(*go) && navigable(*go) &&
-            pick(centre(e.rect)) == go) {
+            pick(e.toScreen(centre(e.rect))) == go) {
             out.push_back(go);
         }
     }
@@ -169,14 +170,16 @@ void UiEventSystem::navigate(NavCommand command) {
                : command == NavCommand::Down ? Vec2{0, 1}
                : command == NavCommand::Left ? Vec2{-1, 0}
                                              : Vec2{1, 0};
-    Vec2 from = centre(layout_.find(*current)->rect);
+    const UiElement* here = layout_.find(*current);
+    Vec2 from = here->toScreen(centre(here->rect));
     GameObject* best = nullptr;
     float bestScore = std::numeric_limits<float>::max();
     for (GameObject* go : options) {
         if (go == current) {
             continue;
         }
-        Vec2 d = centre(layout_.find(*go)->rect) - from;
+        const UiElement* e = layout_.find(*go);
+        Vec2 d = e->toScreen(centre(e->rect)) - from;
         float along = d.x * dir.x + d.y * dir.y;
         if (along <= 0.5f) {
             continue;
@@ -197,7 +200,7 @@ void UiEventSystem::navigate(NavCommand command) {
 void UiEventSystem::submit() {
     GameObject* current = focus_.get();
     const UiElement* e = current ? layout_.find(*current) : nullptr;
-    if (!e || pick(centre(e->rect)) != current) {
+    if (!e || pick(e->toScreen(centre(e->rect))) != current) {
         return; // switched off or covered since it was focused
     }
     if (Button* b = current->getComponent<Button>()) {

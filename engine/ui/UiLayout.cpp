@@ -5,10 +5,38 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
+#include <cmath>
+
 namespace eng {
 
 bool rectContains(Rect r, Vec2 p) {
     return p.x >= r.x && p.y >= r.y && p.x < r.x + r.width && p.y < r.y + r.height;
+}
+
+namespace {
+Vec2 turn(Vec2 v, float degrees) {
+    const float c = std::cos(degrees * kDeg2Rad), s = std::sin(degrees * kDeg2Rad);
+    // Clockwise on screen, where y grows downwards.
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+} // namespace
+
+Vec2 UiElement::toScreen(Vec2 p) const {
+    if (!turned()) {
+        return p;
+    }
+    return pivotOnScreen + turn(p - pivot, rotation);
+}
+
+Vec2 UiElement::fromScreen(Vec2 p) const {
+    if (!turned()) {
+        return p;
+    }
+    return pivot + turn(p - pivotOnScreen, -rotation);
+}
+
+bool UiElement::contains(Vec2 p) const {
+    return rectContains(rect, fromScreen(p));
 }
 
 void UiLayout::build(Engine& engine, Vec2 screenSize) {
@@ -73,18 +101,27 @@ void UiLayout::collectCanvases(GameObject& go, std::vector<GameObject*>& out) {
 void UiLayout::addSubtree(GameObject& go, Rect parentRect, float scale, int canvas, int parent) {
     // The canvas object itself covers the screen; its own RectTransform is ignored.
     Rect local = parentRect;
+    Vec2 pivot{0.5f, 0.5f};
+    float rotation = 0;
     if (parent >= 0) {
         if (const RectTransform* rt = go.getComponent<RectTransform>()) {
             local = rt->place(parentRect);
+            pivot = rt->pivot;
+            rotation = rt->rotation;
         }
     }
+    const Rect r{local.x * scale, local.y * scale, local.width * scale, local.height * scale};
+    const Vec2 at{r.x + r.width * pivot.x, r.y + r.height * pivot.y};
+    // Turning about its own pivot inside a turned parent: the pivot goes where the parent
+    // draws it, the angles add up.
+    Vec2 onScreen = at;
+    if (parent >= 0) {
+        const UiElement& p = elements_[static_cast<std::size_t>(parent)];
+        onScreen = p.toScreen(at);
+        rotation += p.rotation;
+    }
     int index = static_cast<int>(elements_.size());
-    elements_.push_back(
-        {Handle<GameObject>(go),
-         {local.x * scale, local.y * scale, local.width * scale, local.height * scale},
-         scale,
-         canvas,
-         parent});
+    elements_.push_back({Handle<GameObject>(go), r, scale, canvas, parent, rotation, at, onScreen});
     for (GameObject* child : go.children()) {
         if (child->activeSelf() && !child->isDestroyed()) {
             addSubtree(*child, local, scale, canvas, index);

@@ -16,12 +16,25 @@ class Engine;
 class GameObject;
 class Canvas;
 
+// An element turned by its RectTransform's rotation (or an ancestor's) keeps `rect` as it
+// lies before turning; toScreen() maps a point of it to where it is drawn: turned by
+// `rotation` about `pivot`, which lands on `pivotOnScreen`.
 struct UiElement {
     Handle<GameObject> object;
-    Rect rect;       // screen pixels, origin top-left
-    float scale = 1; // screen pixels per canvas unit (font sizes and borders scale with it)
-    int canvas = 0;  // index of its canvas in drawing order
-    int parent = -1; // index of the parent element, -1 for a canvas root
+    Rect rect;          // screen pixels, origin top-left, before turning
+    float scale = 1;    // screen pixels per canvas unit (font sizes and borders scale with it)
+    int canvas = 0;     // index of its canvas in drawing order
+    int parent = -1;    // index of the parent element, -1 for a canvas root
+    float rotation = 0; // degrees clockwise on screen, its own and its ancestors' together
+    Vec2 pivot, pivotOnScreen;
+
+    bool turned() const {
+        return rotation != 0 || pivot.x != pivotOnScreen.x || pivot.y != pivotOnScreen.y;
+    }
+    Vec2 toScreen(Vec2 p) const;
+    Vec2 fromScreen(Vec2 p) const;
+    // Whether a screen point lies on the element as drawn.
+    bool contains(Vec2 p) const;
 };
 
 class UiLayout {

@@ -281,7 +281,7 @@ void SdlInput::beforeFrame() {
     if (fingers_.empty()) {
         nextFingerId_ = 0;
     }
-    in.setTouches(std::move(touches));
+    in.setDeviceTouches(std::move(touches));
 
     eng::GamepadState pad;
     if (pad_) {

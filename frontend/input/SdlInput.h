@@ -3,7 +3,9 @@
 // and "Mouse ScrollWheel" axes, a left-button drag as a one-finger touch, SDL
 // finger events as touches with phases, game controllers with hot-plug (sticks,
 // triggers, buttons as "Gamepad ..." keys; B is also Escape, the back key), and
-// an accelerometer for tilt steering where SDL finds one.
+// an accelerometer for tilt steering where SDL finds one. Its touches go into the
+// engine's device slots (InputState::setDeviceTouches): a scenario's fingers stay down
+// beside them.
 // Does not support: several gamepads at once (the first connected one counts),
 // text input, mouse buttons other than the primary.
 #pragma once

@@ -134,8 +134,15 @@ void UiRenderer::quad(eng::Rect r, eng::Rect uv, eng::Color c, std::uint32_t tex
     }
     const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
     const float u0 = uv.x, v0 = uv.y, u1 = uv.x + uv.width, v1 = uv.y + uv.height;
-    const float corners[6][4] = {{x0, y0, u0, v0}, {x1, y0, u1, v0}, {x1, y1, u1, v1},
-                                 {x0, y0, u0, v0}, {x1, y1, u1, v1}, {x0, y1, u0, v1}};
+    float corners[6][4] = {{x0, y0, u0, v0}, {x1, y0, u1, v0}, {x1, y1, u1, v1},
+                           {x0, y0, u0, v0}, {x1, y1, u1, v1}, {x0, y1, u0, v1}};
+    if (turned_) {
+        for (auto& p : corners) {
+            const eng::Vec2 at = turned_->toScreen({p[0], p[1]});
+            p[0] = at.x;
+            p[1] = at.y;
+        }
+    }
     if (runs_.empty() || runs_.back().texture != texture) {
         runs_.push_back({texture, static_cast<int>(vertices_.size() / 8), 0});
     }
@@ -264,6 +271,7 @@ void UiRenderer::draw(eng::Engine& engine, const eng::UiEventSystem& events, int
             continue;
         }
         eng::SelectionState state = events.state(*go);
+        turned_ = e.turned() ? &e : nullptr;
         const eng::Button* button = go->getComponent<eng::Button>();
         eng::Color tint = button && button->enabled() ? button->tint(state) : eng::Color{};
         if (const eng::Image* img = go->getComponent<eng::Image>(); img && img->enabled()) {
@@ -279,9 +287,11 @@ void UiRenderer::draw(eng::Engine& engine, const eng::UiEventSystem& events, int
     }
     if (const eng::GameObject* f = events.focused()) {
         if (const eng::UiElement* e = layout.find(*f)) {
+            turned_ = e->turned() ? e : nullptr;
             outline(e->rect, std::max(2.0f, std::round(2.0f * e->scale)), kFocusColor);
         }
     }
+    turned_ = nullptr;
 
     // The immediate GUI pass goes over the retained UI.
     for (const eng::GuiCommand& cmd : engine.gui().commands()) {

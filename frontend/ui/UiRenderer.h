@@ -4,8 +4,9 @@
 // immediate GUI pass's rectangles, labels and textures on top. Quads are batched
 // by texture in drawing order; texts and solid rectangles share the text atlas.
 // Supports: PNG/JPEG sprites through stb_image, TrueType fonts (DejaVu Sans when a
-// Text names none). Does not support: rotated or scaled UI transforms, masks,
-// rich text, best fit.
+// Text names none); elements turned by their RectTransform's rotation (with their
+// children) about its pivot. Does not support: scaled UI transforms, masks, rich text,
+// best fit.
 #pragma once
 
 #include "engine/math/Math.h"
@@ -103,6 +104,7 @@ private:
     std::vector<float> vertices_;
     std::vector<Run> runs_;
     int lastQuads_ = 0, lastDrawCalls_ = 0;
+    const eng::UiElement* turned_ = nullptr; // the element being drawn, when it is turned
     int layerWidth_ = 0, layerHeight_ = 0;
 };
 

@@ -99,6 +99,7 @@ void Window::detach() {
     device.captureHook = nullptr;
     device.frameSaveHook = nullptr;
     device.clickHook = nullptr;
+    device.mouseHook = nullptr;
     engine_->removeHook(this);
     plugins_.clear(); // they hold on to the engine
     if (sceneFbo_) {
@@ -195,6 +196,12 @@ void Window::handle(const SDL_Event& event) {
 }
 
 void Window::pushClick(float x, float y) {
+    pushMouse(eng::DeviceServices::MouseAction::Move, x, y);
+    pushMouse(eng::DeviceServices::MouseAction::Press, x, y);
+    pushMouse(eng::DeviceServices::MouseAction::Release, x, y);
+}
+
+void Window::pushMouse(eng::DeviceServices::MouseAction action, float x, float y) {
     int windowWidth = 0, windowHeight = 0;
     SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
     const int wx =
@@ -202,23 +209,28 @@ void Window::pushClick(float x, float y) {
     const int wy =
         static_cast<int>(y * static_cast<float>(windowHeight) / static_cast<float>(height_));
     const Uint32 id = SDL_GetWindowID(window_);
-    SDL_Event motion{};
-    motion.motion.type = SDL_MOUSEMOTION;
-    motion.motion.windowID = id;
-    motion.motion.x = wx;
-    motion.motion.y = wy;
-    SDL_PushEvent(&motion);
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event button{};
-        button.button.type = type;
-        button.button.windowID = id;
-        button.button.button = SDL_BUTTON_LEFT;
-        button.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        button.button.clicks = 1;
-        button.button.x = wx;
-        button.button.y = wy;
-        SDL_PushEvent(&button);
+    SDL_Event e{};
+    if (action == eng::DeviceServices::MouseAction::Move) {
+        e.motion.type = SDL_MOUSEMOTION;
+        e.motion.windowID = id;
+        e.motion.state = mouseHeld_ ? SDL_BUTTON_LMASK : 0;
+        e.motion.x = wx;
+        e.motion.y = wy;
+        e.motion.xrel = wx - mouseX_;
+        e.motion.yrel = wy - mouseY_;
+    } else {
+        mouseHeld_ = action == eng::DeviceServices::MouseAction::Press;
+        e.button.type = mouseHeld_ ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = id;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = mouseHeld_ ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = wx;
+        e.button.y = wy;
     }
+    mouseX_ = wx;
+    mouseY_ = wy;
+    SDL_PushEvent(&e);
 }
 
 void Window::beforeFrame() {
@@ -377,6 +389,8 @@ void Window::afterFrame() {
             return writePng(path, 1);
         };
         engine_->device().clickHook = [this](float x, float y) { pushClick(x, y); };
+        engine_->device().mouseHook = [this](eng::DeviceServices::MouseAction action, float x,
+                                             float y) { pushMouse(action, x, y); };
     }
     pace();
     SDL_GL_SwapWindow(window_);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "engine/core/Engine.h"
+#include "engine/io/Device.h"
 #include "frontend/render/GlRenderer.h"
 #include "frontend/window/FramePlugin.h"
 
@@ -76,6 +77,9 @@ private:
     void handle(const SDL_Event& event);
     // A press and release of the left button at a drawable point, as the `click` command asks.
     void pushClick(float x, float y);
+    // One mouse action at a drawable point, with the motion's movement and held button as
+    // SDL reports them (the `mouse` command).
+    void pushMouse(eng::DeviceServices::MouseAction action, float x, float y);
     // The cameras draw during the engine frame: into the window, or into a smaller picture
     // that finishScene() scales up to it.
     void prepareScene();
@@ -93,6 +97,9 @@ private:
     int width_ = 0, height_ = 0;
     bool closed_ = false;
     bool framed_ = false; // a frame has been drawn since attach()
+    // The pushed mouse: where it was last put (window coordinates) and its left button.
+    int mouseX_ = 0, mouseY_ = 0;
+    bool mouseHeld_ = false;
     struct Capture {
         std::string path;
         int superSize;

@@ -27,21 +27,24 @@ eng::Sequence CameraMove::startup() {
 }
 
 void CameraMove::update() {
+    // Kept up while dragging is off too, so that a finger already on a pedal when it
+    // comes on stays the pedal's.
+    const std::vector<eng::Touch>& fingers = worldTouches_.update(gameObject().engine());
     if (!canDrag || !target || !getComponent<eng::Camera>()) {
         return;
     }
     distance += eng::Input::getAxis("Mouse ScrollWheel") * distance;
     distance = eng::clamp(distance, minDistance, maxDistance);
 
-    int touches = eng::Input::touchCount();
-    if (touches == 1 && eng::Input::getTouch(0).phase == eng::TouchPhase::Moved) {
-        touch = eng::Input::getTouch(0);
+    const auto touches = static_cast<int>(fingers.size());
+    if (touches == 1 && fingers[0].phase == eng::TouchPhase::Moved) {
+        touch = fingers[0];
         x += touch.deltaPosition.x * xSpeed * 0.02f;
         y -= touch.deltaPosition.y * ySpeed * 0.02f;
     }
     if (touches >= 2) {
-        eng::Touch a = eng::Input::getTouch(0);
-        eng::Touch b = eng::Input::getTouch(1);
+        const eng::Touch& a = fingers[0];
+        const eng::Touch& b = fingers[1];
         if (a.phase == eng::TouchPhase::Moved || b.phase == eng::TouchPhase::Moved) {
             curDist = eng::Vec2::distance(a.position, b.position);
             float step = eng::Vec2::distance(a.deltaPosition, b.deltaPosition) * pinchSpeed / 10;

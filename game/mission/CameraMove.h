@@ -1,6 +1,8 @@
 // The orbit camera: turns, tilts and zooms around its target under one- and
 // two-finger touch and the wheel, only while canDrag is set. After a 0.3 s
 // start sequence the truck (tag "Player") becomes the target unless isGarage.
+// Fingers that went down on the screen UI (a pedal, the wheel, a button) are the UI's
+// while they stay down: the orbit counts and reads only the others.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -8,6 +10,7 @@
 #include "engine/core/Handle.h"
 #include "engine/input/Input.h"
 #include "engine/time/Sequence.h"
+#include "platform/touch/WorldTouches.h"
 
 namespace eng {
 class TypeRegistry;
@@ -46,6 +49,8 @@ public:
 
 private:
     eng::Sequence startup();
+
+    touch::WorldTouches worldTouches_;
 };
 
 } // namespace hauler::mission

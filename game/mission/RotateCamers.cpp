@@ -1,5 +1,6 @@
 #include "game/mission/RotateCamers.h"
 
+#include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/math/Math.h"
 #include "engine/reflect/Reflect.h"
@@ -11,8 +12,9 @@ namespace hauler::mission {
 void RotateCamers::update() {
     float dt = eng::Time::deltaTime();
     eng::Camera* camera = eng::Camera::main();
-    if (eng::Input::touchCount() == 1) {
-        eng::Touch t = eng::Input::getTouch(0);
+    const std::vector<eng::Touch>& fingers = worldTouches_.update(gameObject().engine());
+    if (fingers.size() == 1) {
+        const eng::Touch& t = fingers[0];
         if (t.phase == eng::TouchPhase::Moved) {
             x = eng::lerp(x, eng::clamp(t.deltaPosition.x, -2, 2) * cameraRotateSpeed, dt * 3);
             if (camera) {

@@ -1,10 +1,12 @@
 // The showcase camera: circles the vehicle models slowly by itself, faster
-// under a one-finger swipe, narrowing its view while the finger moves.
+// under a one-finger swipe, narrowing its view while the finger moves. A finger
+// that went down on the screen UI (the chooser's buttons) is the UI's, not a swipe.
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "platform/touch/WorldTouches.h"
 
 namespace eng {
 class TypeRegistry;
@@ -22,6 +24,9 @@ public:
     eng::Handle<eng::GameObject> VehicleModels; // the orbit centre
 
     void update() override;
+
+private:
+    touch::WorldTouches worldTouches_;
 };
 
 } // namespace hauler::mission

@@ -2,6 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/io/Device.h"
+#include "engine/time/Time.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiEventSystem.h"
 #include "platform/touch/TouchInput.h"
 
@@ -28,55 +30,85 @@ void OnScreenDrive::showForMode() {
     show(right, buttons);
 }
 
-bool OnScreenDrive::held(const eng::Handle<eng::GameObject>& control, eng::Vec2* at) const {
+const OnScreenDrive::Point* OnScreenDrive::on(const eng::Handle<eng::GameObject>& control) const {
     const eng::GameObject* go = control.get();
     const int index = go ? layout_.indexOf(*go) : -1;
     if (index < 0) {
-        return false;
+        return nullptr;
     }
     const auto& els = layout_.elements();
-    for (eng::Vec2 p : points_) {
+    for (const Point& p : points_) {
         // Only where the control is on top: a panel over it (the chooser, an ad) takes the
         // press; its own labels and parts do not.
-        for (int j = eng::topmostTarget(layout_, p); j >= index;
+        for (int j = eng::topmostTarget(layout_, p.at); j >= index;
              j = els[static_cast<std::size_t>(j)].parent) {
             if (j == index) {
-                if (at) {
-                    *at = p;
-                }
-                return true;
+                return &p;
             }
         }
     }
-    return false;
+    return nullptr;
+}
+
+void OnScreenDrive::turnWheel() {
+    wheel_.setMaxAngle(maxWheelAngle);
+    const eng::GameObject* go = steeringWheel.get();
+    const eng::UiElement* element = go ? layout_.find(*go) : nullptr;
+    if (!element) {
+        wheelHolder_ = kNobody;
+        wheel_.reset(); // hidden (another scheme): straight when it comes back
+        return;
+    }
+    const Point* holder = nullptr;
+    for (const Point& p : points_) {
+        if (p.source == wheelHolder_) {
+            holder = &p;
+        }
+    }
+    if (!holder) {
+        holder = on(steeringWheel);
+    }
+    if (!holder) {
+        wheelHolder_ = kNobody;
+        wheel_.release(eng::Time::unscaledDeltaTime());
+        return;
+    }
+    wheelHolder_ = holder->source;
+    const eng::Rect r = element->rect;
+    const eng::Vec2 centre = element->toScreen({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+    wheel_.hold(centre, std::min(r.width, r.height) * 0.5f, holder->at);
+}
+
+void OnScreenDrive::showWheelAngle() {
+    eng::GameObject* go = steeringWheel.get();
+    eng::RectTransform* rt = go ? go->getComponent<eng::RectTransform>() : nullptr;
+    if (rt && rt->rotation != wheel_.angle()) {
+        rt->rotation = wheel_.angle();
+    }
 }
 
 void OnScreenDrive::update() {
     showForMode();
     points_.clear();
     if (touch::getMouseButton(0)) {
-        points_.push_back(touch::pointerPosition());
+        points_.push_back({kPointer, touch::pointerPosition()});
     }
     for (int i = 0; i < eng::Input::touchCount(); ++i) {
         eng::Touch t = eng::Input::getTouch(i);
         if (t.phase != eng::TouchPhase::Ended && t.phase != eng::TouchPhase::Cancelled) {
-            points_.push_back(t.position);
+            points_.push_back({t.fingerId, t.position});
         }
     }
     layout_.build(gameObject().engine(), {static_cast<float>(eng::Screen::width()),
                                           static_cast<float>(eng::Screen::height())});
 
     eng::DriveAxes a;
-    a.throttle = held(gas) ? 1.0f : 0.0f;
-    a.brake = held(brake) ? 1.0f : 0.0f;
-    float buttons = (held(right) ? 1.0f : 0.0f) - (held(left) ? 1.0f : 0.0f);
-    float wheel = 0;
-    eng::Vec2 at;
-    if (held(steeringWheel, &at)) {
-        const eng::Rect r = layout_.find(*steeringWheel)->rect;
-        float half = std::max(r.width * 0.5f, 1.0f);
-        wheel = eng::clamp((at.x - (r.x + r.width * 0.5f)) / half, -1.0f, 1.0f);
-    }
+    a.throttle = on(gas) ? 1.0f : 0.0f;
+    a.brake = on(brake) ? 1.0f : 0.0f;
+    float buttons = (on(right) ? 1.0f : 0.0f) - (on(left) ? 1.0f : 0.0f);
+    turnWheel();
+    showWheelAngle();
+    float wheel = wheel_.steer();
     a.steer = std::fabs(wheel) > std::fabs(buttons) ? wheel : buttons;
     axes_ = a;
     gameObject().engine().input().setOnScreenDrive(a);
@@ -84,6 +116,9 @@ void OnScreenDrive::update() {
 
 void OnScreenDrive::onDisable() {
     axes_ = {};
+    wheelHolder_ = kNobody;
+    wheel_.reset();
+    showWheelAngle();
     gameObject().engine().input().setOnScreenDrive({});
 }
 

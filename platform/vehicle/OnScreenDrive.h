@@ -5,8 +5,12 @@
 // hands the result to the engine's merged driving controls
 // (eng::InputState::setOnScreenDrive), which reach the truck through PlayerDrive.
 //
-// The wheel steers by how far from its centre it is held (full lock at its
-// edge); a button or pedal counts while it is held. It shows the controls of the
+// The wheel is a wheel: the finger (or the mouse) that took it turns it by the angle it
+// is dragged through around its centre, up to maxWheelAngle either way (full lock),
+// and keeps it while it stays down, on the wheel or not; let go, it returns to the
+// centre (SteeringWheelTurn). Its picture turns with it: the wheel object's
+// RectTransform rotation is the wheel's angle. A button or pedal counts while a
+// finger is on it. It shows the controls of the
 // truck's input mode: the wheel with the steering-wheel input, the buttons with
 // neither wheel nor tilt, none of them with tilt; the pedals always. Switched off
 // (the mission end hides the controls), it lets go of everything.
@@ -17,6 +21,7 @@
 #include "engine/core/Handle.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiLayout.h"
+#include "platform/vehicle/SteeringWheelTurn.h"
 #include "platform/vehicle/TruckController.h"
 
 #include <vector>
@@ -31,6 +36,10 @@ public:
     eng::Handle<eng::GameObject> right;
     eng::Handle<eng::GameObject> gas;
     eng::Handle<eng::GameObject> brake;
+    float maxWheelAngle = SteeringWheelTurn::kDefaultMaxAngle; // degrees either way
+
+    // The wheel's turn in the last frame.
+    const SteeringWheelTurn& wheel() const { return wheel_; }
 
     // What the controls gave in the last frame.
     const eng::DriveAxes& axes() const { return axes_; }
@@ -39,12 +48,25 @@ public:
     void onDisable() override;
 
 private:
+    // A finger (its id) or the held pointer (kPointer), where it is this frame.
+    struct Point {
+        int source;
+        eng::Vec2 at;
+    };
+    static constexpr int kPointer = -1;
+    static constexpr int kNobody = -2;
+
     void showForMode();
-    bool held(const eng::Handle<eng::GameObject>& control, eng::Vec2* at = nullptr) const;
+    // The first point on the control where it is the topmost press target, or nullptr.
+    const Point* on(const eng::Handle<eng::GameObject>& control) const;
+    void turnWheel();
+    void showWheelAngle();
 
     eng::UiLayout layout_;
-    std::vector<eng::Vec2> points_; // the fingers and the held pointer of this frame
+    std::vector<Point> points_; // the fingers and the held pointer of this frame
     eng::DriveAxes axes_;
+    SteeringWheelTurn wheel_;
+    int wheelHolder_ = kNobody; // the point that took the wheel
 };
 
 } // namespace vehicle

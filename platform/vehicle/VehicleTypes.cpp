@@ -56,7 +56,8 @@ void registerVehicleTypes() {
         .field("left", &OnScreenDrive::left)
         .field("right", &OnScreenDrive::right)
         .field("gas", &OnScreenDrive::gas)
-        .field("brake", &OnScreenDrive::brake);
+        .field("brake", &OnScreenDrive::brake)
+        .field("maxWheelAngle", &OnScreenDrive::maxWheelAngle);
 }
 
 } // namespace vehicle

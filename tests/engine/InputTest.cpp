@@ -78,6 +78,34 @@ TEST(InputTest, PointerButtonAndPositionFollowTheFrames) {
     in.endFrame();
 }
 
+// A script's fingers and the device's live side by side: the set ones stay until changed,
+// the device's follow them with finger ids numbered on after theirs.
+TEST(InputTest, SetTouchesStayWhileTheDevicesComeAndGo) {
+    using P = eng::TouchPhase;
+    eng::InputState in;
+    in.setTouches({{0, P::Began, {10, 10}, {}}, {1, P::Stationary, {20, 20}, {}}});
+    in.beginFrame();
+    ASSERT_EQ(in.touchCount(), 2);
+    in.endFrame();
+    in.setDeviceTouches({{0, P::Moved, {300, 40}, {5, 0}}});
+    in.beginFrame();
+    ASSERT_EQ(in.touchCount(), 3) << "the device's finger joins, it does not replace";
+    EXPECT_EQ(in.touch(0).position, (eng::Vec2{10, 10}));
+    EXPECT_EQ(in.touch(1).position, (eng::Vec2{20, 20}));
+    EXPECT_EQ(in.touch(2).fingerId, 2) << "numbered after the set fingers";
+    EXPECT_EQ(in.touch(2).deltaPosition, (eng::Vec2{5, 0}));
+    in.endFrame();
+    in.setDeviceTouches({});
+    in.beginFrame();
+    EXPECT_EQ(in.touchCount(), 2) << "the device lifting its finger leaves the set ones down";
+    in.endFrame();
+    in.setTouches({});
+    in.setDeviceTouches({{0, P::Began, {1, 2}, {}}});
+    in.beginFrame();
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.touch(0).fingerId, 0) << "alone, the device's fingers number from 0";
+}
+
 TEST(InputTest, AxesAccumulateWithinAFrameAndLastOneFrame) {
     eng::InputState in;
     in.addAxis("Mouse X", 3);

@@ -115,6 +115,58 @@ TEST_F(UiLayoutTest, AnchoredElementsFollowTheScreenAtTwoSizes) {
     }
 }
 
+// A RectTransform's rotation turns its object and the children with it about its pivot,
+// clockwise on screen; the rectangles stay as laid out and picking follows the turn.
+TEST_F(UiLayoutTest, ATurnedElementAndItsChildrenTurnAboutItsPivot) {
+    writeBuild({{"Turned", R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}],
+      "children": [
+        {"name": "Bar", "components": [
+           {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0.5, 0.5],
+            "anchoredPosition": [100, 100], "sizeDelta": [100, 20], "rotation": 90},
+           {"type": "Image"}],
+         "children": [
+           {"name": "Tip", "components": [
+              {"type": "RectTransform", "anchorMin": [1, 0.5], "anchorMax": [1, 0.5],
+               "pivot": [1, 0.5], "sizeDelta": [10, 10], "rotation": 45},
+              {"type": "Image"}]}]},
+        {"name": "Plain", "components": [
+           {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+            "anchoredPosition": [300, 300], "sizeDelta": [10, 10]}]}]}]})"}});
+    loadNow("Turned");
+    ASSERT_FALSE(engine().takeLoadError());
+    eng::UiLayout layout;
+    layout.build(engine(), {800, 600});
+    const eng::UiElement& bar = *layout.find(*engine().findByPath("Canvas/Bar"));
+    const eng::UiElement& tip = *layout.find(*engine().findByPath("Canvas/Bar/Tip"));
+    const eng::UiElement& plain = *layout.find(*engine().findByPath("Canvas/Plain"));
+    expectRect(bar.rect, {50, 90, 100, 20}, "the bar before turning");
+    EXPECT_FLOAT_EQ(bar.rotation, 90);
+    EXPECT_FLOAT_EQ(tip.rotation, 135) << "a child's turn adds to its parent's";
+    EXPECT_FALSE(plain.turned());
+    auto near = [](eng::Vec2 got, eng::Vec2 want, const char* what) {
+        EXPECT_NEAR(got.x, want.x, 1e-3f) << what;
+        EXPECT_NEAR(got.y, want.y, 1e-3f) << what;
+    };
+    near(bar.toScreen({150, 100}), {100, 150}, "the bar's right end points down");
+    near(bar.toScreen({100, 100}), {100, 100}, "the pivot stays");
+    near(tip.toScreen({150, 100}), {100, 150}, "the tip's pivot rides on the bar's end");
+    near(bar.fromScreen(bar.toScreen({60, 95})), {60, 95}, "fromScreen undoes toScreen");
+    near(plain.toScreen({305, 305}), {305, 305}, "an unturned element is as laid out");
+
+    // Picking: the turned bar now stands upright.
+    EXPECT_TRUE(bar.contains({100, 140}));
+    EXPECT_FALSE(bar.contains({140, 100})) << "where the bar lay before turning";
+    EXPECT_EQ(eng::topmostTarget(layout, {100, 60}),
+              layout.indexOf(*engine().findByPath("Canvas/Bar")));
+    EXPECT_EQ(eng::topmostTarget(layout, {145, 95}), -1);
+
+    // Written back like the other layout fields; 0 when not given.
+    auto* rt = engine().findByPath("Canvas/Bar")->getComponent<eng::RectTransform>();
+    EXPECT_EQ(rt->typeInfo()->field("rotation")->write(rt).dump(), "90.0");
+    EXPECT_FLOAT_EQ(
+        engine().findByPath("Canvas/Plain")->getComponent<eng::RectTransform>()->rotation, 0);
+}
+
 TEST_F(UiLayoutTest, CanvasScaleFollowsItsModeAndMatch) {
     struct Case {
         const char* why;

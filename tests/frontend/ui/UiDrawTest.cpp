@@ -214,3 +214,35 @@ TEST_F(UiDrawTest, ButtonTintsFollowTheStateAndTextWrapsInNarrowBoxes) {
 }
 
 } // namespace
+
+// A turned element is drawn turned about its pivot, and its child turns with it: a
+// 160 x 20 bar centred at (160, 120) turned a quarter clockwise stands upright, the
+// child at its right end ends up at the bottom.
+TEST_F(UiDrawTest, ARotationTurnsTheImageAndItsChildrenAboutThePivot) {
+    uitest::GlTestWindow window(320, 240);
+    ASSERT_TRUE(window.ok());
+    writeBuild({{"Turned", R"({"objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Bar", "components": [
+           {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0],
+            "anchoredPosition": [160, 120], "sizeDelta": [160, 20], "rotation": 90},
+           {"type": "Image", "color": [1, 0, 0]}],
+         "children": [{"name": "End", "components": [
+           {"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 1], "pivot": [1, 0.5],
+            "sizeDelta": [20, 0]},
+           {"type": "Image", "color": [0, 0, 1]}]}]}]}]})"}});
+    loadNow("Turned");
+    ASSERT_FALSE(engine().takeLoadError());
+    eng::UiEventSystem events;
+    events.layout(engine(), {320, 240});
+    frontend::UiRenderer renderer(dir());
+    window.clear(1, 1, 1);
+    renderer.draw(engine(), events, 320, 240);
+    window.readBack();
+    window.savePng("ui_turned.png");
+
+    window.expectRegion("the bar upright above the centre", {154, 50, 12, 80}, {255, 0, 0});
+    window.expectRegion("its end at the bottom", {154, 184, 12, 12}, {0, 0, 255});
+    window.expectRegion("where it lay unturned, to the left", {84, 114, 60, 12}, {255, 255, 255});
+    window.expectRegion("and to the right", {176, 114, 60, 12}, {255, 255, 255});
+}
