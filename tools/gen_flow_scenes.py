@@ -361,7 +361,11 @@ def menu_layout():
         (st + "Close/Label", label(24)),
         ("Canvas/Privacy", [fill(), image(ui.SHADE)]),
         ("Canvas/Privacy", new("Box", panel_box((700, 420)), before="Text")),
-        ("Canvas/Privacy/Text", [at((0.5, 0.5), (620, 260), (0, -40)), style(30)]),
+        ("Canvas/Privacy/Text", [at((0.5, 0.5), (620, 50), (0, -150)), style(34)]),
+        ("Canvas/Privacy", new("Body", [at((0.5, 0.5), (620, 180), (0, -20)), style(22) | {
+            "text": "Your progress and settings are kept on this device only. The ads are "
+                    "test ads, and your answer to the consent question stays on this "
+                    "device too."}], before="Close")),
         ("Canvas/Privacy/Close", [at((0.5, 0.5), (200, 56), (0, 140))] + ui.button(ui.PLAIN)),
         ("Canvas/Privacy/Close/Label", label(24)),
         ("Canvas/Exit", [fill(), image(ui.SHADE)]),
