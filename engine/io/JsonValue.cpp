@@ -97,18 +97,6 @@ std::uint64_t JsonValue::getUnsigned() const {
     return element(*this).get_uint64().value_unsafe();
 }
 
-double JsonValue::getDouble() const {
-    const simdjson::dom::element e = element(*this);
-    switch (e.type()) {
-    case element_type::INT64:
-        return static_cast<double>(e.get_int64().value_unsafe());
-    case element_type::UINT64:
-        return static_cast<double>(e.get_uint64().value_unsafe());
-    default:
-        return e.get_double().value_unsafe();
-    }
-}
-
 std::string_view JsonValue::getString() const {
     return element(*this).get_string().value_unsafe();
 }
@@ -134,26 +122,6 @@ JsonValue::Elements JsonValue::elements() const {
     Elements out;
     out.first.at_ = std::bit_cast<Raw>(a.begin());
     out.last.at_ = std::bit_cast<Raw>(a.end());
-    return out;
-}
-
-JsonValue::Field JsonValue::ObjectIterator::operator*() const {
-    const auto it = std::bit_cast<simdjson::dom::object::iterator>(at_);
-    return {it.key(), value(it.value())};
-}
-
-JsonValue::ObjectIterator& JsonValue::ObjectIterator::operator++() {
-    auto it = std::bit_cast<simdjson::dom::object::iterator>(at_);
-    ++it;
-    at_ = std::bit_cast<Raw>(it);
-    return *this;
-}
-
-JsonValue::Fields JsonValue::fields() const {
-    const simdjson::dom::object o = jsondom::objectOf(element(*this));
-    Fields out;
-    out.first.at_ = std::bit_cast<Raw>(o.begin());
-    out.last.at_ = std::bit_cast<Raw>(o.end());
     return out;
 }
 

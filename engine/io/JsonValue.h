@@ -6,7 +6,7 @@
 // lives no longer than it.
 //
 //   eng::JsonDocument doc = eng::parseJsonDocument(text);   // throws JsonTextError
-//   for (auto [key, value] : doc.root().fields()) { ... }
+//   for (eng::JsonValue e : doc.root().elements()) { ... }
 
 #include "engine/io/JsonText.h"
 #include "engine/io/PaddedText.h"
@@ -41,11 +41,10 @@ public:
     bool getBool() const;
     std::int64_t getInt() const;
     std::uint64_t getUnsigned() const;
-    // Any number.
-    double getDouble() const;
     std::string_view getString() const;
 
-    // The elements of an array or the fields of an object.
+    // The elements of an array or the fields of an object (which the reflection codecs read
+    // in key order, through LoadContext::SortedFields).
     std::size_t size() const;
 
     // Storage of a simdjson element or iterator: its document and its place in the tape.
@@ -58,7 +57,9 @@ public:
     public:
         JsonValue operator*() const;
         ArrayIterator& operator++();
-        bool operator==(const ArrayIterator& o) const { return at_.index == o.at_.index; }
+        bool operator==(const ArrayIterator& o) const {
+            return at_.doc == o.at_.doc && at_.index == o.at_.index;
+        }
 
     private:
         friend class JsonValue;
@@ -73,23 +74,6 @@ public:
     Elements elements() const;
 
     using Field = JsonField;
-    class ObjectIterator {
-    public:
-        Field operator*() const;
-        ObjectIterator& operator++();
-        bool operator==(const ObjectIterator& o) const { return at_.index == o.at_.index; }
-
-    private:
-        friend class JsonValue;
-        Raw at_;
-    };
-    struct Fields {
-        ObjectIterator first, last;
-        ObjectIterator begin() const { return first; }
-        ObjectIterator end() const { return last; }
-    };
-    // For an object only, in the order of the text.
-    Fields fields() const;
 
     // The value as nlohmann::json makes it: objects keyed in order, numbers without a sign
     // as unsigned. For messages and the few readers that want a tree.
