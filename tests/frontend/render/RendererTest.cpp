@@ -75,6 +75,26 @@ TEST_F(RendererTest, ShadowFollowsTheLightsSetting) {
     }
 }
 
+TEST_F(RendererTest, OnlyRenderersThatCastShadowsThrowThem) {
+    // The fixture's ground casts none (a scene file's "castShadows": false) yet shows the
+    // floating box's shadow; a box that casts none leaves the ground under it lit.
+    auto* ground = object("Ground").getComponent<eng::MeshRenderer>();
+    auto* caster = object("Caster").getComponent<eng::MeshRenderer>();
+    EXPECT_FALSE(ground->castShadows);
+    struct Case {
+        bool groundCasts, boxCasts;
+        float expected; // luminance in the shadow region
+    };
+    for (Case c : {Case{false, true, 0.24f}, Case{true, true, 0.24f}, Case{false, false, 0.8f},
+                   Case{true, false, 0.8f}}) {
+        ground->castShadows = c.groundCasts;
+        caster->castShadows = c.boxCasts;
+        engine->runFrame();
+        EXPECT_NEAR(at(shoot(), kShadow).luminance(), c.expected, 0.06f)
+            << "ground casts " << c.groundCasts << ", box casts " << c.boxCasts;
+    }
+}
+
 TEST_F(RendererTest, OnlyActiveObjectsWithEnabledRenderersAreDrawn) {
     auto& box = object("RedBox");
     auto* renderer = box.getComponent<eng::MeshRenderer>();
