@@ -275,8 +275,8 @@ const gl::Program& GlRenderer::surfaceProgram(gl::ShaderKind kind, gl::ShadowFil
 }
 
 const GlRenderer::ShadowMap& GlRenderer::shadowMapFor(const View& view) {
-    // About two shadow texels per target pixel: a small render texture (the minimap, a
-    // mirror) gets a small map, which is most of what its shadow pass costs.
+    // About two shadow texels per target pixel: a render texture (the menu's mirror) gets
+    // a smaller map, which is most of what its shadow pass costs.
     int size = kMinShadowSize;
     while (size < kMaxShadowSize && size < 2 * std::max(view.width, view.height)) {
         size *= 2;
@@ -664,7 +664,10 @@ void GlRenderer::renderCamera(eng::Camera& camera) {
     View view = viewOf(camera);
     const eng::RenderSettings& settings = eng::RenderSettings::current();
     eng::Light* light = eng::Light::main();
-    bool shadows = shadowsEnabled_ && light && light->castsShadows();
+    // In a small view (the map, the pond's reflection) a shadow would be a pixel or two:
+    // it draws without the shadow pass and the lookups.
+    bool small = std::max(view.width, view.height) <= kShadowlessViewSize;
+    bool shadows = shadowsEnabled_ && light && light->castsShadows() && !small;
     const ShadowMap* shadowMap = shadows ? &shadowMapFor(view) : nullptr;
     shadows = shadows && fitShadow(view, *light, settings.shadowDistance, shadowMap->size);
     ++nesting_;

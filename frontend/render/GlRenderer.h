@@ -10,7 +10,8 @@
 // hook for each object a camera draws; inverted culling for mirrored views. Copies of one
 // mesh with the same shader and textures are drawn in one instanced call after frustum
 // culling; batches are drawn near to far (large ground pieces last), and renderers that
-// do not cast shadows stay out of the shadow pass.
+// do not cast shadows stay out of the shadow pass. Views of at most 256 x 256 pixels
+// draw without shadows.
 // Does not support: point and spot lights, transparency sorting, sky-box cube maps (the sky
 // is the gradient of RenderSettings), several materials per mesh (the first one draws the
 // whole mesh), the per-pixel light count (there is only one light).
@@ -153,7 +154,8 @@ private:
     GLuint instanceBuffer_ = 0;
     std::size_t instanceCapacity_ = 0;
     static constexpr int kMinShadowSize = 256, kMaxShadowSize = 2048;
-    std::map<int, ShadowMap> shadowMaps_; // by size, one per target size class
+    static constexpr int kShadowlessViewSize = 256; // views up to this many pixels each way
+    std::map<int, ShadowMap> shadowMaps_;           // by size, one per target size class
     eng::Mat4 lightViewProj_ = eng::Mat4::identity();
     Planes shadowPlanes_{};
     bool shadowsEnabled_ = true;
