@@ -8,7 +8,11 @@
 // For each: the number of frames, the allocations in all, and the most in one
 // frame. Goal: a steady gameplay frame allocates nothing (play max 0).
 //
-//   bench_autoplay_allocs [DATA_DIR]
+//   bench_autoplay_allocs [--stacks N] [DATA_DIR]
+//
+// --stacks N prints the call stacks of the allocations in the first N frames
+// outside loads that allocate (link with symbols exported: see CMakeLists.txt;
+// functions in anonymous namespaces show as module+offset, for addr2line).
 #include "app/Autoplay.h"
 #include "app/Options.h"
 #include "app/Runtime.h"
@@ -16,6 +20,7 @@
 #include "engine/io/Log.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <unistd.h>
@@ -41,34 +46,68 @@ struct Tally {
 
 class Counter : public app::FrameObserver {
 public:
+    explicit Counter(int stacks) : stacks_(stacks) {}
+
     void beforeFrame(eng::Engine& engine) override {
         loading_ = engine.sceneLoadPending();
+        tracing_ = !loading_ && stacks_ > 0;
+        if (tracing_) {
+            bench::startTracing();
+        }
         start_ = bench::allocationCount();
     }
     void afterFrame(eng::Engine& engine) override {
         std::uint64_t n = bench::allocationCount() - start_;
+        if (tracing_) {
+            bench::stopTracing();
+        }
+        const bool playing = engine.activeScene().name() == "GamePlay";
         if (loading_) {
             load.add(n);
-        } else if (engine.activeScene().name() == "GamePlay") {
+        } else if (playing) {
             play.add(n);
         } else {
             other.add(n);
+        }
+        if (tracing_ && n > 0) {
+            --stacks_;
+            std::printf("frame %llu (%s, scene %s): %llu allocations\n",
+                        static_cast<unsigned long long>(engine.clock().frameCount),
+                        playing ? "play" : "other", engine.activeScene().name().c_str(),
+                        static_cast<unsigned long long>(n));
+            bench::printTrace(stdout);
         }
     }
     Tally load, play, other;
 
 private:
+    int stacks_;
     bool loading_ = false;
+    bool tracing_ = false;
     std::uint64_t start_ = 0;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::filesystem::path data =
-        argc > 1 ? std::filesystem::path(argv[1])
-                 : std::filesystem::temp_directory_path() /
-                       ("hauler-bench-allocs-" + std::to_string(getpid()));
+    int stacks = 0;
+    std::filesystem::path data;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--stacks" && i + 1 < argc) {
+            stacks = std::atoi(argv[++i]);
+        } else if (arg.starts_with("-") || !data.empty()) {
+            std::fprintf(stderr, "usage: bench_autoplay_allocs [--stacks N] [DATA_DIR]\n");
+            return 2;
+        } else {
+            data = arg;
+        }
+    }
+    const bool ownData = data.empty();
+    if (ownData) {
+        data = std::filesystem::temp_directory_path() /
+               ("hauler-bench-allocs-" + std::to_string(getpid()));
+    }
     std::string error;
     auto options =
         app::parseOptions({"--headless", "--autoplay", "--data-dir", data.string()}, error);
@@ -77,7 +116,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     int code = 0;
-    Counter counter;
+    Counter counter(stacks);
     {
         eng::Log::setStderr(false);
         app::Runtime runtime(*options);
@@ -87,7 +126,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s", transcript.str().c_str());
         }
     }
-    if (argc <= 1) {
+    if (ownData) {
         std::filesystem::remove_all(data);
     }
     counter.load.print("load frames");

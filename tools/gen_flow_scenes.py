@@ -258,6 +258,10 @@ def grid_at(i):
 
 
 GRID_SIZE = (GRID_COLUMNS * TILE + (GRID_COLUMNS - 1) * GAP, 3 * TILE + 2 * GAP)
+# The grid's centre sits below the screen's, clear of the title under the banner strip.
+GRID_OFFSET = (0, 56)
+# The choosers' Back buttons: top-left, below the banner strip (and the frame-rate readout).
+BACK_TOP = ui.TOP_BANNER + 8
 
 
 def panel_box(size, pos=(0, 0)):
@@ -300,7 +304,7 @@ def menu_layout():
     rows = [
         ("Canvas", [ui.canvas()]),
         ("Canvas/MainMenu", [fill()]),
-        ("Canvas/MainMenu", title("HAULER", 28, 76, ui.ACCENT)),
+        ("Canvas/MainMenu", title("HAULER", ui.TOP_BANNER + 4, 76, ui.ACCENT)),
         (m + "Play", [at((0.5, 1), (320, 84), (0, -48))] + ui.button(ui.GO)),
         (m + "Play/Label", label(40)),
     ]
@@ -309,24 +313,24 @@ def menu_layout():
         rows.append((m + name + "/Label", label(26)))
     rows += [
         ("Canvas/VehicleSelection", [fill()]),
-        ("Canvas/VehicleSelection", title("Choose your truck", 28, 44)),
+        ("Canvas/VehicleSelection", title("Choose your truck", ui.TOP_BANNER + 8, 44)),
         (v + "Previous", [at((0, 0.5), (96, 96), (40, 0))] + ui.button(ui.PLAIN)),
         (v + "Next", [at((1, 0.5), (96, 96), (-40, 0))] + ui.button(ui.PLAIN)),
         (v + "Previous/Label", label(56)),
         (v + "Next/Label", label(56)),
         (v + "Select", [at((0.5, 1), (320, 84), (0, -48))] + ui.button(ui.GO)),
         (v + "Select/Label", label(40)),
-        (v + "Back", [at((0, 0), (180, 56), (40, 56))] + ui.button(ui.PLAIN)),
+        (v + "Back", [at((0, 0), (180, 56), (40, BACK_TOP))] + ui.button(ui.PLAIN)),
         (v + "Back/Label", label(26)),
         # The level grid: a locked mark stands in every slot; an open level's entry covers it.
         ("Canvas/LevelSelection", [fill(), image(ui.SHADE)]),
-        ("Canvas/LevelSelection", title("Choose a level", 28, 44)),
-        ("Canvas/LevelSelection", new("Slots", [at((0.5, 0.5), GRID_SIZE, (0, 20))], [
+        ("Canvas/LevelSelection", title("Choose a level", ui.TOP_BANNER + 8, 44)),
+        ("Canvas/LevelSelection", new("Slots", [at((0.5, 0.5), GRID_SIZE, GRID_OFFSET)], [
             ui.made("Slot%d" % n, [grid_at(n - 1), image(sprite=vis.LOCK_TEXTURE,
                                                          raycast=False)])
             for n in range(1, LEVELS + 1)], before="Levels")),
-        (lv + "Levels", [at((0.5, 0.5), GRID_SIZE, (0, 20))]),
-        (lv + "Back", [at((0, 0), (180, 56), (40, 56))] + ui.button(ui.PLAIN)),
+        (lv + "Levels", [at((0.5, 0.5), GRID_SIZE, GRID_OFFSET)]),
+        (lv + "Back", [at((0, 0), (180, 56), (40, BACK_TOP))] + ui.button(ui.PLAIN)),
         (lv + "Back/Label", label(26)),
     ]
     for n in range(1, LEVELS + 1):
@@ -357,7 +361,11 @@ def menu_layout():
         (st + "Close/Label", label(24)),
         ("Canvas/Privacy", [fill(), image(ui.SHADE)]),
         ("Canvas/Privacy", new("Box", panel_box((700, 420)), before="Text")),
-        ("Canvas/Privacy/Text", [at((0.5, 0.5), (620, 260), (0, -40)), style(30)]),
+        ("Canvas/Privacy/Text", [at((0.5, 0.5), (620, 50), (0, -150)), style(34)]),
+        ("Canvas/Privacy", new("Body", [at((0.5, 0.5), (620, 180), (0, -20)), style(22) | {
+            "text": "Your progress and settings are kept on this device only. The ads are "
+                    "test ads, and your answer to the consent question stays on this "
+                    "device too."}], before="Close")),
         ("Canvas/Privacy/Close", [at((0.5, 0.5), (200, 56), (0, 140))] + ui.button(ui.PLAIN)),
         ("Canvas/Privacy/Close/Label", label(24)),
         ("Canvas/Exit", [fill(), image(ui.SHADE)]),

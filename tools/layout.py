@@ -14,6 +14,11 @@ import fnmatch
 
 REFERENCE = (1280, 720)
 
+# The strip along the top that the menu's banner takes (ad position top-left, full width):
+# an adaptive banner is at most 90 dp high, 90 units at 1280 x 720 and 97 at 1024 x 768,
+# so titles and buttons start below it.
+TOP_BANNER = 104
+
 WHITE = (1, 1, 1, 1)
 INK = (0.1, 0.1, 0.12, 1)
 SHADE = (0.04, 0.05, 0.08, 0.72)  # panels over the 3D view

@@ -507,39 +507,55 @@ def minimap_camera():
     ], position=(0, 120, -30), rotation=(90, 0, 0))
 
 
+# Where the end and pause panels' boxes start: under the top banner's strip. The native
+# banner these panels show sits in the bottom-left corner with its background (480 x 390
+# pixels), so their buttons stay above 330 units at 1280 x 720 and above 409 at 1024 x 768.
+PANEL_TOP = ui.TOP_BANNER
+
+
 def panel(name, title_words, buttons, colors):
-    """A full-screen shade with a centred box, its title and a row of buttons."""
+    """A full-screen shade with a box at the top centre, its title and a row of buttons."""
+    top = (0.5, 0)
     rows = [
         ("Canvas/" + name, [fill(), image(ui.SHADE)]),
-        ("Canvas/" + name, new("Box", [at((0.5, 0.5), (760, 300)), image(ui.PANEL)],
+        ("Canvas/" + name, new("Box", [at(top, (760, 240), (0, PANEL_TOP)), image(ui.PANEL)],
                                before=title_words)),
-        ("Canvas/%s/%s" % (name, title_words), [at((0.5, 0.5), (700, 80), (0, -70)),
+        ("Canvas/%s/%s" % (name, title_words), [at(top, (700, 80), (0, PANEL_TOP + 24)),
                                                 style(48)]),
     ]
     width = 170
     left = -(len(buttons) - 1) * (width + 16) / 2
     for k, b in enumerate(buttons):
         rows.append(("Canvas/%s/%s" % (name, b),
-                     [at((0.5, 0.5), (width, 64), (left + k * (width + 16), 60))]
+                     [at(top, (width, 64), (left + k * (width + 16), PANEL_TOP + 152))]
                      + ui.button(colors[k])))
         rows.append(("Canvas/%s/%s/Label" % (name, b), label(26)))
     return rows
 
 
+# The HUD's top row (counter, buttons) starts under the top banner's strip, which also
+# keeps it below the frame-rate readout.
+HUD_TOP = ui.TOP_BANNER + 6
+MAP_SIZE = 264
+
+
 def hud_layout():
-    """The play scene's interface at 1280 x 720: counter top-left (below the frame-rate
-    readout), buttons top-right over the map, the driving controls in the bottom corners,
-    the panels centred."""
+    """The play scene's interface at 1280 x 720: under the banner's strip the counter
+    top-left, the map top-right and the buttons in a row left of it; the driving controls
+    in the bottom corners, the chooser centred, the end and pause panels at the top centre."""
     r = "Canvas/ROOTUI/"
     rows = [
         ("Canvas", [ui.canvas()]),
         ("Canvas/ROOTUI", [fill()]),
-        (r + "EnemyLeft", [at((0, 0), (380, 56), (28, 60)), style(34, ui.WHITE, "middleLeft")]),
-        ("Canvas/ROOTUI", new("CounterBack", [at((0, 0), (300, 56), (16, 60)),
+        # Narrow enough to leave the buttons room on a 4:3 screen (1108 units wide).
+        (r + "EnemyLeft", [at((0, 0), (228, 56), (28, HUD_TOP)),
+                           style(34, ui.WHITE, "middleLeft")]),
+        ("Canvas/ROOTUI", new("CounterBack", [at((0, 0), (240, 56), (16, HUD_TOP)),
                                                image(ui.SHADE, raycast=False)], before="EnemyLeft")),
     ]
     for k, name in enumerate(("Pause", "MapButton", "LookAround", "LookDone")):
-        rows.append((r + name, [at((1, 0), (116, 56), (-24 - k * 128, 22))]
+        left = -24 - MAP_SIZE - 12 - k * 128
+        rows.append((r + name, [at((1, 0), (116, 56), (left, HUD_TOP))]
                      + ui.button(ui.STOP if name == "Pause" else ui.PLAIN)))
         rows.append((r + name + "/Label", label(24)))
     rows += [
@@ -549,10 +565,15 @@ def hud_layout():
                                                   image(sprite=vis.STEERING_WHEEL_TEXTURE)]),
         ("Canvas/CanvasMaterial/Pedals", [at((1, 1), (230, 150), (-36, -36)),
                                            image((0.1, 0.1, 0.12, 0.55))]),
-        ("Canvas/CanvasMaterial/Pedals", new("Hint", [fill(), style(26) | {
-            "text": "Brake    Gas", "raycastTarget": False}])),
-        # The map under the top-right row of buttons: a frame round the map camera's picture.
-        ("Canvas/Minimap", [at((1, 0), (264, 264), (-24, 96)), image(ui.INK, raycast=False)]),
+    ]
+    # Each pedal's word in the middle of its own half of the pad.
+    for name in ("Brake", "Gas"):
+        rows.append(("Canvas/CanvasMaterial/Pedals/" + name, new("Hint", [fill(), style(26) | {
+            "text": name, "raycastTarget": False}])))
+    rows += [
+        # The map in the top-right corner: a frame round the map camera's picture.
+        ("Canvas/Minimap", [at((1, 0), (MAP_SIZE, MAP_SIZE), (-24, HUD_TOP)),
+                            image(ui.INK, raycast=False)]),
         ("Canvas/Minimap", new("View", [fill(4), image(raycast=False) | {
             "texture": MINIMAP_TEXTURE["name"]}])),
         ("Canvas/conrolchose", [fill(), image(ui.SHADE)]),

@@ -61,9 +61,9 @@ ScenarioInterpreter::Expectation logCheck(eng::LogLevel level) {
                 return Check::pass();
             }
         }
-        std::string last = lines.empty()
-                               ? "nothing logged"
-                               : "no such line (last line: \"" + lines.back().text + "\")";
+        std::string last =
+            lines.empty() ? "nothing logged"
+                          : "no such line (last line: \"" + std::string(lines.back().text) + "\")";
         return Check::fail(
             std::string(level == eng::LogLevel::Info ? "a log line" : "an error log line") +
                 " containing \"" + a[1] + "\"",
@@ -246,7 +246,7 @@ Family checkFamily() {
              for (std::size_t i = si.firstUnreadLogLine(); i < lines.size(); ++i) {
                  if (lines[i].text.find(a[1]) != std::string::npos) {
                      return Check::fail("no log line containing \"" + a[1] + "\"",
-                                        "\"" + lines[i].text + "\"");
+                                        "\"" + std::string(lines[i].text) + "\"");
                  }
              }
              return Check::pass();

@@ -85,11 +85,27 @@ Family drivingFamily() {
          }},
         {"click",
          [](SI& si, const Args& a) {
-             SI::needArgs(a, 2, 2, "click PATH");
+             SI::needArgs(a, 2, 4, "click PATH | click at X Y");
              auto& device = si.engine().device();
+             if (a.size() != 2 && (a.size() != 4 || a[1] != "at")) {
+                 SI::error("click takes an object path, or \"at X Y\" (a point on the screen "
+                           "in pixels from the top-left corner)");
+             }
              if (!device.clickHook) {
                  SI::error("click needs a drawn frame: run in a window (without --headless) and "
                            "run a frame first");
+             }
+             if (a.size() == 4) {
+                 // What is drawn there gets it: the overlay's ads and dialogs, or the UI.
+                 const double x = SI::parseNumber(a[2]), y = SI::parseNumber(a[3]);
+                 if (x < 0 || y < 0 || x >= device.screenWidth || y >= device.screenHeight) {
+                     SI::error("click at " + a[2] + " " + a[3] + ": expected a point inside the " +
+                               std::to_string(device.screenWidth) + " x " +
+                               std::to_string(device.screenHeight) + " screen");
+                 }
+                 device.clickHook(static_cast<float>(x), static_cast<float>(y));
+                 si.runFrames(1);
+                 return;
              }
              eng::GameObject& go = si.requireObject(a[1]);
              eng::UiLayout layout;

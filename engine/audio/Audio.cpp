@@ -5,14 +5,35 @@
 
 namespace eng {
 
-void AudioSystem::recordPlay(const std::string& clip, float volume, double realTime) {
+namespace {
+constexpr std::size_t kClipsFirstCounted = 64;
+}
+
+AudioSystem::AudioSystem() {
+    counts_.reserve(kClipsFirstCounted);
+    plays_.reserve(kRecentPlays);
+}
+
+void AudioSystem::recordPlay(const AudioClipRef& clip, float volume, double realTime) {
+    if (plays_.size() == kRecentPlays) {
+        plays_.erase(plays_.begin());
+    }
     plays_.push_back({clip, volume, realTime});
-    ++counts_[clip];
+    for (auto& [counted, n] : counts_) {
+        if (counted == clip) {
+            ++n;
+            return;
+        }
+    }
+    counts_.emplace_back(clip, 1);
 }
 
 int AudioSystem::playCount(const std::string& clip) const {
-    auto it = counts_.find(clip);
-    return it == counts_.end() ? 0 : it->second;
+    int n = 0;
+    for (const auto& [counted, plays] : counts_) {
+        n += counted->path == clip ? plays : 0;
+    }
+    return n;
 }
 
 void AudioSource::play() {
@@ -20,7 +41,7 @@ void AudioSource::play() {
         return;
     }
     Engine& e = gameObject().engine();
-    e.audio().recordPlay(clip->path, volume, e.clock().realTime);
+    e.audio().recordPlay(clip, volume, e.clock().realTime);
     if (AudioOutput* out = e.audio().output()) {
         out->play(*this, *clip, volume, loop);
     }
@@ -43,7 +64,7 @@ void AudioSource::playOneShot(const AudioClipRef& other, float volumeScale) {
         return;
     }
     Engine& e = gameObject().engine();
-    e.audio().recordPlay(other->path, volume * volumeScale, e.clock().realTime);
+    e.audio().recordPlay(other, volume * volumeScale, e.clock().realTime);
     if (AudioOutput* out = e.audio().output()) {
         out->playOneShot(*other, volume * volumeScale);
     }

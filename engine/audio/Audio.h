@@ -1,14 +1,14 @@
-// Audio: the global listener volume and audio sources. Every play is recorded so
-// tests can count them; an AudioOutput (the window frontend's mixer) makes them
-// heard. Headless there is none and nothing sounds.
+// Audio: the global listener volume and audio sources. Every play is counted by
+// clip so tests can check them; an AudioOutput (the window frontend's mixer) makes
+// them heard. Headless there is none and nothing sounds.
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Asset.h"
 
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -16,7 +16,7 @@ namespace eng {
 class TypeRegistry;
 
 struct PlayRecord {
-    std::string clip; // asset path
+    AudioClipRef clip;
     float volume = 1; // source volume x scale
     double realTime = 0;
 };
@@ -39,19 +39,25 @@ public:
 
 class AudioSystem {
 public:
+    AudioSystem();
     // The output, or nullptr (headless). The output must outlive its registration.
     AudioOutput* output() const { return output_; }
     void setOutput(AudioOutput* output) { output_ = output; }
     float listenerVolume() const { return listenerVolume_; }
     void setListenerVolume(float v) { listenerVolume_ = clamp01(v); }
-    void recordPlay(const std::string& clip, float volume, double realTime);
+    void recordPlay(const AudioClipRef& clip, float volume, double realTime);
+    // Plays of the clips with this asset path.
     int playCount(const std::string& clip) const;
+    // The most recent plays (at most kRecentPlays), oldest first.
+    static constexpr std::size_t kRecentPlays = 256;
     const std::vector<PlayRecord>& plays() const { return plays_; }
 
 private:
     float listenerVolume_ = 1;
+    // Plays by clip, in the order first played. Room for both lists is made up front, so a
+    // play allocates nothing.
+    std::vector<std::pair<AudioClipRef, int>> counts_;
     std::vector<PlayRecord> plays_;
-    std::map<std::string, int> counts_;
     AudioOutput* output_ = nullptr;
 };
 

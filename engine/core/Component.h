@@ -94,7 +94,8 @@ private:
     bool live_ = false; // onEnable ran and onDisable not yet: in the dispatch lists
     bool destroyed_ = false;
     std::int32_t listIndex_[4] = {-1, -1, -1, -1}; // update, late, fixed, gui
-    std::vector<std::uint32_t> sequences_;
+    // The timed sequences it owns, oldest first: a list through the scheduler's records.
+    std::uint32_t firstSequence_ = UINT32_MAX, lastSequence_ = UINT32_MAX;
 };
 
 namespace detail {

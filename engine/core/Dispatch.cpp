@@ -3,12 +3,32 @@
 
 #include "engine/core/EngineInternal.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
 
 namespace eng {
 
 using namespace detail;
+
+namespace {
+// The children of `go` as they stand when its walk starts (a callback may reparent or destroy
+// them), pushed on the stack the nested walks share and taken off again when it is over.
+struct SubtreeWalk {
+    SubtreeWalk(std::vector<GameObject*>& stack, const GameObject& go)
+        : stack(stack), from(stack.size()) {
+        stack.insert(stack.end(), go.children().begin(), go.children().end());
+        to = stack.size();
+    }
+    ~SubtreeWalk() { stack.resize(from); }
+    SubtreeWalk(const SubtreeWalk&) = delete;
+    SubtreeWalk& operator=(const SubtreeWalk&) = delete;
+    std::vector<GameObject*>& stack;
+    std::size_t from;
+    std::size_t to;
+};
+} // namespace
 
 void Engine::attachComponent(GameObject& go, Component& c) {
     if (go.activeInHierarchy()) {
@@ -25,13 +45,39 @@ void Engine::attachComponent(GameObject& go, Component& c) {
 }
 
 void Engine::activateBuilt(GameObject& root) {
+    std::size_t objects = 0, colliders = 0, bodies = 0, listed[4] = {};
     std::function<void(GameObject&)> clear = [&](GameObject& g) {
         g.building_ = false;
+        ++objects;
+        for (const auto& c : g.components_) {
+            colliders += dynamic_cast<const Collider*>(c.get()) != nullptr;
+            bodies += dynamic_cast<const PhysicsBody*>(c.get()) != nullptr;
+            for (int l = 0; l < 4; ++l) {
+                listed[l] += (c->callbacks_ & kListMasks[l]) != 0;
+            }
+        }
         for (GameObject* ch : g.children_) {
             clear(*ch);
         }
     };
     clear(root);
+    // Its objects, active or not, can be switched on later without growing the engine's lists
+    // (the dispatch lists, the moved objects, the waits of the sequences they start), and
+    // their colliders and bodies join the world without allocating its records.
+    // Components that code adds after the build (an autopilot on the truck) have some room too.
+    constexpr std::size_t kAddedLater = 16;
+    for (int l = 0; l < 4; ++l) {
+        lists_[l].reserve(lists_[l].size() + listed[l] + kAddedLater);
+    }
+    passRemovals_.reserve(listed[0] + listed[1] + listed[2] + listed[3]);
+    moved_.reserve(moved_.size() + objects);
+    reserveSequenceRecords(kSequencesAhead);
+    physics_->reserve(colliders, bodies);
+    // An object stands at most once on the walk's stack: room for all of them now means
+    // switching any subtree on or off later never grows it.
+    subtreeWalk_.reserve(objects_.size());
+    // Likewise the sequences its components will start.
+    reserveSequenceFrames();
     if (root.activeInHierarchy()) {
         activateSubtree(root);
     }
@@ -73,7 +119,9 @@ void Engine::activateSubtree(GameObject& go) {
             enableComponent(c);
         }
     }
-    for (GameObject* child : std::vector<GameObject*>(go.children_)) {
+    SubtreeWalk walk(subtreeWalk_, go);
+    for (std::size_t i = walk.from; i < walk.to; ++i) {
+        GameObject* child = subtreeWalk_[i];
         if (go.activeInHierarchy() && child->parent_ == &go) {
             activateSubtree(*child);
         }
@@ -88,7 +136,9 @@ void Engine::deactivateSubtree(GameObject& go) {
             disableComponent(c);
         }
     }
-    for (GameObject* child : std::vector<GameObject*>(go.children_)) {
+    SubtreeWalk walk(subtreeWalk_, go);
+    for (std::size_t i = walk.from; i < walk.to; ++i) {
+        GameObject* child = subtreeWalk_[i];
         if (child->activeSelf_) {
             deactivateSubtree(*child);
         }

@@ -58,9 +58,15 @@ Engine::~Engine() {
     gCurrent = previous == this ? nullptr : previous;
 }
 
-void Engine::setTimeScale(double scale, std::string who) {
+void Engine::setTimeScale(double scale, std::string_view who) {
     clock_.timeScale = scale < 0 ? 0 : scale;
-    lastTimeScaleWrite_ = TimeScaleWrite{std::move(who), clock_.frameCount, clock_.timeScale};
+    if (!lastTimeScaleWrite_) {
+        // Room for the writers' names ("Class.method"): a later write copies in place.
+        lastTimeScaleWrite_.emplace().who.reserve(64);
+    }
+    lastTimeScaleWrite_->who.assign(who);
+    lastTimeScaleWrite_->frame = clock_.frameCount;
+    lastTimeScaleWrite_->scale = clock_.timeScale;
 }
 
 void Engine::setRenderer(std::unique_ptr<Renderer> renderer) {

@@ -94,7 +94,7 @@ public:
 
     // Every writer of the time scale comes here, naming itself; the last writer wins.
     // Negative scales are taken as 0.
-    void setTimeScale(double scale, std::string who);
+    void setTimeScale(double scale, std::string_view who);
     // The last write, or none while the scale is still the starting 1.
     const std::optional<TimeScaleWrite>& lastTimeScaleWrite() const { return lastTimeScaleWrite_; }
 
@@ -223,6 +223,9 @@ private:
     void unlinkWait(std::uint32_t record);
     void relabelWaits();
     void resume(std::uint32_t record);
+    // Room for `ahead` more sequences than run now, and in every wait list for all records.
+    void reserveSequenceRecords(std::size_t ahead);
+    static constexpr std::size_t kSequencesAhead = 64;
     void finishRecord(std::uint32_t record);
     void processDestroys();
     void destroyNow(GameObject& go);
@@ -278,6 +281,8 @@ private:
     };
     std::vector<Delayed> delayedDestroy_;
 
+    // The children that activateSubtree / deactivateSubtree walk, a stack for the nested walks.
+    std::vector<GameObject*> subtreeWalk_;
     std::vector<Component*> lists_[4];
     bool listsDirty_ = false;
     // The list being dispatched (-1: none), and the components taken out of it during that

@@ -55,6 +55,8 @@ struct Engine::SeqRecord {
     bool linked = false;
     std::uint32_t prev = kNoRecord, next = kNoRecord;
     std::uint64_t label = 0;
+    // Place in its owner's list of sequences (Component::firstSequence_).
+    std::uint32_t ownerPrev = kNoRecord, ownerNext = kNoRecord;
 };
 
 } // namespace eng

@@ -3,6 +3,7 @@
 #include "engine/io/Log.h"
 #include "engine/io/PrefStoreSql.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <system_error>
@@ -146,7 +147,7 @@ bool PrefStore::write(std::string& problem) {
     }
     bool ok = !clearPending_ || run(db_, deleteAll_, problem);
     for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) {
-        const std::string& key = *it;
+        const std::string& key = **it;
         const PrefValue& value = values_.at(key);
         sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
         if (const int* i = std::get_if<int>(&value)) {
@@ -212,8 +213,17 @@ void PrefStore::set(const std::string& key, PrefValue v) {
     if (it != values_.end() && sameValue(it->second, v)) {
         return;
     }
-    values_.insert_or_assign(key, std::move(v));
-    dirty_.insert(key);
+    if (it == values_.end()) {
+        const std::string& added = values_.emplace(key, std::move(v)).first->first;
+        // Room for every key to be changed at once: changing values later allocates nothing.
+        dirty_.reserve(values_.size());
+        dirty_.push_back(&added);
+        return;
+    }
+    it->second = std::move(v);
+    if (std::find(dirty_.begin(), dirty_.end(), &it->first) == dirty_.end()) {
+        dirty_.push_back(&it->first);
+    }
 }
 
 void PrefStore::setInt(const std::string& key, int v) {

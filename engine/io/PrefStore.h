@@ -25,10 +25,10 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -114,7 +114,7 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
     std::map<std::string, PrefValue> values_;
-    std::set<std::string> dirty_;
+    std::vector<const std::string*> dirty_; // keys of values_ changed since the last commit
     bool clearPending_ = false;
     std::uint64_t commitCount_ = 0;
     std::uint64_t failedCommits_ = 0;

@@ -101,6 +101,7 @@ void PhysicsWorld::Impl::scanContacts() {
     // One pass over both sorted lists: new pairs are starts; old pairs not seen
     // again are kept only while both sides rest.
     events.clear();
+    events.reserve(eventRoom);
     next.clear();
     auto old = previous.begin();
     // Neither side can have moved: static or asleep.

@@ -84,7 +84,13 @@ std::size_t PhysicsWorld::colliderCount() const {
 void PhysicsWorld::bodyEnabled(PhysicsBody& body) {
     Impl& w = *impl_;
     if (!RecAccess::of(body)) {
-        auto rec = std::make_unique<BodyRec>();
+        std::unique_ptr<BodyRec> rec;
+        if (w.spareBodies.empty()) {
+            rec = std::make_unique<BodyRec>();
+        } else {
+            rec = std::move(w.spareBodies.back());
+            w.spareBodies.pop_back();
+        }
         rec->body = Handle<PhysicsBody>(body);
         rec->world = this;
         btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &rec->empty);
@@ -206,7 +212,13 @@ void PhysicsWorld::colliderEnabled(Collider& collider) {
         return;
     }
     Impl& w = *impl_;
-    auto rec = std::make_unique<ColliderRec>();
+    std::unique_ptr<ColliderRec> rec;
+    if (w.spareColliders.empty()) {
+        rec = std::make_unique<ColliderRec>();
+    } else {
+        rec = std::move(w.spareColliders.back());
+        w.spareColliders.pop_back();
+    }
     rec->collider = Handle<Collider>(collider);
     rec->owner = Handle<GameObject>(collider.gameObject());
     rec->world = this;
@@ -227,9 +239,50 @@ void PhysicsWorld::dropColliderRecord(ColliderRec& c) {
         go->transform().removeWatcher();
     }
     std::size_t i = c.index;
-    w.colliders[i] = std::move(w.colliders.back());
+    std::swap(w.colliders[i], w.colliders.back());
     w.colliders[i]->index = i;
+    std::unique_ptr<ColliderRec> gone = std::move(w.colliders.back());
     w.colliders.pop_back();
+    // Kept for the next collider to join; its Bullet objects go now.
+    *gone = ColliderRec{};
+    w.spareColliders.push_back(std::move(gone));
+}
+
+void PhysicsWorld::reserve(std::size_t colliders, std::size_t bodies) {
+    // Colliders on one body at most, as the game builds them; more grow the list then.
+    constexpr std::size_t kCollidersPerBody = 8;
+    Impl& w = *impl_;
+    while (w.spareColliders.size() < colliders) {
+        w.spareColliders.push_back(std::make_unique<ColliderRec>());
+    }
+    while (w.spareBodies.size() < bodies) {
+        auto rec = std::make_unique<BodyRec>();
+        rec->solids.reserve(kCollidersPerBody);
+        rec->triggers.reserve(kCollidersPerBody);
+        w.spareBodies.push_back(std::move(rec));
+    }
+    const std::size_t c = w.colliders.size() + colliders;
+    const std::size_t b = w.bodyStore.size() + bodies;
+    for (auto* list : {&w.pending, &w.colliderChecks, &w.colliderWork}) {
+        list->reserve(c);
+    }
+    w.colliders.reserve(c);
+    w.spareColliders.reserve(c);
+    w.bodyStore.reserve(b);
+    w.spareBodies.reserve(b);
+    for (auto* list : {&w.bodies, &w.bodyChecks, &w.rebuilds, &w.moving, &w.awakeBodies, &w.written,
+                       &w.kinematics, &w.nested, &w.bodyWork}) {
+        list->reserve(b);
+    }
+    w.moved.reserve(c + b);
+    w.movedByStep.reserve(c + b);
+    // Touching pairs: about one per collider. The contact events are reported by walking
+    // their list, and a handler may build objects (and so get here): that list takes its room
+    // when it is next filled.
+    for (auto* list : {&w.scanned, &w.previous, &w.next}) {
+        list->reserve(c);
+    }
+    w.eventRoom = std::max(w.eventRoom, c);
 }
 
 void PhysicsWorld::colliderDisabled(Collider& collider) {

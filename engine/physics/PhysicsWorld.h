@@ -65,6 +65,10 @@ public:
     // next step compares it with what Bullet has.
     void bodyChanged(PhysicsBody& body);
     void colliderChanged(Collider& collider);
+    // Makes room for this many colliders and bodies to join: the world's lists and spare
+    // records, so that switching a built level's objects on later allocates no records or
+    // list space of the world's own (Bullet's objects are made then).
+    void reserve(std::size_t colliders, std::size_t bodies);
 
     // Bullet's side; defined in PhysicsWorld.cpp only.
     struct Impl;

@@ -116,6 +116,10 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<detail::BodyRec>> bodyStore; // every record, enabled or not
     std::vector<detail::BodyRec*> bodies;                    // enabled
     std::vector<std::unique_ptr<detail::ColliderRec>> colliders;
+    // Records kept for colliders and bodies still to join (PhysicsWorld::reserve), and the
+    // records of colliders that left, for the next ones.
+    std::vector<std::unique_ptr<detail::ColliderRec>> spareColliders;
+    std::vector<std::unique_ptr<detail::BodyRec>> spareBodies;
 
     std::vector<detail::ColliderRec*> pending;
     std::vector<detail::BodyRec*> bodyChecks;
@@ -128,6 +132,7 @@ struct PhysicsWorld::Impl {
 
     std::vector<detail::Pair> scanned, previous, next; // previous and next sorted
     std::vector<detail::ContactEvent> events;
+    std::size_t eventRoom = 0; // the room events takes when it is filled
 
     Impl();
     ~Impl();

@@ -22,8 +22,10 @@ Camera* Camera::main() {
     Camera* found = nullptr;
     Engine::current().forEachActive([&](GameObject& go) {
         if (go.tag() == "MainCamera") {
-            for (Camera* c : go.getComponents<Camera>()) {
-                if (c->enabled()) {
+            // Straight over the components: asked every frame, it must not build a list.
+            for (const auto& component : go.components()) {
+                auto* c = dynamic_cast<Camera*>(component.get());
+                if (c && component->handlesValid() && c->enabled()) {
                     found = c;
                     break;
                 }

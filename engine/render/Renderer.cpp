@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <typeinfo>
-#include <unordered_map>
+#include <vector>
 
 namespace eng {
 
@@ -23,15 +23,23 @@ template <class T> T* castByType(Component* c) {
         bool is = false;
     };
     static Slot recent[64];
-    static std::unordered_map<const std::type_info*, bool> known;
+    // Every type seen, in a list with room for far more than a game has: a new type in a
+    // frame allocates nothing.
+    static std::vector<Slot> known = [] {
+        std::vector<Slot> list;
+        list.reserve(512);
+        return list;
+    }();
     const std::type_info* type = &typeid(*c);
     Slot& slot = recent[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 63];
     if (slot.type != type) {
-        auto [it, fresh] = known.try_emplace(type, false);
-        if (fresh) {
-            it->second = dynamic_cast<T*>(c) != nullptr;
+        auto it = std::find_if(known.begin(), known.end(),
+                               [type](const Slot& s) { return s.type == type; });
+        if (it == known.end()) {
+            known.push_back({type, dynamic_cast<T*>(c) != nullptr});
+            it = known.end() - 1;
         }
-        slot = {type, it->second};
+        slot = *it;
     }
     return slot.is ? static_cast<T*>(c) : nullptr;
 }

@@ -10,15 +10,28 @@
 //   startSequence(open());
 //
 // A wait object may be awaited many times; each await starts a new wait.
+//
+// The coroutines' frames come from a pool of blocks by size that keeps what ended for the
+// next ones and is topped up when a scene is built, so starting a sequence in a frame does
+// not allocate once the game has run a while.
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 
 namespace eng {
 
 class Engine;
+
+namespace detail {
+void* allocateSequenceFrame(std::size_t size);
+void freeSequenceFrame(void* frame, std::size_t size) noexcept;
+// Puts spare blocks in the frame pool: of each size, as many as were ever in use at once
+// (at least a few of the small sizes), so that many can start again without allocating.
+void reserveSequenceFrames();
+} // namespace detail
 
 enum class WaitKind : std::uint8_t { None, NextFrame, GameTime, RealTime, EndOfFrame };
 
@@ -28,6 +41,10 @@ public:
         std::uint32_t record = 0; // the scheduler's record, once started
         Engine* engine = nullptr; // the scheduler's engine, once started
         std::exception_ptr error;
+        static void* operator new(std::size_t size) { return detail::allocateSequenceFrame(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            detail::freeSequenceFrame(frame, size);
+        }
         Sequence get_return_object() {
             return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
         }

@@ -26,6 +26,7 @@ void Engine::startSequence(Component& owner, Sequence sequence) {
     } else {
         id = static_cast<std::uint32_t>(records_.size());
         records_.emplace_back();
+        reserveSequenceRecords(0);
     }
     SeqRecord& r = records_[id];
     r.handle = h;
@@ -37,9 +38,29 @@ void Engine::startSequence(Component& owner, Sequence sequence) {
     r.cancelled = false;
     h.promise().record = id;
     h.promise().engine = this;
-    owner.sequences_.push_back(id);
+    r.ownerPrev = owner.lastSequence_;
+    r.ownerNext = kNoRecord;
+    if (owner.lastSequence_ == kNoRecord) {
+        owner.firstSequence_ = id;
+    } else {
+        records_[owner.lastSequence_].ownerNext = id;
+    }
+    owner.lastSequence_ = id;
     ++liveSequences_;
     resume(id);
+}
+
+void Engine::reserveSequenceRecords(std::size_t ahead) {
+    // The wait lists hold each record at most once: room for all of them, made whenever the
+    // records grow, means a wait never grows its list. The two lists that a resume pass walks
+    // (due_, endOfFrameSwap_) are sized when their pass starts instead.
+    records_.reserve(liveSequences_ + 1 + ahead);
+    const std::size_t n = records_.capacity();
+    nextFrame_.reserve(n);
+    endOfFrame_.reserve(n);
+    gameTimers_.reserve(n);
+    realTimers_.reserve(n);
+    freeRecords_.reserve(n);
 }
 
 void Engine::resume(std::uint32_t id) {
@@ -74,10 +95,18 @@ void Engine::finishRecord(std::uint32_t id) {
         return;
     }
     unlinkWait(id);
-    if (Component* owner = r.owner.get()) {
-        std::erase(owner->sequences_, id);
-    } else if (r.ownerRaw && r.ownerRaw->handlesValid()) {
-        std::erase(r.ownerRaw->sequences_, id);
+    // The owner's memory outlives its records (its sequences end before it is freed), also
+    // once its handles are dead.
+    Component* owner = r.ownerRaw;
+    if (r.ownerPrev != kNoRecord) {
+        records_[r.ownerPrev].ownerNext = r.ownerNext;
+    } else if (owner) {
+        owner->firstSequence_ = r.ownerNext;
+    }
+    if (r.ownerNext != kNoRecord) {
+        records_[r.ownerNext].ownerPrev = r.ownerPrev;
+    } else if (owner) {
+        owner->lastSequence_ = r.ownerPrev;
     }
     Sequence::HandleType h = r.handle;
     r = SeqRecord{{}, {}, nullptr, r.generation + 1};
@@ -89,23 +118,22 @@ void Engine::finishRecord(std::uint32_t id) {
 }
 
 void Engine::stopSequences(Component& owner) {
-    if (owner.sequences_.empty()) {
-        return;
-    }
-    auto ids = owner.sequences_;
-    for (std::uint32_t id : ids) {
-        SeqRecord& r = records_[id];
-        if (r.inUse && r.running) {
-            r.cancelled = true;
+    // A running one (it switched its own object off) is only marked: it ends when its step
+    // returns. The others end now and leave the owner's list.
+    for (std::uint32_t id = owner.firstSequence_; id != kNoRecord; id = records_[id].ownerNext) {
+        if (records_[id].running) {
+            records_[id].cancelled = true;
         }
     }
-    for (std::uint32_t id : ids) {
-        if (records_[id].inUse && !records_[id].running) {
-            finishRecord(id);
+    for (std::uint32_t id = owner.firstSequence_; id != kNoRecord;) {
+        if (records_[id].running) {
+            id = records_[id].ownerNext;
+            continue;
         }
+        // Ending one may end others (a step's locals go): start again from the front.
+        finishRecord(id);
+        id = owner.firstSequence_;
     }
-    std::erase_if(owner.sequences_,
-                  [&](std::uint32_t id) { return !records_[id].inUse || !records_[id].running; });
 }
 
 namespace {
@@ -223,6 +251,7 @@ void Engine::takeDueTimers(std::vector<Timed>& heap, double now) {
 // Waits made while resuming are looked at in the next frame.
 void Engine::resumeDue() {
     due_.clear();
+    due_.reserve(records_.capacity());
     std::erase_if(nextFrame_, [&](const Waiting& w) {
         const SeqRecord& r = records_[w.record];
         if (r.generation != w.generation || !r.linked) {
@@ -260,6 +289,7 @@ void Engine::resumeEndOfFrame() {
         return;
     }
     endOfFrameSwap_.clear();
+    endOfFrameSwap_.reserve(endOfFrame_.capacity());
     std::swap(endOfFrame_, endOfFrameSwap_);
     // The waits present when this pass began; waits made during the pass land in
     // endOfFrame_ and are looked at next time.

@@ -321,8 +321,10 @@ void OverlayPlugin::drawToast(int width, int height, float ui) {
     const float maxText = static_cast<float>(width) * 0.8f - 2 * padX;
     const eng::Vec2 text = renderer_.measure(t.text, size, static_cast<int>(maxText));
     const float bw = text.x + 2 * padX, bh = text.y + 2 * padY;
+    // Its bottom edge clear of the menus' big bottom-centre buttons (Play, Select: 132
+    // canvas units up from the bottom at 1280 x 720, 137 pixels at 1024 x 768).
     const eng::Rect bubble{std::round((static_cast<float>(width) - bw) / 2),
-                           std::round(static_cast<float>(height) - bh - 56 * ui), bw, bh};
+                           std::round(static_cast<float>(height) - bh - 160 * ui), bw, bh};
     layout_.toast = bubble;
     renderer_.fillRect(bubble, kToast);
     // Laid out in the width it was measured in, so it breaks into the same lines.

@@ -66,7 +66,9 @@ std::filesystem::path TextCache::defaultFont() {
 }
 
 TextCache::TextCache(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+    // SDL_ttf counts its starts: each cache (the UI's, the overlay's) starts it once and
+    // quits once, so the library stays up until the last cache is gone.
+    if (TTF_Init() != 0) {
         eng::Log::error(std::string("ui: SDL_ttf could not start: ") + TTF_GetError());
         return;
     }

@@ -232,10 +232,12 @@ void DevOverlay::build(const RenderStats& stats, double frameMs) {
         std::size_t from = lines.size() > 200 ? lines.size() - 200 : 0;
         ImGui::BeginChild("log");
         for (std::size_t i = from; i < lines.size(); ++i) {
-            if (lines[i].level == eng::LogLevel::Error) {
-                ImGui::TextColored(ImVec4(1, 0.45f, 0.45f, 1), "%s", lines[i].text.c_str());
+            const eng::LogLine line = lines[i];
+            if (line.level == eng::LogLevel::Error) {
+                ImGui::TextColored(ImVec4(1, 0.45f, 0.45f, 1), "%.*s",
+                                   static_cast<int>(line.text.size()), line.text.data());
             } else {
-                ImGui::TextUnformatted(lines[i].text.c_str());
+                ImGui::TextUnformatted(line.text.data(), line.text.data() + line.text.size());
             }
         }
         if (ImGui::GetScrollY() >= ImGui::GetScrollMaxY()) {

@@ -1,31 +1,48 @@
 #include "game/ads/AdText.h"
 
-#include <sstream>
+#include "engine/io/Log.h"
+
+#include <charconv>
 
 namespace hauler::ads {
 
-std::string format(const std::string& pattern, const std::string& a0, const std::string& a1) {
-    std::string out;
-    out.reserve(pattern.size() + a0.size() + a1.size());
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern.compare(i, 3, "{0}") == 0) {
-            out += a0;
-            i += 2;
-        } else if (pattern.compare(i, 3, "{1}") == 0) {
-            out += a1;
-            i += 2;
+void logFormatted(std::string_view pattern, std::string_view a0, std::string_view a1) {
+    // At most two places, each a whole "{0}" or "{1}"; the pieces between go as they are.
+    std::string_view parts[5];
+    std::size_t n = 0;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i + 2 < pattern.size() && n < 4;) {
+        const std::string_view at = pattern.substr(i, 3);
+        if (at == "{0}" || at == "{1}") {
+            parts[n++] = pattern.substr(from, i - from);
+            parts[n++] = at == "{0}" ? a0 : a1;
+            i += 3;
+            from = i;
         } else {
-            out += pattern[i];
+            ++i;
         }
     }
-    return out;
+    parts[n++] = pattern.substr(from);
+    eng::Log::info({parts[0], parts[1], parts[2], parts[3], parts[4]});
 }
 
-std::string numberText(double value) {
-    std::ostringstream s;
-    s.precision(15);
-    s << value;
-    return s.str();
+void logResponse(std::string_view lead, const adnet::ResponseInfo& r) {
+    if (r.empty()) {
+        eng::Log::info({lead, "{none}"});
+        return;
+    }
+    eng::Log::info({lead, "{responseId: ", r.responseId, ", adUnitId: ", r.adUnitId,
+                    ", adapter: ", r.adapterClassName, "}"});
+}
+
+NumberText::NumberText(double value) {
+    size_ = static_cast<std::size_t>(
+        std::to_chars(text_, text_ + sizeof text_, value, std::chars_format::general, 15).ptr -
+        text_);
+}
+
+NumberText::NumberText(std::int64_t value) {
+    size_ = static_cast<std::size_t>(std::to_chars(text_, text_ + sizeof text_, value).ptr - text_);
 }
 
 } // namespace hauler::ads

@@ -32,9 +32,12 @@ void BannerUnit::ListenToAdEvents() {
     adnet::BannerView::Events& events = _bannerView->events;
     events.loaded = [self] {
         if (BannerUnit* unit = self.get()) {
-            std::string response =
-                unit->_bannerView ? unit->_bannerView->responseInfo().toString() : std::string();
-            eng::Log::info("Banner view loaded an ad with response : " + response);
+            if (unit->_bannerView) {
+                ads::logResponse("Banner view loaded an ad with response : ",
+                                 unit->_bannerView->responseInfo());
+            } else {
+                eng::Log::info("Banner view loaded an ad with response : ");
+            }
             unit->GetBannerHeightWidth();
         }
     };
@@ -46,8 +49,8 @@ void BannerUnit::ListenToAdEvents() {
     };
     events.paid = [self](const adnet::AdValue& value) {
         if (self) {
-            eng::Log::info(ads::format("Banner view paid {0} {1}.",
-                                       std::to_string(value.valueMicros), value.currencyCode));
+            ads::logFormatted("Banner view paid {0} {1}.",
+                              ads::NumberText(value.valueMicros).view(), value.currencyCode);
         }
     };
     events.impressionRecorded = [self] {

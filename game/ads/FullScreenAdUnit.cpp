@@ -34,14 +34,14 @@ void FullScreenAdUnit::LoadAd() {
 void FullScreenAdUnit::onLoadResult(const std::shared_ptr<adnet::FullScreenAd>& ad,
                                     const std::optional<adnet::AdError>& error) {
     if (error) {
-        eng::Log::error(texts_.loadFailed + error->toString());
+        eng::Log::error({texts_.loadFailed, error->toString()});
         return;
     }
     if (!ad) {
         eng::Log::error(texts_.unexpected);
         return;
     }
-    eng::Log::info(texts_.loaded + ad->responseInfo().toString());
+    ads::logResponse(texts_.loaded, ad->responseInfo());
     heldAd() = ad;
     onAdLoaded();
     RegisterEventHandlers(ad);
@@ -73,8 +73,8 @@ void FullScreenAdUnit::RegisterEventHandlers(const std::shared_ptr<adnet::FullSc
     eng::Handle<FullScreenAdUnit> self(this);
     ad->events.paid = [self](const adnet::AdValue& value) {
         if (FullScreenAdUnit* unit = self.get()) {
-            eng::Log::info(ads::format(unit->texts_.paid, std::to_string(value.valueMicros),
-                                       value.currencyCode));
+            ads::logFormatted(unit->texts_.paid, ads::NumberText(value.valueMicros).view(),
+                              value.currencyCode);
         }
     };
     ad->events.impressionRecorded = [self] {

@@ -51,8 +51,8 @@ void RewardedAdController::onReward(const adnet::Reward& reward) {
     // A copy: an action may replace the event while it runs.
     eng::Event event = OnUserEarnedRewardEvent;
     event.invoke();
-    eng::Log::info(ads::format("Rewarded ad granted a reward: {0} {1}",
-                               ads::numberText(reward.amount), reward.type));
+    ads::logFormatted("Rewarded ad granted a reward: {0} {1}",
+                      ads::NumberText(reward.amount).view(), reward.type);
 }
 
 void RewardedAdController::onAdOpened() {

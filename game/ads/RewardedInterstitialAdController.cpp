@@ -29,7 +29,8 @@ RewardedInterstitialAdController::RewardedInterstitialAdController()
 void RewardedInterstitialAdController::ShowAd() {
     if (canShowHeldAd()) {
         _rewardedInterstitialAd->show([](const adnet::Reward& reward) {
-            eng::Log::info("Rewarded interstitial ad rewarded : " + ads::numberText(reward.amount));
+            eng::Log::info(
+                {"Rewarded interstitial ad rewarded : ", ads::NumberText(reward.amount).view()});
         });
         return;
     }

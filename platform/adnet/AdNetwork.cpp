@@ -1,12 +1,65 @@
 #include "platform/adnet/AdNetwork.h"
 
 #include <cmath>
+#include <sanitizer/asan_interface.h>
+#include <set>
 
 namespace adnet {
 
 namespace {
 
 AdNetwork* gCurrent = nullptr;
+
+// The lasting copy of an ad unit identifier or adapter name: one per distinct text, kept
+// for the whole run (never destroyed: ads may outlive every network), so loads, ads and
+// responses refer to it instead of copying it.
+const std::string& lasting(std::string_view text) {
+    static auto* texts = new std::set<std::string, std::less<>>;
+    auto it = texts->find(text);
+    if (it == texts->end()) {
+        it = texts->emplace(text).first;
+    }
+    return *it;
+}
+
+// Hands out the memory of a loaded ad (with its shared count) and takes it back for the next
+// one, so that a load in a frame allocates nothing once an ad has been released. Blocks stay
+// for the whole run; a spare one is poisoned for AddressSanitizer past its link (which the
+// leak checker follows).
+template <class T> struct Recycling {
+    using value_type = T;
+    Recycling() = default;
+    template <class U> Recycling(const Recycling<U>&) noexcept {}
+    template <class U> bool operator==(const Recycling<U>&) const noexcept { return true; }
+
+    struct Spare {
+        Spare* next;
+    };
+    static Spare*& spares() {
+        static Spare* first = nullptr;
+        return first;
+    }
+    T* allocate(std::size_t n) {
+        Spare*& first = spares();
+        if (n != 1 || !first) {
+            return static_cast<T*>(::operator new(std::max(sizeof(T), sizeof(Spare)) * n));
+        }
+        Spare* block = first;
+        ASAN_UNPOISON_MEMORY_REGION(block + 1, sizeof(T) - sizeof(Spare));
+        first = block->next;
+        return reinterpret_cast<T*>(block);
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        if (n != 1) {
+            ::operator delete(p);
+            return;
+        }
+        auto* block = reinterpret_cast<Spare*>(p);
+        block->next = spares();
+        spares() = block;
+        ASAN_POISON_MEMORY_REGION(block + 1, sizeof(T) - sizeof(Spare));
+    }
+};
 
 // Runs a handler through a copy: the handler may replace or clear the one it was called from
 // (for example by destroying its own ad).
@@ -113,7 +166,7 @@ void AdNetwork::initialize(InitCallback onComplete) {
     });
 }
 
-std::optional<AdError> AdNetwork::loadOutcome(const std::string& adUnitId) const {
+std::optional<AdError> AdNetwork::loadOutcome(std::string_view adUnitId) const {
     if (adUnitId.empty()) {
         return AdError{ErrorCode::InvalidRequest,
                        "Invalid request: the ad unit identifier is empty."};
@@ -127,15 +180,15 @@ std::optional<AdError> AdNetwork::loadOutcome(const std::string& adUnitId) const
     return std::nullopt;
 }
 
-ResponseInfo AdNetwork::nextResponse(const std::string& adUnitId) {
-    return ResponseInfo{"adnet-" + std::to_string(nextResponseId_++), adUnitId,
-                        std::string(kDefaultAdapterName)};
+ResponseInfo AdNetwork::nextResponse(std::string_view adUnitId) {
+    return ResponseInfo{"adnet-" + std::to_string(nextResponseId_++), lasting(adUnitId),
+                        lasting(kDefaultAdapterName)};
 }
 
-void AdNetwork::loadAd(AdFormat format, std::string adUnitId, const AdRequest& request,
+void AdNetwork::loadAd(AdFormat format, std::string_view unit, const AdRequest& request,
                        LoadCallback onLoaded) {
-    auto error = loadOutcome(adUnitId);
-    queue_.post(settings_.loadTimeSeconds, [this, format, adUnitId = std::move(adUnitId), request,
+    auto error = loadOutcome(unit);
+    queue_.post(settings_.loadTimeSeconds, [this, format, &adUnitId = lasting(unit), request,
                                             error = std::move(error),
                                             onLoaded = std::move(onLoaded)] {
         if (!onLoaded) {
@@ -145,8 +198,9 @@ void AdNetwork::loadAd(AdFormat format, std::string adUnitId, const AdRequest& r
             onLoaded(nullptr, error);
             return;
         }
-        onLoaded(std::make_shared<FullScreenAd>(FullScreenAd::Key{}, *this, format, adUnitId,
-                                                request, nextResponse(adUnitId)),
+        onLoaded(std::allocate_shared<FullScreenAd>(Recycling<FullScreenAd>{}, FullScreenAd::Key{},
+                                                    *this, format, adUnitId, request,
+                                                    nextResponse(adUnitId)),
                  std::nullopt);
     });
 }
@@ -252,7 +306,7 @@ std::optional<ScreenAd> AdNetwork::fullScreenAd() const {
     if (!ad) {
         return std::nullopt;
     }
-    return ScreenAd{ad->format_, ad->adUnitId_, std::string(kTestAdTitle), ad->rewardGranted_};
+    return ScreenAd{ad->format_, *ad->adUnitId_, std::string(kTestAdTitle), ad->rewardGranted_};
 }
 
 // --- banners --------------------------------------------------------------------------------

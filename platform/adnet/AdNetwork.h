@@ -131,7 +131,7 @@ public:
 
     // Loads a full-screen ad; `onLoaded` runs once, after the load time, with the ad or with
     // the error: invalid request (empty ad unit identifier), not initialised, or no fill.
-    void loadAd(AdFormat format, std::string adUnitId, const AdRequest& request,
+    void loadAd(AdFormat format, std::string_view adUnitId, const AdRequest& request,
                 LoadCallback onLoaded);
 
     // A new, visible, empty banner view; its pixel size follows bannerPixelSize.
@@ -207,8 +207,8 @@ private:
 
     void report(std::string problem);
     Settings readSettingsFile(const std::filesystem::path& dataDir);
-    std::optional<AdError> loadOutcome(const std::string& adUnitId) const;
-    ResponseInfo nextResponse(const std::string& adUnitId);
+    std::optional<AdError> loadOutcome(std::string_view adUnitId) const;
+    ResponseInfo nextResponse(std::string_view adUnitId);
     InitializationStatus initializationStatus() const;
     std::shared_ptr<FullScreenAd> adOnScreen() const;
     std::shared_ptr<BannerView> findBanner(BannerId id) const;

@@ -5,7 +5,7 @@
 
 namespace adnet {
 
-void EventQueue::post(double delaySeconds, std::function<void()> action) {
+void EventQueue::post(double delaySeconds, Action action) {
     const double due = now_ + std::max(delaySeconds, 0.0);
     // Sequences only grow, so the first item due later is the insertion point.
     auto at = std::upper_bound(items_.begin(), items_.end(), due,
@@ -27,8 +27,8 @@ void EventQueue::pump(double realNow) {
     // so they sort behind every older due item and the loop stops at the first of them.
     const std::uint64_t limit = nextSequence_;
     while (!items_.empty() && items_.front().due <= now_ && items_.front().sequence < limit) {
-        auto action = std::move(items_.front().action);
-        items_.pop_front();
+        Action action = std::move(items_.front().action);
+        items_.erase(items_.begin());
         action();
     }
 }

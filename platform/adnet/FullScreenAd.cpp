@@ -4,10 +4,10 @@
 
 namespace adnet {
 
-FullScreenAd::FullScreenAd(Key, AdNetwork& network, AdFormat format, std::string adUnitId,
+FullScreenAd::FullScreenAd(Key, AdNetwork& network, AdFormat format, const std::string& adUnitId,
                            AdRequest request, ResponseInfo response)
-    : network_(network.self_), format_(format), adUnitId_(std::move(adUnitId)),
-      request_(std::move(request)), response_(std::move(response)) {}
+    : network_(network.self_), format_(format), adUnitId_(&adUnitId), request_(std::move(request)),
+      response_(std::move(response)) {}
 
 bool FullScreenAd::canShow() const {
     return !destroyed_ && !shown_ && !network_.expired();

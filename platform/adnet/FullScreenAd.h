@@ -34,7 +34,7 @@ public:
     Events events;
 
     AdFormat format() const { return format_; }
-    const std::string& adUnitId() const { return adUnitId_; }
+    const std::string& adUnitId() const { return *adUnitId_; }
     const AdRequest& request() const { return request_; }
     const ResponseInfo& responseInfo() const { return response_; }
 
@@ -57,15 +57,16 @@ public:
         friend class AdNetwork;
         Key() = default;
     };
-    FullScreenAd(Key, AdNetwork& network, AdFormat format, std::string adUnitId, AdRequest request,
-                 ResponseInfo response);
+    // `adUnitId`: the network's lasting copy.
+    FullScreenAd(Key, AdNetwork& network, AdFormat format, const std::string& adUnitId,
+                 AdRequest request, ResponseInfo response);
 
 private:
     friend class AdNetwork;
 
     std::weak_ptr<AdNetwork* const> network_;
     AdFormat format_;
-    std::string adUnitId_;
+    const std::string* adUnitId_;
     AdRequest request_;
     ResponseInfo response_;
     RewardCallback onReward_;

@@ -68,8 +68,9 @@ std::string ResponseInfo::toString() const {
     if (empty()) {
         return "{none}";
     }
-    return "{responseId: " + responseId + ", adUnitId: " + adUnitId +
-           ", adapter: " + adapterClassName + "}";
+    std::string text = "{responseId: " + responseId + ", adUnitId: ";
+    text.append(adUnitId).append(", adapter: ").append(adapterClassName).append("}");
+    return text;
 }
 
 std::string_view name(AdapterState state) {

@@ -96,10 +96,12 @@ struct Reward {
 };
 
 // Where a loaded ad came from. Empty (no responseId) for a banner view that has not loaded.
+// The ad unit identifier and the adapter name are the network's own lasting copies (kept for
+// the whole run), so a response costs no copies of them.
 struct ResponseInfo {
     std::string responseId;
-    std::string adUnitId;
-    std::string adapterClassName;
+    std::string_view adUnitId;
+    std::string_view adapterClassName;
     bool empty() const { return responseId.empty(); }
     // Text form for logs: "{responseId: ..., adUnitId: ..., adapter: ...}" or "{none}".
     std::string toString() const;

@@ -52,8 +52,10 @@ bool Autopilot::buildPath() {
 }
 
 void Autopilot::onEnable() {
-    // Switched on again, it drives the path anew from wherever the truck stands.
+    // Switched on again, it drives the path anew from wherever the truck stands; the room for
+    // it is made here, where the waypoints are handed over, not in the step that builds it.
     path_.clear();
+    path_.reserve(waypoints.size() + 1);
     arrived = false;
 }
 
@@ -148,7 +150,7 @@ void Autopilot::fixedUpdate() {
     if (lastSegment && (eng::Vec3::distance(pos, path_.back()) < arriveRadius || along >= 1)) {
         arrived = true;
         in.handbrake = true;
-        eng::Log::info("Autopilot: " + c->gameObject().name() + " reached the last waypoint");
+        eng::Log::info({"Autopilot: ", c->gameObject().name(), " reached the last waypoint"});
         onArrived.invoke();
         return;
     }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the map panel's pixels in two 1280 x 720 screenshots of the play scene: with
 the map on, a dark frame round a grass-green picture; with it off, the 3D view's sky
-there. Regions are pixels from the top left (the panel: 992..1256 x 96..360).
+there. Regions are pixels from the top left (the panel: 992..1256 x 110..374).
 
     map_pixels.py ON.png OFF.png
 """
@@ -79,10 +79,10 @@ def main():
             sys.exit("%s: expected 1280 x 720, got %d x %d" % ((name,) + png[:2]))
     frame = mean(on, 993, 140, 995, 320)
     check(max(frame) < 0.2, "map on: the dark frame down the panel's left side", frame)
-    top = mean(on, 1000, 104, 1248, 130)
+    top = mean(on, 1000, 116, 1248, 132)
     check(top[1] > top[0] + 0.03 and top[1] > top[2] + 0.03,
           "map on: grass green along the picture's top (the 3D view has sky there)", top)
-    sky = mean(off, 1000, 104, 1248, 130)
+    sky = mean(off, 1000, 116, 1248, 132)
     check(sky[2] > sky[1], "map off: the 3D view's sky where the picture was", sky)
     frame_off = mean(off, 993, 140, 995, 320)
     check(max(frame_off) >= 0.2, "map off: no frame", frame_off)

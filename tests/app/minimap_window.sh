@@ -1,6 +1,6 @@
 #!/bin/sh
-# The play scene in a window shows the map camera's picture in the framed panel under the
-# top-right buttons, and nothing there once the map hides itself.
+# The play scene in a window shows the map camera's picture in the framed panel in the
+# top-right corner, and nothing there once the map hides itself.
 #   minimap_window.sh HAULER CONTENT_DIR
 set -u
 hauler=$1

@@ -27,12 +27,33 @@ TEST_F(AudioTest, PlaysAreRecordedWithTheirVolume) {
 
     const auto& plays = engine().audio().plays();
     ASSERT_EQ(plays.size(), 2u);
-    EXPECT_EQ(plays[0].clip, "audio/horn.wav");
+    EXPECT_EQ(plays[0].clip->path, "audio/horn.wav");
     EXPECT_FLOAT_EQ(plays[0].volume, 0.5f);
-    EXPECT_EQ(plays[1].clip, "audio/click.wav");
+    EXPECT_EQ(plays[1].clip->path, "audio/click.wav");
     EXPECT_FLOAT_EQ(plays[1].volume, 0.25f);
     EXPECT_EQ(engine().audio().playCount("audio/horn.wav"), 1);
     EXPECT_EQ(engine().audio().playCount("audio/none.wav"), 0);
+}
+
+// Counts cover every play; the list of plays keeps only the most recent ones.
+TEST_F(AudioTest, CountsGoOnWhileThePlayListKeepsTheLatest) {
+    auto horn = std::make_shared<eng::AudioClip>();
+    horn->path = "audio/horn.wav";
+    auto click = std::make_shared<eng::AudioClip>();
+    click->path = "audio/click.wav";
+    eng::GameObject& go = engine().createObject("Speaker");
+    auto& source = go.addComponent<eng::AudioSource>();
+    const std::size_t total = eng::AudioSystem::kRecentPlays + 10;
+    for (std::size_t i = 0; i < total; ++i) {
+        source.playOneShot(i % 2 ? click : horn, i == total - 1 ? 0.5f : 1);
+    }
+    EXPECT_EQ(engine().audio().playCount("audio/horn.wav"), static_cast<int>(total / 2));
+    EXPECT_EQ(engine().audio().playCount("audio/click.wav"), static_cast<int>(total / 2));
+    const auto& plays = engine().audio().plays();
+    ASSERT_EQ(plays.size(), eng::AudioSystem::kRecentPlays);
+    EXPECT_EQ(plays.front().clip, horn) << "play 10 is the oldest kept";
+    EXPECT_EQ(plays.back().clip, click);
+    EXPECT_FLOAT_EQ(plays.back().volume, 0.5f);
 }
 
 TEST_F(AudioTest, ListenerVolumeStaysWithinZeroAndOne) {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace enginetest {
@@ -48,7 +49,7 @@ public:
     void onDestroy() override { note(*this, "onDestroy"); }
 };
 
-inline bool contains(const std::string& text, const std::string& part) {
+inline bool contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string::npos;
 }
 

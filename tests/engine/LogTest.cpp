@@ -217,4 +217,46 @@ TEST_F(LogTest, ShrinkingTheCaptureDropsTheOldestLines) {
     EXPECT_EQ(eng::Log::lines().back().text, "e");
 }
 
+TEST_F(LogTest, LongLinesWrapTheTextRingAndTheNewestStayWhole) {
+    // 100 lines of room but only 64 KiB of text: lines of 9,000 bytes wrap the ring
+    // again and again, and each one still reads back whole, in order.
+    eng::Log::setCapacity(100);
+    auto text = [](std::size_t i) {
+        return std::string(9000 + i % 7, static_cast<char>('a' + i % 26)) + std::to_string(i);
+    };
+    const std::size_t total = 200;
+    for (std::size_t i = 0; i < total; ++i) {
+        eng::Log::info({"#", text(i)});
+        const auto lines = eng::Log::lines();
+        ASSERT_FALSE(lines.empty());
+        ASSERT_EQ(lines.back().text, "#" + text(i));
+        ASSERT_EQ(eng::Log::firstLineNumber() + lines.size(), i + 1);
+    }
+    const auto lines = eng::Log::lines();
+    EXPECT_GE(lines.size(), 6u);
+    EXPECT_LE(lines.size(), 7u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].text, "#" + text(eng::Log::firstLineNumber() + i));
+    }
+
+    // A line longer than the whole ring is kept cut to it; short lines follow it as usual.
+    eng::Log::error(std::string(100 * 1024, 'x'));
+    ASSERT_EQ(eng::Log::lines().size(), 1u);
+    EXPECT_EQ(eng::Log::lines()[0].text.size(), 64u * 1024 - 1);
+    eng::Log::info("after");
+    EXPECT_EQ(eng::Log::lines().back().text, "after");
+    EXPECT_EQ(eng::Log::lines().back().level, eng::LogLevel::Info);
+}
+
+TEST_F(LogTest, PartsMakeOneLineInEverySink) {
+    eng::Log::setFile(dir_ / "parts.log");
+    eng::Log::info({"level ", "3", " complete"});
+    eng::Log::error({});
+    eng::Log::setFile({});
+    ASSERT_EQ(eng::Log::lines().size(), 2u);
+    EXPECT_EQ(eng::Log::lines()[0].text, "level 3 complete");
+    EXPECT_EQ(eng::Log::lines()[1].text, "");
+    EXPECT_EQ(readFile(dir_ / "parts.log"), "[info] level 3 complete\n[error] \n");
+}
+
 } // namespace

@@ -94,6 +94,18 @@ TEST_F(TextCacheTest, LinesLineUpAsTheAlignmentSays) {
         << "the short line ends flush right";
 }
 
+TEST_F(TextCacheTest, ACacheOutlivingAnotherKeepsItsFonts) {
+    // The UI and the overlay each keep a cache; the UI's goes first when the window closes.
+    ASSERT_TRUE(window.ok());
+    EXPECT_TRUE(lay("Test Ad").drawn);
+    {
+        frontend::TextCache other{std::filesystem::temp_directory_path()};
+        EXPECT_TRUE(other.layout("Play", "", 20, 0, TextAnchor::UpperLeft).drawn);
+    }
+    EXPECT_TRUE(lay("Learn more").drawn) << "a new text in a font opened before the other went";
+    EXPECT_TRUE(cache.layout("Play", "", 30, 0, TextAnchor::UpperLeft).drawn) << "a new size";
+}
+
 TEST_F(TextCacheTest, AMissingFontDrawsNothingAndIsReportedOnce) {
     ASSERT_TRUE(window.ok());
     eng::Log::setStderr(false);

@@ -217,6 +217,44 @@ TEST(AdNetworkLoad, LoadedAdCarriesFormatUnitRequestAndDistinctResponses) {
                   ", adUnitId: unit-interstitial, adapter: adnet.SimulatedAdapter}");
 }
 
+// A released ad's memory goes to the next load; the unit identifier an ad and its response
+// name is the network's lasting copy, still there when the caller's text and the network are
+// gone.
+TEST(AdNetworkLoad, AdsOutliveTheCallersTextAndTheNetworkAndReleasedOnesAreReused) {
+    std::shared_ptr<FullScreenAd> first, second;
+    const FullScreenAd* firstAt = nullptr;
+    {
+        AdNetwork net;
+        test::initialise(net);
+        auto load = [&](std::shared_ptr<FullScreenAd>& into) {
+            std::string unit = "ca-app-pub-3940256099942544/" + std::to_string(1033173712);
+            net.loadAd(AdFormat::Interstitial, unit, {},
+                       [&](std::shared_ptr<FullScreenAd> ad, std::optional<AdError>) {
+                           into = std::move(ad);
+                       });
+            unit.assign(unit.size(), 'x');
+            net.pump(net.now() + 0.5);
+        };
+        load(first);
+        ASSERT_TRUE(first);
+        firstAt = first.get();
+        first.reset();
+        load(second);
+        ASSERT_TRUE(second);
+        EXPECT_EQ(second.get(), firstAt) << "the released ad's memory is taken again";
+        load(first);
+        ASSERT_TRUE(first);
+        EXPECT_NE(first.get(), second.get());
+    }
+    for (const auto& ad : {first, second}) {
+        EXPECT_EQ(ad->adUnitId(), "ca-app-pub-3940256099942544/1033173712");
+        EXPECT_EQ(ad->responseInfo().adUnitId, "ca-app-pub-3940256099942544/1033173712");
+        EXPECT_EQ(ad->responseInfo().adapterClassName, "adnet.SimulatedAdapter");
+        EXPECT_FALSE(ad->canShow()) << "its network is gone";
+    }
+    EXPECT_NE(first->responseInfo().responseId, second->responseInfo().responseId);
+}
+
 TEST(AdNetworkLoad, CallbackMayStartAnotherLoadWhichWaitsItsOwnLoadTime) {
     AdNetwork net;
     test::initialise(net);

@@ -1,6 +1,8 @@
 #include "platform/adnet/EventQueue.h"
 
+#include <array>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,29 @@ TEST(EventQueue, RunsDueActionsByDueTimeThenPostingOrder) {
     queue.pump(0.3);
     EXPECT_EQ(ran, (std::vector<std::string>{"now", "a", "b", "c", "d"}));
     EXPECT_EQ(queue.size(), 0u);
+}
+
+// Actions are kept in place and move with their items: past the room made up front, and
+// out of order, each runs once with its captures whole and is destroyed once.
+TEST(EventQueue, ActionsKeepTheirCapturesThroughMovesAndAreDestroyedOnce) {
+    EventQueue queue;
+    auto token = std::make_shared<int>(0);
+    std::vector<std::string> ran;
+    for (int i = 0; i < 150; ++i) {
+        std::string text = "action number " + std::to_string(i) + " with a long text";
+        queue.post((149 - i) % 3, [&ran, token, text, padding = std::array<char, 150>{}] {
+            ran.push_back(text + std::to_string(padding.size()));
+        });
+    }
+    EXPECT_EQ(token.use_count(), 151);
+    queue.pump(2);
+    ASSERT_EQ(ran.size(), 150u);
+    EXPECT_EQ(ran.front(), "action number 2 with a long text150")
+        << "the first of those due at once";
+    EXPECT_EQ(ran.back(), "action number 147 with a long text150") << "the last of those due last";
+    EXPECT_EQ(token.use_count(), 1);
+    queue.post(1, [token] {});
+    EXPECT_EQ(token.use_count(), 2);
 }
 
 TEST(EventQueue, ActionsPostedWhilePumpingWaitForTheNextPump) {
