@@ -8,9 +8,10 @@
 //   BM_IdleComponents    the same objects with components that do not override update:
 //                        the frame should cost next to nothing.
 //   Both also report "allocs_per_frame": an idle frame should allocate nothing.
-//   BM_SceneLoad         a 10,000-object scene: build + activate (awake, enable, start) +
-//                        unload, with the parsed file cached as in a running game. Goal: 50 ms.
-//   BM_SceneLoadCold     the same with the JSON read and parsed from disk each time.
+//   BM_SceneLoad         a 10,000-object scene: parse + build + activate (awake, enable,
+//                        start) + unload, with the file's text kept as in a running game.
+//                        Goal: 50 ms.
+//   BM_SceneLoadCold     the same with the JSON read from disk each time.
 //   BM_SceneFirstFrameCold  the 10,000-object file cold: read, parse, build and the frame
 //                        that starts it, in a fresh engine (made and dropped off the clock).
 //                        Goal: 5 ms.

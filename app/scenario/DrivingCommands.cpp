@@ -206,10 +206,10 @@ Family drivingFamily() {
          [](SI& si, const Args& a) {
              SI::needArgs(a, 4, 4, "set PATH Type.field VALUE | set static Type.field VALUE");
              TypeMember tm = splitTypeMember(a[2]);
-             std::function<void(const Json&, eng::LoadContext&)> assign;
+             std::function<void(eng::JsonValue, eng::LoadContext&)> assign;
              if (a[1] == "static") {
                  const eng::StaticInfo* s = &requireStatic(tm);
-                 assign = [s](const Json& v, eng::LoadContext& ctx) { s->read(v, ctx, ""); };
+                 assign = [s](eng::JsonValue v, eng::LoadContext& ctx) { s->read(v, ctx); };
              } else {
                  eng::GameObject& go = si.requireObject(a[1]);
                  const eng::FieldInfo* f = &requireField(tm);
@@ -219,19 +219,20 @@ Family drivingFamily() {
                                              "\", got none");
                  }
                  void* self = tm.type->self(*c);
-                 assign = [f, self](const Json& v, eng::LoadContext& ctx) {
-                     f->read(self, v, ctx, "");
+                 assign = [f, self](eng::JsonValue v, eng::LoadContext& ctx) {
+                     f->read(self, v, ctx);
                  };
              }
              auto attempt = [&](const Json& value) {
                  eng::LoadContext ctx;
                  ctx.file = "set " + a[2];
                  ctx.contentDir = si.engine().config().contentDir;
-                 ctx.resolvePath = [&si](const std::string& p) { return si.findObject(p); };
-                 assign(value, ctx);
-                 for (auto& d : ctx.deferred) {
-                     d();
-                 }
+                 ctx.resolvePath = [&si](std::string_view p) {
+                     return si.findObject(std::string(p));
+                 };
+                 const eng::JsonDocument doc = eng::jsonDocument(value);
+                 assign(doc.root(), ctx);
+                 ctx.runDeferred();
              };
              Json value = parseScriptValue(a[3]);
              try {

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/RunState.h"
+#include "engine/io/PaddedText.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Clock.h"
@@ -63,6 +64,8 @@ class ContentError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+class JsonDocument;
 
 class Engine {
 public:
@@ -155,8 +158,10 @@ public:
 
     // --- for scene-file readers, physics and renderers -------------------------------
     // Lifecycle of objects built from files is held back until the whole file is built:
-    // createBuilding makes such an object (outside every scene when it has no parent).
-    GameObject& createBuilding(std::string name, GameObject* parent);
+    // createBuilding makes such an object (outside every scene when it has no parent), with
+    // room for the children and components the file gives it.
+    GameObject& createBuilding(std::string name, GameObject* parent, std::size_t children = 0,
+                               std::size_t components = 0);
     void activateBuilt(GameObject& root);
     void discardBuilt(GameObject& root);
     // Trigger and collision callbacks, for the physics layer.
@@ -193,8 +198,11 @@ private:
     void startSequence(Component& owner, Sequence sequence);
     void stopSequences(Component& owner);
     void suspendSequence(std::uint32_t record, WaitKind kind, double seconds);
-    // Parsed JSON of content files, cached by path.
-    const nlohmann::json& contentJson(const std::filesystem::path& relativePath);
+    // The text of a content file, kept by path once it has parsed: a later load parses it
+    // again (quickly) rather than keeping a parsed form.
+    const PaddedText& contentText(const std::filesystem::path& relativePath);
+    // A content file parsed; the document refers to the kept text.
+    JsonDocument contentDocument(const std::filesystem::path& relativePath);
 
     struct SeqRecord;
     struct Waiting {
@@ -313,7 +321,7 @@ private:
     // The hooks of the pass being run: a hook may add or remove hooks while it is called.
     // Kept as a member so that copying it does not allocate every frame.
     std::vector<FrameHook*> hookPass_;
-    std::map<std::filesystem::path, std::unique_ptr<nlohmann::json>> jsonCache_;
+    std::map<std::filesystem::path, PaddedText> contentTexts_;
 };
 
 // --- facades for component code ------------------------------------------------------

@@ -159,12 +159,12 @@ Transform& Transform::child(std::size_t index) const {
     return owner_->children_[index]->transform_;
 }
 
-Transform* Transform::find(const std::string& path) const {
+Transform* Transform::find(std::string_view path) const {
     const GameObject* at = owner_;
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t slash = path.find('/', start);
-        std::string part =
+        std::string_view part =
             path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         const GameObject* next = nullptr;
         for (GameObject* c : at->children_) {

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -65,7 +66,7 @@ public:
     std::size_t childCount() const;
     Transform& child(std::size_t index) const;
     // A descendant by a "/"-separated path of names, or nullptr.
-    Transform* find(const std::string& path) const;
+    Transform* find(std::string_view path) const;
 
     // Bumped on every change of this transform or one of its ancestors'.
     std::uint64_t changeStamp() const;

@@ -29,9 +29,12 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
     return go;
 }
 
-GameObject& Engine::createBuilding(std::string name, GameObject* parent) {
+GameObject& Engine::createBuilding(std::string name, GameObject* parent, std::size_t children,
+                                   std::size_t components) {
     GameObject& go = newObject(std::move(name));
     go.building_ = true;
+    go.children_.reserve(children);
+    go.components_.reserve(components);
     if (parent) {
         go.parent_ = parent;
         parent->children_.push_back(&go);

@@ -39,12 +39,18 @@ int openRegular(const std::filesystem::path& file, int flags, std::string& whyNo
 
 } // namespace
 
-std::optional<std::string> readRegularFile(const std::filesystem::path& file, std::string& whyNot) {
+std::optional<std::string> readRegularFile(const std::filesystem::path& file, std::string& whyNot,
+                                           std::size_t room) {
     const int fd = openRegular(file, O_RDONLY, whyNot);
     if (fd < 0) {
         return std::nullopt;
     }
     std::string text;
+    // Sized once for the file as it stands (it may still grow or shrink while it is read).
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        text.reserve(static_cast<std::size_t>(st.st_size) + room);
+    }
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);

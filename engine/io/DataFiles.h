@@ -11,8 +11,10 @@
 namespace eng {
 
 // The whole file, or nothing with the reason in `whyNot` ("is not a regular file", "cannot be
-// read: <system error>"). A missing file is a reason too ("does not exist").
-std::optional<std::string> readRegularFile(const std::filesystem::path& file, std::string& whyNot);
+// read: <system error>"). A missing file is a reason too ("does not exist"). `room` is capacity
+// to leave after the text, for what a reader appends (a parser's padding).
+std::optional<std::string> readRegularFile(const std::filesystem::path& file, std::string& whyNot,
+                                           std::size_t room = 0);
 
 // A descriptor open for appending (created if missing, 0644), or -1 with the reason in
 // `whyNot`. The caller owns the descriptor.

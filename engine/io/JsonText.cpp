@@ -1,8 +1,7 @@
 #include "engine/io/JsonText.h"
 
-#include <cmath>
-#include <optional>
-#include <simdjson.h>
+#include "engine/io/JsonDom.h"
+
 #include <vector>
 
 namespace eng {
@@ -198,99 +197,15 @@ std::string findTooDeepNesting(std::string_view text, int maxDepth) {
     return {};
 }
 
-namespace {
-
-// The document as the library's parser makes it: objects keyed in order, numbers
-// without a sign as unsigned. False for a key that appears twice (the checking
-// parse names it).
-bool fromTape(simdjson::dom::element e, Json& out) {
-    using simdjson::dom::element_type;
-    switch (e.type()) {
-    case element_type::ARRAY: {
-        out = Json::array();
-        auto& items = out.get_ref<Json::array_t&>();
-        const simdjson::dom::array array = e.get_array().value_unsafe();
-        for (simdjson::dom::element item : array) {
-            items.emplace_back();
-            if (!fromTape(item, items.back())) {
-                return false;
-            }
-        }
-        return true;
-    }
-    case element_type::OBJECT: {
-        out = Json::object();
-        auto& fields = out.get_ref<Json::object_t&>();
-        const simdjson::dom::object object = e.get_object().value_unsafe();
-        for (simdjson::dom::key_value_pair field : object) {
-            auto [it, fresh] = fields.try_emplace(std::string(field.key));
-            if (!fresh || !fromTape(field.value, it->second)) {
-                return false;
-            }
-        }
-        return true;
-    }
-    case element_type::INT64: {
-        const std::int64_t v = e.get_int64().value_unsafe();
-        out = v < 0 ? Json(v) : Json(static_cast<std::uint64_t>(v));
-        return true;
-    }
-    case element_type::UINT64:
-        out = e.get_uint64().value_unsafe();
-        return true;
-    case element_type::DOUBLE:
-        out = e.get_double().value_unsafe();
-        return true;
-    case element_type::STRING:
-        out = std::string(e.get_string().value_unsafe());
-        return true;
-    case element_type::BOOL:
-        out = e.get_bool().value_unsafe();
-        return true;
-    case element_type::NULL_VALUE:
-        out = nullptr;
-        return true;
-    }
-    return false;
-}
-
-// The usual case, a good file, read quickly; nullopt for anything simdjson
-// refuses or a repeated key, which the checking parse then reports.
-std::optional<Json> quickParse(std::string_view text) {
-    simdjson::dom::parser parser;
-    simdjson::dom::element root;
-    {
-        // The padded copy is needed only while parsing (the tape keeps its own strings):
-        // gone before the document is built, it does not add to the peak.
-        const simdjson::padded_string padded(text);
-        if (parser.parse(padded).get(root) != simdjson::SUCCESS) {
-            return std::nullopt;
-        }
-    }
-    Json out;
-    if (!fromTape(root, out)) {
-        return std::nullopt;
-    }
-    return out;
-}
-
-} // namespace
-
-nlohmann::json parseJsonText(std::string_view text, int maxDepth) {
-    if (text.starts_with("\xEF\xBB\xBF")) {
-        text.remove_prefix(3);
-    }
+nlohmann::json parseJsonTextStrictly(std::string_view text, int maxDepth) {
     if (std::string tooDeep = findTooDeepNesting(text, maxDepth); !tooDeep.empty()) {
         throw JsonTextError(tooDeep);
-    }
-    if (std::optional<Json> quick = quickParse(text)) {
-        return std::move(*quick);
     }
     Json root;
     Builder builder(root);
     if (!Json::sax_parse(text, &builder) || !builder.error().empty()) {
         if (builder.errorOffset() == std::string::npos) {
-            throw JsonTextError(builder.error());
+            throw JsonRepeatedKeyError(builder.error());
         }
         // The library's own text of a syntax error already names line and column.
         const std::string& e = builder.error();
@@ -298,6 +213,17 @@ nlohmann::json parseJsonText(std::string_view text, int maxDepth) {
             e.starts_with("line ") ? e : placeOf(text, builder.errorOffset()) + ": " + e);
     }
     return root;
+}
+
+nlohmann::json parseJsonText(std::string_view text, int maxDepth) {
+    // The usual case, a good file, read quickly; a repeated key goes to the strict reader,
+    // which names it.
+    const JsonDocument doc = parseJsonDocument(text, maxDepth);
+    Json out;
+    if (!jsondom::toJson(jsondom::element(doc.root()), out)) {
+        return parseJsonTextStrictly(doc.text(), maxDepth);
+    }
+    return out;
 }
 
 std::string jsonSnippet(const nlohmann::json& value, std::size_t maxChars) {

@@ -24,8 +24,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The text is good JSON but for a key given twice in one object ("at /json/pointer: ...").
+class JsonRepeatedKeyError : public JsonTextError {
+public:
+    using JsonTextError::JsonTextError;
+};
+
 // Parses one JSON document. A UTF-8 byte-order mark at the start is skipped.
 nlohmann::json parseJsonText(std::string_view text, int maxDepth = kMaxJsonDepth);
+
+// The strict reader alone (a byte-order mark is not skipped): the document as the library's
+// own parser makes it, or the error parseJsonText reports.
+nlohmann::json parseJsonTextStrictly(std::string_view text, int maxDepth = kMaxJsonDepth);
 
 // The type and at most `maxChars` characters of the value, for error messages. Costs at most
 // `maxChars` of work however large or deep the value is.

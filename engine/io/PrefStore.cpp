@@ -78,7 +78,27 @@ bool sameValue(const PrefValue& a, const PrefValue& b) {
 
 } // namespace
 
-PrefStore::PrefStore() = default;
+PrefStore::PrefStore() {
+    reserveDirty();
+}
+
+std::vector<PrefStore::Values::node_type> PrefStore::makeSpareKeys() {
+    Values made;
+    for (std::size_t i = 0; i < kSpareKeys; ++i) {
+        made.emplace(std::to_string(i), PrefValue{});
+    }
+    std::vector<Values::node_type> spares;
+    spares.reserve(kSpareKeys);
+    while (!made.empty()) {
+        spares.push_back(made.extract(made.begin()));
+        spares.back().key().reserve(kSpareKeyLength);
+    }
+    return spares;
+}
+
+void PrefStore::reserveDirty() {
+    dirty_.reserve(values_.size() + spareKeys_.size());
+}
 
 PrefStore::~PrefStore() {
     commit();
@@ -214,10 +234,20 @@ void PrefStore::set(const std::string& key, PrefValue v) {
         return;
     }
     if (it == values_.end()) {
-        const std::string& added = values_.emplace(key, std::move(v)).first->first;
-        // Room for every key to be changed at once: changing values later allocates nothing.
-        dirty_.reserve(values_.size());
-        dirty_.push_back(&added);
+        Values::iterator added;
+        if (spareKeys_.empty()) {
+            added = values_.emplace(key, std::move(v)).first;
+        } else {
+            Values::node_type node = std::move(spareKeys_.back());
+            spareKeys_.pop_back();
+            node.key() = key;
+            node.mapped() = std::move(v);
+            added = values_.insert(std::move(node)).position;
+        }
+        if (dirty_.capacity() < values_.size()) {
+            reserveDirty();
+        }
+        dirty_.push_back(&added->first);
         return;
     }
     it->second = std::move(v);

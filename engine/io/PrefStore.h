@@ -113,7 +113,18 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
-    std::map<std::string, PrefValue> values_;
+    using Values = std::map<std::string, PrefValue>;
+    // Records made before play for keys first written during it (a fresh data folder's first
+    // progress write lands mid-level), so a new key of up to kSpareKeyLength characters
+    // allocates nothing while spares last.
+    static constexpr std::size_t kSpareKeys = 32;
+    static constexpr std::size_t kSpareKeyLength = 48;
+    static std::vector<Values::node_type> makeSpareKeys();
+    // Room in dirty_ for every key held and every spare to change at once.
+    void reserveDirty();
+
+    Values values_;
+    std::vector<Values::node_type> spareKeys_ = makeSpareKeys();
     std::vector<const std::string*> dirty_; // keys of values_ changed since the last commit
     bool clearPending_ = false;
     std::uint64_t commitCount_ = 0;

@@ -101,6 +101,7 @@ PrefStore::PrefStore(std::filesystem::path file, std::chrono::milliseconds busyT
     memoryOnly_ = false;
     std::string problem;
     const Trouble trouble = openAndLoad(problem);
+    reserveDirty();
     const std::string read = std::to_string(values_.size()) + " values read";
     switch (trouble) {
     case Trouble::None:

@@ -2,9 +2,12 @@
 
 #include "engine/core/Engine.h"
 #include "engine/io/ContentPaths.h"
+#include "engine/io/JsonDom.h"
 #include "engine/io/JsonText.h"
 #include "engine/io/Log.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -26,26 +29,110 @@ const char* argKindName(ArgKind kind) {
     return "?";
 }
 
-void LoadContext::fail(const std::string& pointer, const std::string& expected,
-                       const Json& got) const {
-    throw ContentError(file + ": at " + (pointer.empty() ? "/" : pointer) + ": expected " +
-                       expected + ", got " + jsonExcerpt(got));
+std::string JsonPointer::str() const {
+    std::string out;
+    for (const Step& step : steps_) {
+        out += '/';
+        if (step.key.empty()) {
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof digits, step.index).ptr;
+            out.append(digits, end);
+        } else {
+            out += step.key;
+        }
+    }
+    return out;
 }
 
-void LoadContext::fail(const std::string& pointer, const std::string& message) const {
-    throw ContentError(file + ": at " + (pointer.empty() ? "/" : pointer) + ": expected " +
-                       message);
+void LoadContext::defer(DeferredFn run, void* target, std::string_view path) {
+    const auto& steps = at.steps();
+    deferred_.push_back(
+        {run, target, keptPaths_.size(), path.size(), keptSteps_.size(), steps.size()});
+    keptPaths_ += path;
+    keptSteps_.insert(keptSteps_.end(), steps.begin(), steps.end());
 }
 
-const FieldInfo* TypeInfo::field(const std::string& n) const {
+void LoadContext::runDeferred() {
+    // Deferred work resolves what was read; it defers nothing more.
+    for (const Deferred& d : deferred_) {
+        at.assign(keptSteps_.data() + d.firstStep, d.steps);
+        d.run(*this, d.target, std::string_view(keptPaths_).substr(d.firstChar, d.chars));
+    }
+    deferred_.clear();
+    keptSteps_.clear();
+    keptPaths_.clear();
+    at.assign(nullptr, 0);
+}
+
+LoadContext::SortedFields::SortedFields(LoadContext& ctx, JsonValue object)
+    : ctx_(ctx), first_(ctx.scratch_.size()) {
+    for (const simdjson::dom::key_value_pair field : jsondom::objectOf(jsondom::element(object))) {
+        ctx.scratch_.push_back({field.key, jsondom::value(field.value)});
+    }
+    const auto begin = ctx.scratch_.begin() + static_cast<std::ptrdiff_t>(first_);
+    const auto byKey = [](const JsonValue::Field& a, const JsonValue::Field& b) {
+        return a.key < b.key;
+    };
+    // Files written by a program usually come in key order already.
+    auto unsorted = std::adjacent_find(
+        begin, ctx.scratch_.end(),
+        [](const JsonValue::Field& a, const JsonValue::Field& b) { return !(a.key < b.key); });
+    if (unsorted != ctx.scratch_.end()) {
+        std::sort(begin, ctx.scratch_.end(), byKey);
+    }
+    const auto twice =
+        unsorted == ctx.scratch_.end()
+            ? ctx.scratch_.end()
+            : std::adjacent_find(begin, ctx.scratch_.end(),
+                                 [](const JsonValue::Field& a, const JsonValue::Field& b) {
+                                     return a.key == b.key;
+                                 });
+    if (twice != ctx.scratch_.end()) {
+        const std::string key(twice->key);
+        ctx.scratch_.resize(first_);
+        ctx.failAt(key, "the key \"" + key + "\" once in one object");
+    }
+}
+
+std::string LoadContext::place(std::string_view key, bool withKey) const {
+    std::string pointer = at.str();
+    if (withKey) {
+        pointer += '/';
+        pointer += key;
+    }
+    return file + ": at " + (pointer.empty() ? "/" : pointer) + ": expected ";
+}
+
+void LoadContext::fail(std::string_view expected, JsonValue got) const {
+    fail(expected, got.toJson());
+}
+
+void LoadContext::fail(std::string_view expected, const Json& got) const {
+    throw ContentError(place() + std::string(expected) + ", got " + jsonExcerpt(got));
+}
+
+void LoadContext::fail(std::string_view message) const {
+    throw ContentError(place() + std::string(message));
+}
+
+void LoadContext::failAt(std::string_view key, std::string_view expected, const Json& got) const {
+    throw ContentError(place(key, true) + std::string(expected) + ", got " + jsonExcerpt(got));
+}
+
+void LoadContext::failAt(std::string_view key, std::string_view message) const {
+    throw ContentError(place(key, true) + std::string(message));
+}
+
+const FieldInfo* TypeInfo::field(std::string_view n) const {
     for (const auto& f : fields) {
-        if (f.name == n) {
+        // Most names differ in length or first letter: told apart without a call.
+        if (f.name.size() == n.size() && (n.empty() || f.name[0] == n[0]) && f.name == n) {
             return &f;
         }
     }
     return nullptr;
 }
-const StaticInfo* TypeInfo::staticField(const std::string& n) const {
+const StaticInfo* TypeInfo::staticField(std::string_view n) const {
     for (const auto& s : statics) {
         if (s.name == n) {
             return &s;
@@ -53,7 +140,7 @@ const StaticInfo* TypeInfo::staticField(const std::string& n) const {
     }
     return nullptr;
 }
-const OpInfo* TypeInfo::op(const std::string& n) const {
+const OpInfo* TypeInfo::op(std::string_view n) const {
     for (const auto& o : ops) {
         if (o.name == n) {
             return &o;
@@ -82,7 +169,7 @@ TypeInfo& TypeRegistry::add(const std::string& name, std::type_index type) {
     return *slot;
 }
 
-const TypeInfo* TypeRegistry::find(const std::string& name) const {
+const TypeInfo* TypeRegistry::find(std::string_view name) const {
     auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : it->second.get();
 }
@@ -104,130 +191,215 @@ const TypeInfo* TypeRegistry::find(std::type_index type) const {
 // --- codecs ---------------------------------------------------------------------------------
 
 namespace {
-float readFloatNumber(const Json& v, LoadContext& ctx, const std::string& ptr, const char* what) {
-    if (!v.is_number()) {
-        ctx.fail(ptr, what, v);
+
+using simdjson::dom::element;
+using simdjson::dom::element_type;
+
+bool isNumber(element e) {
+    const element_type t = e.type();
+    return t == element_type::INT64 || t == element_type::UINT64 || t == element_type::DOUBLE;
+}
+
+double numberOf(element e) {
+    switch (e.type()) {
+    case element_type::INT64:
+        return static_cast<double>(e.get_int64().value_unsafe());
+    case element_type::UINT64:
+        return static_cast<double>(e.get_uint64().value_unsafe());
+    default:
+        return e.get_double().value_unsafe();
+    }
+}
+
+float readFloatNumber(element e, LoadContext& ctx, std::string_view what) {
+    if (!isNumber(e)) {
+        ctx.fail(what, jsondom::value(e));
     }
     // A double beyond float's range would turn infinite (and the conversion is undefined).
-    const double d = v.get<double>();
+    const double d = numberOf(e);
     if (std::fabs(d) > std::numeric_limits<float>::max()) {
-        ctx.fail(ptr, std::string(what) + " within a float's range (about 3.4e38)", v);
+        ctx.fail(std::string(what) + " within a float's range (about 3.4e38)", jsondom::value(e));
     }
     return static_cast<float>(d);
 }
 
-} // namespace
-
-void Codec<bool>::read(bool& out, const Json& v, LoadContext& ctx, const std::string& ptr) {
-    if (!v.is_boolean()) {
-        ctx.fail(ptr, expected(), v);
-    }
-    out = v.get<bool>();
-}
-
-void Codec<int>::read(int& out, const Json& v, LoadContext& ctx, const std::string& ptr) {
-    if (v.is_number_integer()) {
-        // get<int>() would wrap a value outside int's range without a word.
-        const bool fits = v.is_number_unsigned()
-                              ? v.get<std::uint64_t>() <= std::numeric_limits<int>::max()
-                              : v.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
-                                    v.get<std::int64_t>() <= std::numeric_limits<int>::max();
-        if (!fits) {
-            ctx.fail(ptr, "an integer from -2147483648 to 2147483647", v);
+// An integer within int's range; false for anything else.
+bool intOf(element e, int& out) {
+    switch (e.type()) {
+    case element_type::INT64: {
+        const std::int64_t v = e.get_int64().value_unsafe();
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+            return false;
         }
-        out = v.get<int>();
-        return;
+        out = static_cast<int>(v);
+        return true;
     }
-    if (v.is_number_float()) {
-        double d = v.get<double>();
+    case element_type::UINT64:
+        return false;
+    case element_type::DOUBLE: {
+        const double d = e.get_double().value_unsafe();
         if (std::floor(d) == d && d >= std::numeric_limits<int>::min() &&
             d <= std::numeric_limits<int>::max()) {
             out = static_cast<int>(d);
-            return;
+            return true;
         }
-    }
-    ctx.fail(ptr, expected(), v);
-}
-
-void Codec<float>::read(float& out, const Json& v, LoadContext& ctx, const std::string& ptr) {
-    out = readFloatNumber(v, ctx, ptr, expected());
-}
-
-void Codec<double>::read(double& out, const Json& v, LoadContext& ctx, const std::string& ptr) {
-    if (!v.is_number()) {
-        ctx.fail(ptr, expected(), v);
-    }
-    out = v.get<double>();
-}
-
-void Codec<std::string>::read(std::string& out, const Json& v, LoadContext& ctx,
-                              const std::string& ptr) {
-    if (!v.is_string()) {
-        ctx.fail(ptr, expected(), v);
-    }
-    out = v.get<std::string>();
-}
-
-namespace {
-bool numbers(const Json& v, std::size_t minN, std::size_t maxN) {
-    if (!v.is_array() || v.size() < minN || v.size() > maxN) {
         return false;
     }
-    for (const auto& e : v) {
-        if (!e.is_number()) {
+    default:
+        return false;
+    }
+}
+
+void readInt(int& out, element e, LoadContext& ctx) {
+    if (intOf(e, out)) {
+        return;
+    }
+    const element_type t = e.type();
+    if (t == element_type::INT64 || t == element_type::UINT64) {
+        ctx.fail("an integer from -2147483648 to 2147483647", jsondom::value(e));
+    }
+    ctx.fail(Codec<int>::expected(), jsondom::value(e));
+}
+
+// [n0, n1, ...] of minN (at least 1) to maxN (at most 4) numbers, read into `out`; false when
+// it is not that.
+bool readNumbers(element e, std::size_t minN, std::size_t maxN, float* out, std::size_t& n,
+                 LoadContext& ctx) {
+    if (!e.is_array()) {
+        return false;
+    }
+    const simdjson::dom::array a = jsondom::arrayOf(e);
+    n = a.size();
+    if (n < minN || n > maxN) {
+        return false;
+    }
+    element items[4];
+    std::size_t i = 0;
+    for (element item : a) {
+        if (!isNumber(item)) {
             return false;
         }
+        items[i++] = item;
+    }
+    for (i = 0; i < n; ++i) {
+        const double d = numberOf(items[i]);
+        if (std::fabs(d) > std::numeric_limits<float>::max()) {
+            // Beyond a float: reported at the element's own place.
+            const LoadContext::Step step(ctx, i);
+            readFloatNumber(items[i], ctx, "a number");
+        }
+        out[i] = static_cast<float>(d);
     }
     return true;
 }
 
-float element(const Json& v, std::size_t i, LoadContext& ctx, const std::string& ptr) {
-    return readFloatNumber(v[i], ctx, ptr + "/" + std::to_string(i), "a number");
-}
 } // namespace
 
-void Codec<Vec3>::read(Vec3& out, const Json& v, LoadContext& ctx, const std::string& ptr) {
-    if (!numbers(v, 3, 3)) {
-        ctx.fail(ptr, expected(), v);
+void Codec<bool>::read(bool& out, JsonValue v, LoadContext& ctx) {
+    const element e = jsondom::element(v);
+    if (!e.is_bool()) {
+        ctx.fail(expected(), v);
     }
-    out = {element(v, 0, ctx, ptr), element(v, 1, ctx, ptr), element(v, 2, ctx, ptr)};
+    out = e.get_bool().value_unsafe();
 }
 
-void Codec<Vec2>::read(Vec2& out, const Json& v, LoadContext& ctx, const std::string& ptr) {
-    if (!numbers(v, 2, 2)) {
-        ctx.fail(ptr, expected(), v);
-    }
-    out = {element(v, 0, ctx, ptr), element(v, 1, ctx, ptr)};
+void Codec<int>::read(int& out, JsonValue v, LoadContext& ctx) {
+    readInt(out, jsondom::element(v), ctx);
 }
 
-void Codec<Color>::read(Color& out, const Json& v, LoadContext& ctx, const std::string& ptr) {
-    if (!numbers(v, 3, 4)) {
-        ctx.fail(ptr, expected(), v);
-    }
-    out = {element(v, 0, ctx, ptr), element(v, 1, ctx, ptr), element(v, 2, ctx, ptr),
-           v.size() == 4 ? element(v, 3, ctx, ptr) : 1.0f};
+void Codec<float>::read(float& out, JsonValue v, LoadContext& ctx) {
+    out = readFloatNumber(jsondom::element(v), ctx, expected());
 }
 
-void Codec<Rect>::read(Rect& out, const Json& v, LoadContext& ctx, const std::string& ptr) {
-    if (!numbers(v, 4, 4)) {
-        ctx.fail(ptr, expected(), v);
+void Codec<double>::read(double& out, JsonValue v, LoadContext& ctx) {
+    const element e = jsondom::element(v);
+    if (!isNumber(e)) {
+        ctx.fail(expected(), v);
     }
-    out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
+    out = numberOf(e);
+}
+
+void Codec<std::string>::read(std::string& out, JsonValue v, LoadContext& ctx) {
+    const element e = jsondom::element(v);
+    if (!e.is_string()) {
+        ctx.fail(expected(), v);
+    }
+    out = e.get_string().value_unsafe();
+}
+
+void Codec<Vec3>::read(Vec3& out, JsonValue v, LoadContext& ctx) {
+    float f[3];
+    std::size_t n = 0;
+    if (!readNumbers(jsondom::element(v), 3, 3, f, n, ctx)) {
+        ctx.fail(expected(), v);
+    }
+    out = {f[0], f[1], f[2]};
+}
+
+void Codec<Vec2>::read(Vec2& out, JsonValue v, LoadContext& ctx) {
+    float f[2];
+    std::size_t n = 0;
+    if (!readNumbers(jsondom::element(v), 2, 2, f, n, ctx)) {
+        ctx.fail(expected(), v);
+    }
+    out = {f[0], f[1]};
+}
+
+void Codec<Color>::read(Color& out, JsonValue v, LoadContext& ctx) {
+    float f[4];
+    std::size_t n = 0;
+    if (!readNumbers(jsondom::element(v), 3, 4, f, n, ctx)) {
+        ctx.fail(expected(), v);
+    }
+    out = {f[0], f[1], f[2], n == 4 ? f[3] : 1.0f};
+}
+
+void Codec<Rect>::read(Rect& out, JsonValue v, LoadContext& ctx) {
+    const element e = jsondom::element(v);
+    bool ok = e.is_array() && jsondom::arrayOf(e).size() == 4;
+    float f[4] = {};
+    if (ok) {
+        std::size_t i = 0;
+        for (element item : jsondom::arrayOf(e)) {
+            ok = ok && isNumber(item);
+            f[i++] = ok ? static_cast<float>(numberOf(item)) : 0.0f;
+        }
+    }
+    if (!ok) {
+        ctx.fail(expected(), v);
+    }
+    out = {f[0], f[1], f[2], f[3]};
 }
 
 namespace detail {
-void readObjectPath(const Json& v, LoadContext& ctx, const std::string& ptr, std::string& path) {
-    if (v.is_null()) {
-        path.clear();
-        return;
+std::string_view readObjectPath(JsonValue v, LoadContext& ctx) {
+    const element e = jsondom::element(v);
+    if (e.is_null()) {
+        return {};
     }
-    if (!v.is_string()) {
-        ctx.fail(ptr, "an object path (\"Root/Child\") or null", v);
+    if (!e.is_string()) {
+        ctx.fail("an object path (\"Root/Child\") or null", v);
     }
-    if (const std::string bad = objectPathProblem(v.get<std::string>()); !bad.empty()) {
-        ctx.fail(ptr, "an object path (\"Root/Child\") or null (" + bad + ")", v);
+    const std::string_view path = e.get_string().value_unsafe();
+    if (const std::string bad = objectPathProblem(path); !bad.empty()) {
+        ctx.fail("an object path (\"Root/Child\") or null (" + bad + ")", v);
     }
-    path = v.get<std::string>();
+    return path;
+}
+
+std::string_view readAssetPath(JsonValue v, LoadContext& ctx) {
+    const element e = jsondom::element(v);
+    if (e.is_null()) {
+        return {};
+    }
+    if (!e.is_string()) {
+        ctx.fail("an asset path relative to the content directory", v);
+    }
+    const std::string_view path = e.get_string().value_unsafe();
+    if (const std::string bad = contentPathProblem(path); !bad.empty()) {
+        ctx.fail("an asset path inside the content directory (" + bad + ")", v);
+    }
+    return path;
 }
 
 Json writeObjectRef(const GameObject* go) {
@@ -235,113 +407,133 @@ Json writeObjectRef(const GameObject* go) {
 }
 } // namespace detail
 
-void Codec<Event>::read(Event& out, const Json& v, LoadContext& ctx, const std::string& ptr) {
-    if (!v.is_array()) {
-        ctx.fail(ptr, expected(), v);
+namespace {
+
+void resolveEventTarget(LoadContext& ctx, void* target, std::string_view) {
+    EventAction& action = *static_cast<EventAction*>(target);
+    GameObject* go = ctx.resolvePath(action.targetPath);
+    if (!go) {
+        ctx.fail("a path to an object (nothing is at \"" + action.targetPath + "\")");
+    }
+    if (action.type != "Object" && !go->getComponentByTypeName(action.type)) {
+        ctx.fail("an object with a " + action.type + " component (\"" + action.targetPath +
+                 "\" has none)");
+    }
+    action.target = Handle<GameObject>(go);
+}
+
+void readAction(EventAction& action, JsonValue a, LoadContext& ctx) {
+    if (!a.isObject()) {
+        ctx.fail("an action {\"target\": PATH, \"call\": \"Type.operation\"}", a);
+    }
+    std::optional<JsonValue> target, call, arg;
+    {
+        const LoadContext::SortedFields fields(ctx, a);
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const JsonValue::Field f = fields[i];
+            if (f.key == "target") {
+                target = f.value;
+            } else if (f.key == "call") {
+                call = f.value;
+            } else if (f.key == "arg") {
+                arg = f.value;
+            } else {
+                ctx.failAt(f.key, "one of the keys target, call, arg (unknown key \"" +
+                                      std::string(f.key) + "\")");
+            }
+        }
+    }
+    if (!target || !target->isString()) {
+        ctx.failAt("target", "an object path", target ? target->toJson() : Json(nullptr));
+    }
+    if (!call || !call->isString()) {
+        ctx.failAt("call", "\"Type.operation\"", call ? call->toJson() : Json(nullptr));
+    }
+    const std::string_view targetPath = target->getString();
+    if (const std::string bad = objectPathProblem(targetPath); !bad.empty()) {
+        ctx.failAt("target", "an object path (" + bad + ")", target->toJson());
+    }
+    const std::string_view callText = call->getString();
+    const auto dot = callText.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == callText.size()) {
+        ctx.failAt("call", "\"Type.operation\"", call->toJson());
+    }
+    action.type = callText.substr(0, dot);
+    action.operation = callText.substr(dot + 1);
+    action.targetPath = targetPath;
+    ArgKind kind;
+    if (action.type == "Object") {
+        if (action.operation != "setActive") {
+            ctx.failAt("call", "Object.setActive (the only operation of Object)", call->toJson());
+        }
+        kind = ArgKind::Bool;
+    } else {
+        const TypeInfo* info = TypeRegistry::global().find(action.type);
+        if (!info || info->isRecord) {
+            ctx.failAt("call",
+                       "a registered component type (unknown type \"" + action.type + "\")");
+        }
+        const OpInfo* op = info->op(action.operation);
+        if (!op) {
+            ctx.failAt("call", "an operation of " + action.type + " (unknown operation \"" +
+                                   action.operation + "\")");
+        }
+        kind = op->arg;
+    }
+    const std::string forCall = " for " + std::string(callText);
+    const LoadContext::Step step(ctx, "arg");
+    const Json none(nullptr);
+    switch (kind) {
+    case ArgKind::None:
+        if (arg && !arg->isNull()) {
+            ctx.fail("no argument" + forCall, *arg);
+        }
+        break;
+    case ArgKind::Bool:
+        if (!arg || !arg->isBool()) {
+            ctx.fail("a boolean argument" + forCall, arg ? arg->toJson() : none);
+        }
+        action.arg = arg->getBool();
+        break;
+    case ArgKind::Int: {
+        if (!arg || !arg->isInteger()) {
+            ctx.fail("an integer argument" + forCall, arg ? arg->toJson() : none);
+        }
+        int value = 0;
+        readInt(value, jsondom::element(*arg), ctx);
+        action.arg = value;
+        break;
+    }
+    case ArgKind::Float:
+        if (!arg) {
+            ctx.fail("a number argument" + forCall, none);
+        }
+        action.arg = readFloatNumber(jsondom::element(*arg), ctx, "a number argument" + forCall);
+        break;
+    case ArgKind::String:
+        if (!arg || !arg->isString()) {
+            ctx.fail("a string argument" + forCall, arg ? arg->toJson() : none);
+        }
+        action.arg = std::string(arg->getString());
+        break;
+    }
+}
+
+} // namespace
+
+void Codec<Event>::read(Event& out, JsonValue v, LoadContext& ctx) {
+    if (!v.isArray()) {
+        ctx.fail(expected(), v);
     }
     out.actions.clear();
     out.actions.resize(v.size());
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        const Json& a = v[i];
-        std::string p = ptr + "/" + std::to_string(i);
-        if (!a.is_object()) {
-            ctx.fail(p, "an action {\"target\": PATH, \"call\": \"Type.operation\"}", a);
-        }
-        for (auto it = a.begin(); it != a.end(); ++it) {
-            if (it.key() != "target" && it.key() != "call" && it.key() != "arg") {
-                ctx.fail(p + "/" + it.key(),
-                         "one of the keys target, call, arg (unknown key \"" + it.key() + "\")");
-            }
-        }
-        if (!a.contains("target") || !a["target"].is_string()) {
-            ctx.fail(p + "/target", "an object path",
-                     a.contains("target") ? a["target"] : Json(nullptr));
-        }
-        if (!a.contains("call") || !a["call"].is_string()) {
-            ctx.fail(p + "/call", "\"Type.operation\"",
-                     a.contains("call") ? a["call"] : Json(nullptr));
-        }
-        if (const std::string bad = objectPathProblem(a["target"].get<std::string>());
-            !bad.empty()) {
-            ctx.fail(p + "/target", "an object path (" + bad + ")", a["target"]);
-        }
-        std::string call = a["call"].get<std::string>();
-        auto dot = call.find('.');
-        if (dot == std::string::npos || dot == 0 || dot + 1 == call.size()) {
-            ctx.fail(p + "/call", "\"Type.operation\"", a["call"]);
-        }
-        EventAction& action = out.actions[i];
-        action.type = call.substr(0, dot);
-        action.operation = call.substr(dot + 1);
-        action.targetPath = a["target"].get<std::string>();
-        ArgKind kind;
-        if (action.type == "Object") {
-            if (action.operation != "setActive") {
-                ctx.fail(p + "/call", "Object.setActive (the only operation of Object)", a["call"]);
-            }
-            kind = ArgKind::Bool;
-        } else {
-            const TypeInfo* info = TypeRegistry::global().find(action.type);
-            if (!info || info->isRecord) {
-                ctx.fail(p + "/call",
-                         "a registered component type (unknown type \"" + action.type + "\")");
-            }
-            const OpInfo* op = info->op(action.operation);
-            if (!op) {
-                ctx.fail(p + "/call", "an operation of " + action.type + " (unknown operation \"" +
-                                          action.operation + "\")");
-            }
-            kind = op->arg;
-        }
-        const Json arg = a.contains("arg") ? a["arg"] : Json(nullptr);
-        std::string argPtr = p + "/arg";
-        switch (kind) {
-        case ArgKind::None:
-            if (!arg.is_null()) {
-                ctx.fail(argPtr, "no argument for " + call, arg);
-            }
-            break;
-        case ArgKind::Bool:
-            if (!arg.is_boolean()) {
-                ctx.fail(argPtr, "a boolean argument for " + call, arg);
-            }
-            action.arg = arg.get<bool>();
-            break;
-        case ArgKind::Int: {
-            if (!arg.is_number_integer()) {
-                ctx.fail(argPtr, "an integer argument for " + call, arg);
-            }
-            int value = 0;
-            Codec<int>::read(value, arg, ctx, argPtr);
-            action.arg = value;
-            break;
-        }
-        case ArgKind::Float:
-            action.arg =
-                readFloatNumber(arg, ctx, argPtr, ("a number argument for " + call).c_str());
-            break;
-        case ArgKind::String:
-            if (!arg.is_string()) {
-                ctx.fail(argPtr, "a string argument for " + call, arg);
-            }
-            action.arg = arg.get<std::string>();
-            break;
-        }
-        EventAction* target = &action;
-        LoadContext* c = &ctx;
-        std::string targetPtr = p + "/target";
-        ctx.deferred.push_back([target, c, targetPtr] {
-            GameObject* go = c->resolvePath(target->targetPath);
-            if (!go) {
-                c->fail(targetPtr,
-                        "a path to an object (nothing is at \"" + target->targetPath + "\")");
-            }
-            if (target->type != "Object" && !go->getComponentByTypeName(target->type)) {
-                c->fail(targetPtr, "an object with a " + target->type + " component (\"" +
-                                       target->targetPath + "\" has none)");
-            }
-            target->target = Handle<GameObject>(go);
-        });
+    std::size_t i = 0;
+    for (const JsonValue a : v.elements()) {
+        const LoadContext::Step step(ctx, i);
+        EventAction& action = out.actions[i++];
+        readAction(action, a, ctx);
+        const LoadContext::Step targetStep(ctx, "target");
+        ctx.defer(&resolveEventTarget, &action, {});
     }
 }
 

@@ -16,6 +16,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Value.h"
 #include "engine/io/ContentPaths.h"
+#include "engine/io/JsonValue.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Asset.h"
 
@@ -24,6 +25,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <vector>
 
@@ -31,32 +33,105 @@ namespace eng {
 
 using Json = nlohmann::json;
 
+// Where a reader stands in the document: the JSON pointer as a stack of steps (keys as they
+// stand in the document, list indices), written out only for a message.
+class JsonPointer {
+public:
+    struct Step {
+        std::string_view key; // empty for a list index
+        std::size_t index = 0;
+    };
+    void push(std::string_view key) { steps_.push_back({key, 0}); }
+    void push(std::size_t index) { steps_.push_back({{}, index}); }
+    void pop() { steps_.pop_back(); }
+    const std::vector<Step>& steps() const { return steps_; }
+    void assign(const Step* first, std::size_t count) { steps_.assign(first, first + count); }
+    // "/objects/3/components/0" ("" at the top).
+    std::string str() const;
+
+private:
+    std::vector<Step> steps_;
+};
+
 // State of one file (or one scripted assignment) while it is being read.
 struct LoadContext {
     std::string file;
     std::filesystem::path contentDir;
     // Resolves an object path; nullptr when nothing has that path.
-    std::function<GameObject*(const std::string& path)> resolvePath;
-    // Reference resolution runs after the whole file is built.
-    std::vector<std::function<void()>> deferred;
+    std::function<GameObject*(std::string_view path)> resolvePath;
+    // The place of the value being read (what messages name).
+    JsonPointer at;
 
-    [[noreturn]] void fail(const std::string& pointer, const std::string& expected,
-                           const Json& got) const;
-    [[noreturn]] void fail(const std::string& pointer, const std::string& message) const;
+    // One step further into the value for the life of the guard.
+    class Step {
+    public:
+        Step(LoadContext& ctx, std::string_view key) : at_(ctx.at) { at_.push(key); }
+        Step(LoadContext& ctx, std::size_t index) : at_(ctx.at) { at_.push(index); }
+        ~Step() { at_.pop(); }
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
+
+    private:
+        JsonPointer& at_;
+    };
+
+    // Work that waits for the whole file (references resolve once every object exists):
+    // `run(ctx, target, path)` is called by runDeferred with `at` back where it was now and a
+    // copy of `path` (kept side by side with the others, so that they are read in one sweep).
+    using DeferredFn = void (*)(LoadContext& ctx, void* target, std::string_view path);
+    void defer(DeferredFn run, void* target, std::string_view path);
+    void runDeferred();
+
+    // The fields of an object in key order, as a tree of sorted keys would give them, for
+    // the readers whose messages name the first bad key that way. A key given twice fails
+    // (the file's reader then names it as the text's own error, JsonDocument::repeatedKey).
+    // Keeps them in the context's scratch list for the life of the object.
+    class SortedFields {
+    public:
+        SortedFields(LoadContext& ctx, JsonValue object);
+        ~SortedFields() { ctx_.scratch_.resize(first_); }
+        SortedFields(const SortedFields&) = delete;
+        SortedFields& operator=(const SortedFields&) = delete;
+        std::size_t size() const { return ctx_.scratch_.size() - first_; }
+        JsonValue::Field operator[](std::size_t i) const { return ctx_.scratch_[first_ + i]; }
+
+    private:
+        LoadContext& ctx_;
+        std::size_t first_;
+    };
+
+    // Messages name the file, the place (`at`, or a key under it) and what was expected.
+    [[noreturn]] void fail(std::string_view expected, JsonValue got) const;
+    [[noreturn]] void fail(std::string_view expected, const Json& got) const;
+    [[noreturn]] void fail(std::string_view message) const;
+    [[noreturn]] void failAt(std::string_view key, std::string_view expected,
+                             const Json& got) const;
+    [[noreturn]] void failAt(std::string_view key, std::string_view message) const;
+
+private:
+    struct Deferred {
+        DeferredFn run;
+        void* target;
+        std::size_t firstChar, chars;
+        std::size_t firstStep, steps;
+    };
+    std::string place(std::string_view key = {}, bool withKey = false) const;
+    std::vector<Deferred> deferred_;
+    std::vector<JsonPointer::Step> keptSteps_;
+    std::string keptPaths_;
+    std::vector<JsonValue::Field> scratch_;
 };
 
 struct FieldInfo {
     std::string name;
     std::string expected; // what a value of this field looks like, for messages
-    std::function<void(void* object, const Json& value, LoadContext& ctx,
-                       const std::string& pointer)>
-        read;
+    std::function<void(void* object, JsonValue value, LoadContext& ctx)> read;
     std::function<Json(const void* object)> write;
 };
 
 struct StaticInfo {
     std::string name;
-    std::function<void(const Json& value, LoadContext& ctx, const std::string& pointer)> read;
+    std::function<void(JsonValue value, LoadContext& ctx)> read;
     std::function<Json()> write;
 };
 
@@ -78,9 +153,9 @@ struct TypeInfo {
     std::vector<StaticInfo> statics;
     std::vector<OpInfo> ops;
 
-    const FieldInfo* field(const std::string& n) const;
-    const StaticInfo* staticField(const std::string& n) const;
-    const OpInfo* op(const std::string& n) const;
+    const FieldInfo* field(std::string_view n) const;
+    const StaticInfo* staticField(std::string_view n) const;
+    const OpInfo* op(std::string_view n) const;
 };
 
 class TypeRegistry;
@@ -149,10 +224,11 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         TypeInfo& info = add(name, typeid(T));
         info.isRecord = false;
-        info.create = [](GameObject& go) -> Component& {
-            auto c = std::make_unique<T>();
-            return go.attach(std::move(c), detail::callbackMaskOf<T>(),
-                             TypeRegistry::global().find(typeid(T)));
+        // The description components of T carry: the one registered last for T, read through
+        // its place in byType_ (a map's entries stay where they are), so it costs no lookup.
+        const TypeInfo* const* described = &byType_.find(typeid(T))->second;
+        info.create = [described](GameObject& go) -> Component& {
+            return go.attach(std::make_unique<T>(), detail::callbackMaskOf<T>(), *described);
         };
         info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
         info.self = [](Component& c) -> void* { return static_cast<T*>(&c); };
@@ -165,39 +241,43 @@ public:
         return TypeBuilder<T>(*this, info);
     }
 
-    const TypeInfo* find(const std::string& name) const;
+    const TypeInfo* find(std::string_view name) const;
     const TypeInfo* find(std::type_index type) const;
     // Every type registered under a name, by name.
     std::vector<const TypeInfo*> types() const;
 
 private:
     TypeInfo& add(const std::string& name, std::type_index type);
-    std::map<std::string, std::unique_ptr<TypeInfo>> byName_;
+    std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
     std::map<std::type_index, TypeInfo*> byType_;
     std::vector<std::unique_ptr<TypeInfo>> retired_; // replaced under their name, kept by type
 };
 
 // --- value codecs ------------------------------------------------------------------------
-// Codec<T>::read parses a JSON value into T (reporting through ctx), write renders T as JSON.
+// Codec<T>::read reads a JSON value into T (reporting through ctx, whose `at` is the value's
+// place), write renders T as JSON.
 
 template <class T, class Enable = void> struct Codec {
     // Records registered with TypeRegistry::record.
     static const char* expected() { return "an object with the record's fields"; }
-    static void read(T& out, const Json& v, LoadContext& ctx, const std::string& ptr) {
+    static void read(T& out, JsonValue v, LoadContext& ctx) {
         const TypeInfo* info = TypeRegistry::global().find(typeid(T));
         if (!info) {
-            ctx.fail(ptr, "a value of a registered type (this field's type is not registered)");
+            ctx.fail("a value of a registered type (this field's type is not registered)");
         }
-        if (!v.is_object()) {
-            ctx.fail(ptr, expected(), v);
+        if (!v.isObject()) {
+            ctx.fail(expected(), v);
         }
-        for (auto it = v.begin(); it != v.end(); ++it) {
-            const FieldInfo* f = info->field(it.key());
+        const LoadContext::SortedFields fields(ctx, v);
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const JsonValue::Field field = fields[i];
+            const FieldInfo* f = info->field(field.key);
             if (!f) {
-                ctx.fail(ptr + "/" + it.key(),
-                         "a field of " + info->name + " (unknown field \"" + it.key() + "\")");
+                ctx.failAt(field.key, "a field of " + info->name + " (unknown field \"" +
+                                          std::string(field.key) + "\")");
             }
-            f->read(&out, it.value(), ctx, ptr + "/" + it.key());
+            const LoadContext::Step step(ctx, field.key);
+            f->read(&out, field.value, ctx);
         }
     }
     static Json write(const T& value) {
@@ -214,99 +294,97 @@ template <class T, class Enable = void> struct Codec {
 
 template <> struct Codec<bool> {
     static const char* expected() { return "a boolean"; }
-    static void read(bool& out, const Json& v, LoadContext& ctx, const std::string& ptr);
+    static void read(bool& out, JsonValue v, LoadContext& ctx);
     static Json write(bool v) { return v; }
 };
 template <> struct Codec<int> {
     static const char* expected() { return "an integer"; }
-    static void read(int& out, const Json& v, LoadContext& ctx, const std::string& ptr);
+    static void read(int& out, JsonValue v, LoadContext& ctx);
     static Json write(int v) { return v; }
 };
 template <> struct Codec<float> {
     static const char* expected() { return "a number"; }
-    static void read(float& out, const Json& v, LoadContext& ctx, const std::string& ptr);
+    static void read(float& out, JsonValue v, LoadContext& ctx);
     static Json write(float v) { return v; }
 };
 template <> struct Codec<double> {
     static const char* expected() { return "a number"; }
-    static void read(double& out, const Json& v, LoadContext& ctx, const std::string& ptr);
+    static void read(double& out, JsonValue v, LoadContext& ctx);
     static Json write(double v) { return v; }
 };
 template <> struct Codec<std::string> {
     static const char* expected() { return "a string"; }
-    static void read(std::string& out, const Json& v, LoadContext& ctx, const std::string& ptr);
+    static void read(std::string& out, JsonValue v, LoadContext& ctx);
     static Json write(const std::string& v) { return v; }
 };
 template <> struct Codec<Vec3> {
     static const char* expected() { return "a vector [x, y, z]"; }
-    static void read(Vec3& out, const Json& v, LoadContext& ctx, const std::string& ptr);
+    static void read(Vec3& out, JsonValue v, LoadContext& ctx);
     static Json write(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
 };
 template <> struct Codec<Vec2> {
     static const char* expected() { return "a vector [x, y]"; }
-    static void read(Vec2& out, const Json& v, LoadContext& ctx, const std::string& ptr);
+    static void read(Vec2& out, JsonValue v, LoadContext& ctx);
     static Json write(Vec2 v) { return Json::array({v.x, v.y}); }
 };
 template <> struct Codec<Color> {
     static const char* expected() { return "a colour [r, g, b] or [r, g, b, a]"; }
-    static void read(Color& out, const Json& v, LoadContext& ctx, const std::string& ptr);
+    static void read(Color& out, JsonValue v, LoadContext& ctx);
     static Json write(Color v) { return Json::array({v.r, v.g, v.b, v.a}); }
 };
 template <> struct Codec<Rect> {
     static const char* expected() { return "a rectangle [x, y, width, height]"; }
-    static void read(Rect& out, const Json& v, LoadContext& ctx, const std::string& ptr);
+    static void read(Rect& out, JsonValue v, LoadContext& ctx);
     static Json write(Rect v) { return Json::array({v.x, v.y, v.width, v.height}); }
 };
 template <> struct Codec<Event> {
     static const char* expected() {
         return "a list of actions [{\"target\": PATH, \"call\": \"Type.operation\", \"arg\": ...}]";
     }
-    static void read(Event& out, const Json& v, LoadContext& ctx, const std::string& ptr);
+    static void read(Event& out, JsonValue v, LoadContext& ctx);
     static Json write(const Event& e);
 };
 
 namespace detail {
-void readObjectPath(const Json& v, LoadContext& ctx, const std::string& ptr, std::string& path);
+// The path a reference names (as it stands in the document), or empty for null.
+std::string_view readObjectPath(JsonValue v, LoadContext& ctx);
 Json writeObjectRef(const GameObject* go);
+// The path an asset names, checked to lie inside the content directory; empty for null.
+std::string_view readAssetPath(JsonValue v, LoadContext& ctx);
 template <class A>
-void readAsset(std::shared_ptr<const A>& out, const Json& v, LoadContext& ctx,
-               const std::string& ptr,
+void readAsset(std::shared_ptr<const A>& out, JsonValue v, LoadContext& ctx,
                std::shared_ptr<const A> (*load)(const std::filesystem::path&, const std::string&)) {
-    if (v.is_null()) {
+    const std::string_view path = readAssetPath(v, ctx);
+    if (path.empty()) {
         out = nullptr;
         return;
     }
-    if (!v.is_string()) {
-        ctx.fail(ptr, "an asset path relative to the content directory", v);
-    }
-    if (const std::string bad = contentPathProblem(v.get<std::string>()); !bad.empty()) {
-        ctx.fail(ptr, "an asset path inside the content directory (" + bad + ")", v);
-    }
-    out = load(ctx.contentDir, v.get<std::string>());
+    const std::string name(path);
+    out = load(ctx.contentDir, name);
     if (!out) {
-        ctx.fail(ptr, "an existing asset file (content/" + v.get<std::string>() + " not found)");
+        ctx.fail("an existing asset file (content/" + name + " not found)");
     }
 }
 } // namespace detail
 
 template <> struct Codec<AudioClipRef> {
     static const char* expected() { return "an audio clip path"; }
-    static void read(AudioClipRef& out, const Json& v, LoadContext& ctx, const std::string& ptr) {
-        detail::readAsset(out, v, ctx, ptr, &loadAudioClip);
+    static void read(AudioClipRef& out, JsonValue v, LoadContext& ctx) {
+        detail::readAsset(out, v, ctx, &loadAudioClip);
     }
     static Json write(const AudioClipRef& a) { return a ? Json(a->path) : Json(nullptr); }
 };
 template <> struct Codec<TextureRef> {
     static const char* expected() { return "a texture path"; }
-    static void read(TextureRef& out, const Json& v, LoadContext& ctx, const std::string& ptr) {
-        detail::readAsset(out, v, ctx, ptr, &loadTexture);
+    static void read(TextureRef& out, JsonValue v, LoadContext& ctx) {
+        detail::readAsset(out, v, ctx, &loadTexture);
     }
     static Json write(const TextureRef& a) { return a ? Json(a->path) : Json(nullptr); }
 };
 template <> struct Codec<MeshRef> {
     static const char* expected() { return "a mesh path"; }
-    static void read(MeshRef& out, const Json& v, LoadContext& ctx, const std::string& ptr) {
-        detail::readAsset(out, v, ctx, ptr, &loadMesh);
+    static void read(MeshRef& out, JsonValue v, LoadContext& ctx) {
+        detail::readAsset(out, v, ctx, &loadMesh);
     }
     static Json write(const MeshRef& a) { return a ? Json(a->path) : Json(nullptr); }
 };
@@ -314,33 +392,30 @@ template <> struct Codec<MeshRef> {
 // References to objects, or to a component of type T on the object at the path.
 template <class T> struct Codec<Handle<T>> {
     static const char* expected() { return "an object path or null"; }
-    static void read(Handle<T>& out, const Json& v, LoadContext& ctx, const std::string& ptr) {
-        std::string path;
-        detail::readObjectPath(v, ctx, ptr, path);
+    static void read(Handle<T>& out, JsonValue v, LoadContext& ctx) {
+        const std::string_view path = detail::readObjectPath(v, ctx);
         if (path.empty()) {
             out = nullptr;
-            return;
+        } else {
+            ctx.defer(&resolve, &out, path);
         }
-        Handle<T>* target = &out;
-        LoadContext* c = &ctx;
-        ctx.deferred.push_back([target, c, ptr, path] {
-            GameObject* go = c->resolvePath(path);
-            if (!go) {
-                c->fail(ptr, "a path to an object (nothing is at \"" + path + "\")");
+    }
+    static void resolve(LoadContext& ctx, void* target, std::string_view path) {
+        GameObject* go = ctx.resolvePath(path);
+        if (!go) {
+            ctx.fail("a path to an object (nothing is at \"" + std::string(path) + "\")");
+        }
+        if constexpr (std::is_same_v<T, GameObject>) {
+            *static_cast<Handle<T>*>(target) = Handle<GameObject>(go);
+        } else {
+            T* comp = go->getComponent<T>();
+            if (!comp) {
+                const TypeInfo* info = TypeRegistry::global().find(typeid(T));
+                ctx.fail("an object with a " + (info ? info->name : std::string(typeid(T).name())) +
+                         " component (\"" + std::string(path) + "\" has none)");
             }
-            if constexpr (std::is_same_v<T, GameObject>) {
-                *target = Handle<GameObject>(go);
-            } else {
-                T* comp = go->getComponent<T>();
-                if (!comp) {
-                    const TypeInfo* info = TypeRegistry::global().find(typeid(T));
-                    c->fail(ptr, "an object with a " +
-                                     (info ? info->name : std::string(typeid(T).name())) +
-                                     " component (\"" + path + "\" has none)");
-                }
-                *target = Handle<T>(comp);
-            }
-        });
+            *static_cast<Handle<T>*>(target) = Handle<T>(comp);
+        }
     }
     static Json write(const Handle<T>& h) {
         if constexpr (std::is_same_v<T, GameObject>) {
@@ -353,14 +428,16 @@ template <class T> struct Codec<Handle<T>> {
 
 template <class T> struct Codec<std::vector<T>> {
     static const char* expected() { return "a list"; }
-    static void read(std::vector<T>& out, const Json& v, LoadContext& ctx, const std::string& ptr) {
-        if (!v.is_array()) {
-            ctx.fail(ptr, std::string("a list of ") + Codec<T>::expected(), v);
+    static void read(std::vector<T>& out, JsonValue v, LoadContext& ctx) {
+        if (!v.isArray()) {
+            ctx.fail(std::string("a list of ") + Codec<T>::expected(), v);
         }
         out.clear();
         out.resize(v.size());
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            Codec<T>::read(out[i], v[i], ctx, ptr + "/" + std::to_string(i));
+        std::size_t i = 0;
+        for (const JsonValue e : v.elements()) {
+            const LoadContext::Step step(ctx, i);
+            Codec<T>::read(out[i++], e, ctx);
         }
     }
     static Json write(const std::vector<T>& list) {
@@ -379,8 +456,8 @@ TypeBuilder<T>& TypeBuilder<T>::field(const std::string& name, F T::*member) {
     FieldInfo f;
     f.name = name;
     f.expected = Codec<F>::expected();
-    f.read = [member](void* obj, const Json& v, LoadContext& ctx, const std::string& ptr) {
-        Codec<F>::read(static_cast<T*>(obj)->*member, v, ctx, ptr);
+    f.read = [member](void* obj, JsonValue v, LoadContext& ctx) {
+        Codec<F>::read(static_cast<T*>(obj)->*member, v, ctx);
         if constexpr (std::is_base_of_v<Component, T>) {
             static_cast<T*>(obj)->onFieldWritten();
         }
@@ -412,9 +489,7 @@ void TypeBuilder<T>::addStatic(const std::string& name, std::function<F&()> loca
     std::erase_if(info_->statics, [&](const StaticInfo& s) { return s.name == name; });
     StaticInfo s;
     s.name = name;
-    s.read = [locate](const Json& v, LoadContext& ctx, const std::string& ptr) {
-        Codec<F>::read(locate(), v, ctx, ptr);
-    };
+    s.read = [locate](JsonValue v, LoadContext& ctx) { Codec<F>::read(locate(), v, ctx); };
     s.write = [locate] { return Codec<F>::write(locate()); };
     info_->statics.push_back(std::move(s));
 }
@@ -430,8 +505,8 @@ template <class T> template <class B> TypeBuilder<T>& TypeBuilder<T>::base() {
         FieldInfo copy = f;
         auto read = f.read;
         auto write = f.write;
-        copy.read = [read](void* obj, const Json& v, LoadContext& ctx, const std::string& ptr) {
-            read(static_cast<B*>(static_cast<T*>(obj)), v, ctx, ptr);
+        copy.read = [read](void* obj, JsonValue v, LoadContext& ctx) {
+            read(static_cast<B*>(static_cast<T*>(obj)), v, ctx);
         };
         copy.write = [write](const void* obj) {
             return write(static_cast<const B*>(static_cast<const T*>(obj)));

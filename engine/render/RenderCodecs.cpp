@@ -1,6 +1,8 @@
 #include "engine/render/RenderCodecs.h"
 
 #include <array>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace eng {
@@ -13,30 +15,32 @@ constexpr std::array<std::pair<CameraClearFlags, const char*>, 4> kClearFlagName
     {CameraClearFlags::Nothing, "nothing"},
 }};
 
-int readSize(const Json& v, const char* key, int fallback, int minimum, LoadContext& ctx,
-             const std::string& ptr) {
-    if (!v.contains(key)) {
+// A size given under `key` (as a cast to int reads it), or `fallback` when not given.
+int readSize(std::optional<JsonValue> v, const char* key, int fallback, int minimum,
+             LoadContext& ctx) {
+    if (!v) {
         return fallback;
     }
-    const Json& n = v[key];
-    if (!n.is_number_integer() || n.get<int>() < minimum) {
-        ctx.fail(ptr + "/" + key, "an integer of at least " + std::to_string(minimum), n);
+    const int n = !v->isInteger()                     ? 0
+                  : v->kind() == JsonValue::Kind::Int ? static_cast<int>(v->getInt())
+                                                      : static_cast<int>(v->getUnsigned());
+    if (!v->isInteger() || n < minimum) {
+        ctx.failAt(key, "an integer of at least " + std::to_string(minimum), v->toJson());
     }
-    return n.get<int>();
+    return n;
 }
 } // namespace
 
-void Codec<CameraClearFlags>::read(CameraClearFlags& out, const Json& v, LoadContext& ctx,
-                                   const std::string& ptr) {
-    if (v.is_string()) {
+void Codec<CameraClearFlags>::read(CameraClearFlags& out, JsonValue v, LoadContext& ctx) {
+    if (v.isString()) {
         for (const auto& [flags, name] : kClearFlagNames) {
-            if (v.get<std::string>() == name) {
+            if (v.getString() == name) {
                 out = flags;
                 return;
             }
         }
     }
-    ctx.fail(ptr, expected(), v);
+    ctx.fail(expected(), v);
 }
 
 Json Codec<CameraClearFlags>::write(CameraClearFlags v) {
@@ -48,34 +52,43 @@ Json Codec<CameraClearFlags>::write(CameraClearFlags v) {
     return nullptr;
 }
 
-void Codec<RenderTextureRef>::read(RenderTextureRef& out, const Json& v, LoadContext& ctx,
-                                   const std::string& ptr) {
-    if (v.is_null()) {
+void Codec<RenderTextureRef>::read(RenderTextureRef& out, JsonValue v, LoadContext& ctx) {
+    if (v.isNull()) {
         out = nullptr;
         return;
     }
-    if (v.is_string() && !v.get<std::string>().empty()) {
-        out = RenderTexture::named(v.get<std::string>());
+    if (v.isString() && !v.getString().empty()) {
+        out = RenderTexture::named(std::string(v.getString()));
         return;
     }
-    if (!v.is_object()) {
-        ctx.fail(ptr, expected(), v);
+    if (!v.isObject()) {
+        ctx.fail(expected(), v);
     }
-    for (auto it = v.begin(); it != v.end(); ++it) {
-        if (it.key() != "name" && it.key() != "width" && it.key() != "height" &&
-            it.key() != "depth") {
-            ctx.fail(ptr + "/" + it.key(),
-                     "one of \"name\", \"width\", \"height\", \"depth\" (unknown key \"" +
-                         it.key() + "\")");
+    std::optional<JsonValue> name, width, height, depth;
+    {
+        const LoadContext::SortedFields fields(ctx, v);
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const JsonField f = fields[i];
+            std::optional<JsonValue>* slot = f.key == "name"     ? &name
+                                             : f.key == "width"  ? &width
+                                             : f.key == "height" ? &height
+                                             : f.key == "depth"  ? &depth
+                                                                 : nullptr;
+            if (!slot) {
+                ctx.failAt(f.key,
+                           "one of \"name\", \"width\", \"height\", \"depth\" (unknown key \"" +
+                               std::string(f.key) + "\")");
+            }
+            *slot = f.value;
         }
     }
-    if (!v.contains("name") || !v["name"].is_string() || v["name"].get<std::string>().empty()) {
-        ctx.fail(ptr + "/name", "a render texture name", v.value("name", Json()));
+    if (!name || !name->isString() || name->getString().empty()) {
+        ctx.failAt("name", "a render texture name", name ? name->toJson() : Json());
     }
-    int width = readSize(v, "width", 256, 1, ctx, ptr);
-    int height = readSize(v, "height", 256, 1, ctx, ptr);
-    int depth = readSize(v, "depth", 16, 0, ctx, ptr);
-    out = RenderTexture::named(v["name"].get<std::string>(), width, height, depth);
+    const int w = readSize(width, "width", 256, 1, ctx);
+    const int h = readSize(height, "height", 256, 1, ctx);
+    const int d = readSize(depth, "depth", 16, 0, ctx);
+    out = RenderTexture::named(std::string(name->getString()), w, h, d);
 }
 
 Json Codec<RenderTextureRef>::write(const RenderTextureRef& v) {

@@ -15,8 +15,7 @@ template <> struct Codec<CameraClearFlags> {
     static const char* expected() {
         return "one of \"skybox\", \"solidColor\", \"depth\", \"nothing\"";
     }
-    static void read(CameraClearFlags& out, const Json& v, LoadContext& ctx,
-                     const std::string& ptr);
+    static void read(CameraClearFlags& out, JsonValue v, LoadContext& ctx);
     static Json write(CameraClearFlags v);
 };
 
@@ -24,8 +23,7 @@ template <> struct Codec<RenderTextureRef> {
     static const char* expected() {
         return "a render texture name, {\"name\", \"width\", \"height\", \"depth\"} or null";
     }
-    static void read(RenderTextureRef& out, const Json& v, LoadContext& ctx,
-                     const std::string& ptr);
+    static void read(RenderTextureRef& out, JsonValue v, LoadContext& ctx);
     static Json write(const RenderTextureRef& v);
 };
 

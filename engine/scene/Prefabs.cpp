@@ -1,10 +1,11 @@
 // Stored objects (content/resources/NAME.json) and copies of live objects, built through
-// the scene-file reader; parsed content files are cached by path.
+// the scene-file reader; the texts of content files are kept by path.
 
 #include "engine/core/EngineInternal.h"
 #include "engine/io/ContentPaths.h"
 #include "engine/io/DataFiles.h"
 #include "engine/io/JsonText.h"
+#include "engine/io/JsonValue.h"
 #include "engine/scene/SceneFile.h"
 
 #include <nlohmann/json.hpp>
@@ -34,31 +35,37 @@ void rebasePaths(nlohmann::json& j, const std::string& from, const std::string& 
 
 } // namespace
 
-const nlohmann::json& Engine::contentJson(const std::filesystem::path& relativePath) {
-    auto it = jsonCache_.find(relativePath);
-    if (it != jsonCache_.end()) {
-        return *it->second;
+const PaddedText& Engine::contentText(const std::filesystem::path& relativePath) {
+    auto it = contentTexts_.find(relativePath);
+    if (it != contentTexts_.end()) {
+        return it->second;
     }
     const std::filesystem::path file = config_.contentDir / relativePath;
     std::string whyNot;
-    const std::optional<std::string> text = readRegularFile(file, whyNot);
+    std::optional<std::string> text = readRegularFile(file, whyNot, kJsonPadding);
     if (!text) {
         throw ContentError(file.string() + ": cannot be read (" + whyNot + ")");
     }
-    auto j = std::make_unique<nlohmann::json>();
+    return contentTexts_.emplace(relativePath, PaddedText(std::move(*text))).first->second;
+}
+
+JsonDocument Engine::contentDocument(const std::filesystem::path& relativePath) {
+    const PaddedText& text = contentText(relativePath);
     try {
-        *j = parseJsonText(*text);
+        return parseJsonDocument(text);
     } catch (const JsonTextError& e) {
-        throw ContentError(file.string() + ": malformed JSON: " + e.what());
+        // Kept only once it has parsed: a file put right is read again.
+        contentTexts_.erase(relativePath);
+        throw ContentError((config_.contentDir / relativePath).string() +
+                           ": malformed JSON: " + e.what());
     }
-    return *jsonCache_.emplace(relativePath, std::move(j)).first->second;
 }
 
 std::string Engine::checkContentFile(const std::filesystem::path& relativePath, bool prefab) {
     const std::filesystem::path file = config_.contentDir / relativePath;
     try {
         for (GameObject* root :
-             SceneFile::build(*this, contentJson(relativePath), file.string(),
+             SceneFile::build(*this, contentDocument(relativePath), file.string(),
                               prefab ? SceneFile::Kind::Prefab : SceneFile::Kind::Scene)) {
             discardBuilt(*root);
         }
@@ -78,7 +85,7 @@ GameObject* Engine::instantiate(const std::string& prefabName) {
     const std::filesystem::path rel = std::filesystem::path("resources") / (prefabName + ".json");
     std::vector<GameObject*> built;
     try {
-        built = SceneFile::build(*this, contentJson(rel), (config_.contentDir / rel).string(),
+        built = SceneFile::build(*this, contentDocument(rel), (config_.contentDir / rel).string(),
                                  SceneFile::Kind::Prefab);
     } catch (const ContentError& e) {
         // Reported like a scene that fails to load: the runner stops with it.
@@ -100,7 +107,8 @@ GameObject* Engine::instantiate(const GameObject& original, Vec3 position, Quat 
     }
     std::vector<GameObject*> built;
     try {
-        built = SceneFile::build(*this, doc, "copy of " + original.path(), SceneFile::Kind::Prefab);
+        built = SceneFile::build(*this, jsonDocument(doc), "copy of " + original.path(),
+                                 SceneFile::Kind::Prefab);
     } catch (const ContentError& e) {
         Log::error(e.what());
         return nullptr;

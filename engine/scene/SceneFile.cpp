@@ -1,9 +1,12 @@
 #include "engine/scene/SceneFile.h"
 
 #include "engine/core/Engine.h"
+#include "engine/io/JsonDom.h"
 #include "engine/reflect/Reflect.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -11,247 +14,310 @@ namespace eng::SceneFile {
 
 namespace {
 
-const char* const kObjectKeys[] = {"name",     "tag",   "layer",      "active",  "position",
-                                   "rotation", "scale", "components", "children"};
+using simdjson::dom::element;
 
-// The JSON pointer of the value being read, kept in one buffer that grows and
-// shrinks with the walk: a value's pointer costs no string of its own.
-class Pointer {
-public:
-    const std::string& str() const { return text_; }
-    // Adds "/token" (or "/index") for the life of the returned guard.
-    class Guard {
-    public:
-        Guard(Pointer& p, std::string_view token) : p_(p), size_(p.text_.size()) {
-            p.text_ += '/';
-            p.text_ += token;
-        }
-        Guard(Pointer& p, std::string_view token, std::size_t index) : Guard(p, token) {
-            char digits[24];
-            const int n = std::snprintf(digits, sizeof digits, "/%zu", index);
-            p.text_.append(digits, static_cast<std::size_t>(n));
-        }
-        ~Guard() { p_.text_.resize(size_); }
-        Guard(const Guard&) = delete;
-        Guard& operator=(const Guard&) = delete;
+enum ObjectKey { Name, Tag, Layer, Active, Position, Rotation, Scale, Components, Children, Keys };
+constexpr std::string_view kObjectKeys[Keys] = {
+    "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
 
-    private:
-        Pointer& p_;
-        std::size_t size_;
-    };
+// Which object key `key` is, or -1: told apart by length and first letter, then compared.
+int objectKey(std::string_view key) {
+    int k = -1;
+    switch (key.size()) {
+    case 3:
+        k = Tag;
+        break;
+    case 4:
+        k = Name;
+        break;
+    case 5:
+        k = key[0] == 'l' ? Layer : Scale;
+        break;
+    case 6:
+        k = Active;
+        break;
+    case 8:
+        k = key[0] == 'p' ? Position : key[0] == 'r' ? Rotation : Children;
+        break;
+    case 10:
+        k = Components;
+        break;
+    default:
+        return -1;
+    }
+    return key == kObjectKeys[k] ? k : -1;
+}
 
-private:
-    std::string text_;
-};
-
+// Builds objects straight from the document: values are read where they lie, and a place is
+// written out as a JSON pointer only for a message.
 struct Builder {
     Engine& engine;
     LoadContext& ctx;
     // Every root as soon as it exists, so that a failure half-way through an object
     // still discards what was built of it.
     std::vector<GameObject*>& roots;
-    Pointer at;
+    // The type of the last component read: a file names the same few types again and again
+    // (types are registered before any file is read, so a description stays the same).
+    std::string_view lastTypeName;
+    const TypeInfo* lastType = nullptr;
 
-    GameObject& object(const Json& j, GameObject* parent) {
-        const std::string& ptr = at.str();
+    const TypeInfo* typeNamed(std::string_view name) {
+        if (!lastType || name != lastTypeName) {
+            lastType = TypeRegistry::global().find(name);
+            lastTypeName = name;
+        }
+        return lastType;
+    }
+
+    GameObject& object(element j, GameObject* parent) {
         if (!j.is_object()) {
-            ctx.fail(ptr, "an object {\"name\": ...}", j);
+            ctx.fail("an object {\"name\": ...}", jsondom::value(j));
         }
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            bool known = false;
-            for (const char* k : kObjectKeys) {
-                known = known || it.key() == k;
+        element slot[Keys];
+        bool given[Keys] = {};
+        // As a tree of sorted keys would find it: the first unknown key in key order.
+        std::optional<std::string_view> unknown;
+        for (const simdjson::dom::key_value_pair f : jsondom::objectOf(j)) {
+            const int k = objectKey(f.key);
+            if (k < 0) {
+                unknown = unknown ? std::min(*unknown, f.key) : f.key;
+            } else if (given[k]) {
+                ctx.failAt(f.key, "the key \"" + std::string(f.key) + "\" once in one object");
+            } else {
+                given[k] = true;
+                slot[k] = f.value;
             }
-            if (!known) {
-                ctx.fail(ptr + "/" + it.key(),
-                         "one of the object keys name, tag, layer, active, position, rotation, "
-                         "scale, components, children (unknown key \"" +
-                             it.key() + "\")");
-            }
         }
-        if (!j.contains("name") || !j["name"].is_string()) {
-            ctx.fail(ptr + "/name", "the object's name (a string)",
-                     j.contains("name") ? j["name"] : Json(nullptr));
+        if (unknown) {
+            ctx.failAt(*unknown,
+                       "one of the object keys name, tag, layer, active, position, rotation, "
+                       "scale, components, children (unknown key \"" +
+                           std::string(*unknown) + "\")");
         }
-        GameObject& go = engine.createBuilding(j["name"].get<std::string>(), parent);
+        if (!given[Name] || !slot[Name].is_string()) {
+            ctx.failAt("name", "the object's name (a string)",
+                       given[Name] ? jsondom::value(slot[Name]).toJson() : Json(nullptr));
+        }
+        const auto count = [&](int k) {
+            return given[k] && slot[k].is_array() ? jsondom::arrayOf(slot[k]).size() : 0;
+        };
+        GameObject& go = engine.createBuilding(std::string(slot[Name].get_string().value_unsafe()),
+                                               parent, count(Children), count(Components));
         if (!parent) {
             roots.push_back(&go);
         }
-        if (j.contains("tag")) {
+        if (given[Tag]) {
             std::string tag;
-            Pointer::Guard g(at, "tag");
-            Codec<std::string>::read(tag, j["tag"], ctx, at.str());
-            go.setTag(tag);
+            const LoadContext::Step step(ctx, "tag");
+            Codec<std::string>::read(tag, jsondom::value(slot[Tag]), ctx);
+            go.setTag(std::move(tag));
         }
-        if (j.contains("layer")) {
+        if (given[Layer]) {
             int layer = 0;
-            Pointer::Guard g(at, "layer");
-            Codec<int>::read(layer, j["layer"], ctx, at.str());
+            const LoadContext::Step step(ctx, "layer");
+            Codec<int>::read(layer, jsondom::value(slot[Layer]), ctx);
             go.setLayer(layer);
         }
-        if (j.contains("active")) {
+        if (given[Active]) {
             bool active = true;
-            Pointer::Guard g(at, "active");
-            Codec<bool>::read(active, j["active"], ctx, at.str());
+            const LoadContext::Step step(ctx, "active");
+            Codec<bool>::read(active, jsondom::value(slot[Active]), ctx);
             go.setActive(active);
         }
         Vec3 v;
-        if (j.contains("position")) {
-            Pointer::Guard g(at, "position");
-            Codec<Vec3>::read(v, j["position"], ctx, at.str());
+        if (given[Position]) {
+            const LoadContext::Step step(ctx, "position");
+            Codec<Vec3>::read(v, jsondom::value(slot[Position]), ctx);
             go.transform().setLocalPosition(v);
         }
-        if (j.contains("rotation")) {
-            Pointer::Guard g(at, "rotation");
-            Codec<Vec3>::read(v, j["rotation"], ctx, at.str());
+        if (given[Rotation]) {
+            const LoadContext::Step step(ctx, "rotation");
+            Codec<Vec3>::read(v, jsondom::value(slot[Rotation]), ctx);
             go.transform().setLocalRotation(Quat::euler(v));
         }
-        if (j.contains("scale")) {
-            Pointer::Guard g(at, "scale");
-            Codec<Vec3>::read(v, j["scale"], ctx, at.str());
+        if (given[Scale]) {
+            const LoadContext::Step step(ctx, "scale");
+            Codec<Vec3>::read(v, jsondom::value(slot[Scale]), ctx);
             go.transform().setLocalScale(v);
         }
-        if (j.contains("components")) {
-            const Json& cs = j["components"];
-            if (!cs.is_array()) {
-                ctx.fail(ptr + "/components", "a list of components", cs);
+        if (given[Components]) {
+            const LoadContext::Step step(ctx, "components");
+            if (!slot[Components].is_array()) {
+                ctx.fail("a list of components", jsondom::value(slot[Components]));
             }
-            for (std::size_t i = 0; i < cs.size(); ++i) {
-                Pointer::Guard g(at, "components", i);
-                component(go, cs[i]);
+            std::size_t i = 0;
+            for (const element c : jsondom::arrayOf(slot[Components])) {
+                const LoadContext::Step at(ctx, i++);
+                component(go, c);
             }
         }
-        if (j.contains("children")) {
-            const Json& ch = j["children"];
-            if (!ch.is_array()) {
-                ctx.fail(ptr + "/children", "a list of objects", ch);
+        if (given[Children]) {
+            const LoadContext::Step step(ctx, "children");
+            if (!slot[Children].is_array()) {
+                ctx.fail("a list of objects", jsondom::value(slot[Children]));
             }
-            for (std::size_t i = 0; i < ch.size(); ++i) {
-                Pointer::Guard g(at, "children", i);
-                object(ch[i], &go);
+            std::size_t i = 0;
+            for (const element c : jsondom::arrayOf(slot[Children])) {
+                const LoadContext::Step at(ctx, i++);
+                object(c, &go);
             }
         }
         return go;
     }
 
-    void component(GameObject& go, const Json& j) {
-        const std::string& ptr = at.str();
+    void component(GameObject& go, element j) {
         if (!j.is_object()) {
-            ctx.fail(ptr, "a component {\"type\": ...}", j);
+            ctx.fail("a component {\"type\": ...}", jsondom::value(j));
         }
-        if (!j.contains("type") || !j["type"].is_string()) {
-            ctx.fail(ptr + "/type", "the component's type name (a string)",
-                     j.contains("type") ? j["type"] : Json(nullptr));
+        // Fields are set in key order, as a tree of sorted keys would give them.
+        const LoadContext::SortedFields fields(ctx, jsondom::value(j));
+        std::optional<JsonValue> typeValue;
+        for (std::size_t i = 0; i < fields.size() && !typeValue; ++i) {
+            if (fields[i].key == "type") {
+                typeValue = fields[i].value;
+            }
         }
-        std::string type = j["type"].get<std::string>();
-        const TypeInfo* info = TypeRegistry::global().find(type);
+        if (!typeValue || !typeValue->isString()) {
+            ctx.failAt("type", "the component's type name (a string)",
+                       typeValue ? typeValue->toJson() : Json(nullptr));
+        }
+        const std::string_view type = typeValue->getString();
+        const TypeInfo* info = typeNamed(type);
         if (!info || info->isRecord) {
-            ctx.fail(ptr + "/type", "a registered component type (unknown type \"" + type + "\")");
+            ctx.failAt("type",
+                       "a registered component type (unknown type \"" + std::string(type) + "\")");
         }
         Component& c = info->create(go);
         void* self = info->self(c);
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            if (it.key() == "type") {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const JsonValue::Field field = fields[i];
+            if (field.key == "type") {
                 continue;
             }
-            if (it.key() == "enabled" && !info->field("enabled")) {
+            const FieldInfo* f = info->field(field.key);
+            if (!f && field.key == "enabled") {
                 // Authored switched off: the component wakes with its object but does not run.
                 bool enabled = true;
-                Pointer::Guard g(at, "enabled");
-                Codec<bool>::read(enabled, it.value(), ctx, at.str());
+                const LoadContext::Step step(ctx, "enabled");
+                Codec<bool>::read(enabled, field.value, ctx);
                 c.setEnabled(enabled);
                 continue;
             }
-            const FieldInfo* f = info->field(it.key());
             if (!f) {
-                ctx.fail(ptr + "/" + it.key(),
-                         "a field of " + type + " (unknown field \"" + it.key() + "\")");
+                ctx.failAt(field.key, "a field of " + info->name + " (unknown field \"" +
+                                          std::string(field.key) + "\")");
             }
-            Pointer::Guard g(at, it.key());
-            f->read(self, it.value(), ctx, at.str());
+            const LoadContext::Step step(ctx, field.key);
+            f->read(self, field.value, ctx);
         }
     }
 };
 
 // The file's roots by name, each name's in file order. Built once the whole file is, so
 // that resolving a reference does not scan every root.
-using RootIndex = std::unordered_map<std::string, std::vector<GameObject*>>;
+class RootIndex {
+public:
+    explicit RootIndex(const std::vector<GameObject*>& roots) : roots_(roots), next_(roots.size()) {
+        first_.reserve(roots.size());
+        for (std::size_t i = roots.size(); i-- > 0;) {
+            auto [it, fresh] = first_.try_emplace(roots[i]->name(), i);
+            next_[i] = fresh ? kNone : it->second;
+            it->second = i;
+        }
+    }
 
-GameObject* resolveAmong(const RootIndex& roots, const std::string& path) {
-    std::string rootName = path.substr(0, path.find('/'));
-    std::string rest = path.size() > rootName.size() ? path.substr(rootName.size() + 1) : "";
-    auto named = roots.find(rootName);
-    if (named == roots.end()) {
+    GameObject* resolve(std::string_view path) const {
+        const std::size_t slash = path.find('/');
+        const auto named = first_.find(path.substr(0, slash));
+        if (named == first_.end()) {
+            return nullptr;
+        }
+        for (std::size_t i = named->second; i != kNone; i = next_[i]) {
+            if (slash == std::string_view::npos) {
+                return roots_[i];
+            }
+            if (Transform* t = roots_[i]->transform().find(path.substr(slash + 1))) {
+                return &t->gameObject();
+            }
+        }
         return nullptr;
     }
-    for (GameObject* root : named->second) {
-        if (rest.empty()) {
-            return root;
-        }
-        if (Transform* t = root->transform().find(rest)) {
-            return &t->gameObject();
+
+private:
+    static constexpr std::size_t kNone = SIZE_MAX;
+    const std::vector<GameObject*>& roots_;
+    std::unordered_map<std::string_view, std::size_t> first_;
+    std::vector<std::size_t> next_; // the next root of the same name, in file order
+};
+
+void readTop(Builder& b, LoadContext& ctx, element doc, Kind kind) {
+    if (!doc.is_object()) {
+        ctx.fail(kind == Kind::Scene ? "a scene {\"objects\": [...]}"
+                                     : "a stored object {\"object\": {...}}",
+                 jsondom::value(doc));
+    }
+    const std::string_view key = kind == Kind::Scene ? "objects" : "object";
+    std::optional<element> top;
+    std::optional<std::string_view> unknown;
+    for (const simdjson::dom::key_value_pair f : jsondom::objectOf(doc)) {
+        if (f.key != key) {
+            unknown = unknown ? std::min(*unknown, f.key) : f.key;
+        } else if (top) {
+            ctx.failAt(f.key, "the key \"" + std::string(f.key) + "\" once in one object");
+        } else {
+            top = f.value;
         }
     }
-    return nullptr;
+    if (unknown) {
+        ctx.failAt(*unknown, "only the key \"" + std::string(key) +
+                                 "\" at the top (unknown key \"" + std::string(*unknown) + "\")");
+    }
+    if (!top) {
+        ctx.failAt(key, kind == Kind::Scene ? "a list of objects" : "the stored object", Json());
+    }
+    const LoadContext::Step step(ctx, key);
+    if (kind == Kind::Prefab) {
+        b.object(*top, nullptr);
+        return;
+    }
+    if (!top->is_array()) {
+        ctx.fail("a list of objects", jsondom::value(*top));
+    }
+    std::size_t i = 0;
+    for (const element o : jsondom::arrayOf(*top)) {
+        const LoadContext::Step at(ctx, i++);
+        b.object(o, nullptr);
+    }
 }
 
 } // namespace
 
-std::vector<GameObject*> build(Engine& engine, const nlohmann::json& doc, const std::string& file,
+std::vector<GameObject*> build(Engine& engine, const JsonDocument& doc, const std::string& file,
                                Kind kind) {
     LoadContext ctx;
     ctx.file = file;
     ctx.contentDir = engine.config().contentDir;
     std::vector<GameObject*> roots;
-    RootIndex index;
-    ctx.resolvePath = [&](const std::string& path) -> GameObject* {
-        if (GameObject* go = resolveAmong(index, path)) {
+    std::optional<RootIndex> index;
+    ctx.resolvePath = [&](std::string_view path) -> GameObject* {
+        if (GameObject* go = index->resolve(path)) {
             return go;
         }
         // A prefab may refer to objects of the scene it is placed in.
-        return kind == Kind::Prefab ? engine.findByPath(path) : nullptr;
+        return kind == Kind::Prefab ? engine.findByPath(std::string(path)) : nullptr;
     };
-    Builder b{engine, ctx, roots, {}};
+    Builder b{engine, ctx, roots, {}, nullptr};
     try {
-        if (!doc.is_object()) {
-            ctx.fail("",
-                     kind == Kind::Scene ? "a scene {\"objects\": [...]}"
-                                         : "a stored object {\"object\": {...}}",
-                     doc);
-        }
-        const char* key = kind == Kind::Scene ? "objects" : "object";
-        for (auto it = doc.begin(); it != doc.end(); ++it) {
-            if (it.key() != key) {
-                ctx.fail("/" + it.key(), std::string("only the key \"") + key +
-                                             "\" at the top (unknown key \"" + it.key() + "\")");
-            }
-        }
-        if (!doc.contains(key)) {
-            ctx.fail(std::string("/") + key,
-                     kind == Kind::Scene ? "a list of objects" : "the stored object", Json());
-        }
-        if (kind == Kind::Scene) {
-            const Json& objs = doc["objects"];
-            if (!objs.is_array()) {
-                ctx.fail("/objects", "a list of objects", objs);
-            }
-            for (std::size_t i = 0; i < objs.size(); ++i) {
-                Pointer::Guard g(b.at, "objects", i);
-                b.object(objs[i], nullptr);
-            }
-        } else {
-            Pointer::Guard g(b.at, "object");
-            b.object(doc["object"], nullptr);
-        }
-        for (GameObject* root : roots) {
-            index[root->name()].push_back(root);
-        }
-        for (std::size_t i = 0; i < ctx.deferred.size(); ++i) {
-            ctx.deferred[i]();
-        }
+        readTop(b, ctx, jsondom::element(doc.root()), kind);
+        index.emplace(roots);
+        ctx.runDeferred();
     } catch (const ContentError&) {
         for (GameObject* root : roots) {
             engine.discardBuilt(*root);
+        }
+        // A key given twice is the text's own error, and the first one of the file.
+        if (std::optional<std::string> repeated = doc.repeatedKey()) {
+            throw ContentError(file + ": malformed JSON: " + *repeated);
         }
         throw;
     } catch (const std::exception& e) {

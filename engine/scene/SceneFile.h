@@ -3,6 +3,8 @@
 // JSON pointer of the offending value and what was expected, and leaves nothing behind.
 #pragma once
 
+#include "engine/io/JsonValue.h"
+
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -18,7 +20,7 @@ enum class Kind { Scene, Prefab };
 
 // Builds the file's objects with their lifecycle held back (Engine::activateBuilt
 // starts it) and outside every scene. Returns the roots in file order.
-std::vector<GameObject*> build(Engine& engine, const nlohmann::json& doc, const std::string& file,
+std::vector<GameObject*> build(Engine& engine, const JsonDocument& doc, const std::string& file,
                                Kind kind);
 
 // One object (with children and components) in the file format.

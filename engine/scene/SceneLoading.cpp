@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineInternal.h"
 #include "engine/io/ContentPaths.h"
+#include "engine/io/JsonValue.h"
 #include "engine/scene/SceneFile.h"
 
 #include <nlohmann/json.hpp>
@@ -11,8 +12,12 @@ namespace eng {
 using namespace detail;
 
 void Engine::loadBuildList() {
-    const auto& j = contentJson("build.json");
     const std::string file = (config_.contentDir / "build.json").string();
+    const JsonDocument doc = contentDocument("build.json");
+    if (std::optional<std::string> repeated = doc.repeatedKey()) {
+        throw ContentError(file + ": malformed JSON: " + *repeated);
+    }
+    const nlohmann::json j = doc.root().toJson();
     if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
         throw ContentError(file + ": at /scenes: expected an array of scene names");
     }
@@ -62,7 +67,7 @@ void Engine::applySceneLoad() {
     std::vector<GameObject*> built;
     try {
         const std::filesystem::path rel = std::filesystem::path("scenes") / (name + ".json");
-        built = SceneFile::build(*this, contentJson(rel), (config_.contentDir / rel).string(),
+        built = SceneFile::build(*this, contentDocument(rel), (config_.contentDir / rel).string(),
                                  SceneFile::Kind::Scene);
     } catch (const ContentError& e) {
         loadError_ = e.what();

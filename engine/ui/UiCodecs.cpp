@@ -17,16 +17,16 @@ template <class E, std::size_t N> struct EnumNames {
         }
         return "one of " + out;
     }
-    void read(E& out, const Json& v, LoadContext& ctx, const std::string& ptr) const {
-        if (v.is_string()) {
+    void read(E& out, JsonValue v, LoadContext& ctx) const {
+        if (v.isString()) {
             for (const auto& [value, name] : names) {
-                if (v.get<std::string>() == name) {
+                if (v.getString() == name) {
                     out = value;
                     return;
                 }
             }
         }
-        ctx.fail(ptr, list(), v);
+        ctx.fail(list(), v);
     }
     Json write(E e) const {
         for (const auto& [value, name] : names) {
@@ -66,9 +66,8 @@ std::string Codec<Navigation>::expected() {
     return kNavigations.list();
 }
 
-void Codec<Navigation>::read(Navigation& out, const Json& v, LoadContext& ctx,
-                             const std::string& ptr) {
-    kNavigations.read(out, v, ctx, ptr);
+void Codec<Navigation>::read(Navigation& out, JsonValue v, LoadContext& ctx) {
+    kNavigations.read(out, v, ctx);
 }
 
 Json Codec<Navigation>::write(Navigation v) {
@@ -79,9 +78,8 @@ std::string Codec<ScaleMode>::expected() {
     return kScaleModes.list();
 }
 
-void Codec<ScaleMode>::read(ScaleMode& out, const Json& v, LoadContext& ctx,
-                            const std::string& ptr) {
-    kScaleModes.read(out, v, ctx, ptr);
+void Codec<ScaleMode>::read(ScaleMode& out, JsonValue v, LoadContext& ctx) {
+    kScaleModes.read(out, v, ctx);
 }
 
 Json Codec<ScaleMode>::write(ScaleMode v) {
@@ -92,9 +90,8 @@ std::string Codec<TextAnchor>::expected() {
     return kTextAnchors.list();
 }
 
-void Codec<TextAnchor>::read(TextAnchor& out, const Json& v, LoadContext& ctx,
-                             const std::string& ptr) {
-    kTextAnchors.read(out, v, ctx, ptr);
+void Codec<TextAnchor>::read(TextAnchor& out, JsonValue v, LoadContext& ctx) {
+    kTextAnchors.read(out, v, ctx);
 }
 
 Json Codec<TextAnchor>::write(TextAnchor v) {

@@ -14,19 +14,19 @@ namespace eng {
 
 template <> struct Codec<Navigation> {
     static std::string expected();
-    static void read(Navigation& out, const Json& v, LoadContext& ctx, const std::string& ptr);
+    static void read(Navigation& out, JsonValue v, LoadContext& ctx);
     static Json write(Navigation v);
 };
 
 template <> struct Codec<ScaleMode> {
     static std::string expected();
-    static void read(ScaleMode& out, const Json& v, LoadContext& ctx, const std::string& ptr);
+    static void read(ScaleMode& out, JsonValue v, LoadContext& ctx);
     static Json write(ScaleMode v);
 };
 
 template <> struct Codec<TextAnchor> {
     static std::string expected();
-    static void read(TextAnchor& out, const Json& v, LoadContext& ctx, const std::string& ptr);
+    static void read(TextAnchor& out, JsonValue v, LoadContext& ctx);
     static Json write(TextAnchor v);
 };
 

@@ -119,12 +119,14 @@ void DevOverlay::fields(eng::Component& c) {
             eng::LoadContext ctx;
             ctx.file = "developer overlay";
             ctx.contentDir = engine_.config().contentDir;
-            ctx.resolvePath = [this](const std::string& path) { return engine_.findByPath(path); };
+            ctx.resolvePath = [this](std::string_view path) {
+                return engine_.findByPath(std::string(path));
+            };
             try {
-                f.read(self, edited, ctx, "/" + f.name);
-                for (auto& run : ctx.deferred) {
-                    run();
-                }
+                const eng::JsonDocument doc = eng::jsonDocument(edited);
+                const eng::LoadContext::Step step(ctx, f.name);
+                f.read(self, doc.root(), ctx);
+                ctx.runDeferred();
                 editError_.clear();
             } catch (const std::exception& e) {
                 editError_ = e.what();

@@ -390,14 +390,13 @@ bool AdsController::IsNativeBannerOpen() {
 // The initialisation guard's three states as JSON: null, false, true.
 template <> struct eng::Codec<std::optional<bool>> {
     static const char* expected() { return "a boolean or null"; }
-    static void read(std::optional<bool>& out, const Json& v, LoadContext& ctx,
-                     const std::string& ptr) {
-        if (v.is_null()) {
+    static void read(std::optional<bool>& out, JsonValue v, LoadContext& ctx) {
+        if (v.isNull()) {
             out.reset();
             return;
         }
         bool b = false;
-        Codec<bool>::read(b, v, ctx, ptr);
+        Codec<bool>::read(b, v, ctx);
         out = b;
     }
     static Json write(const std::optional<bool>& v) { return v ? Json(*v) : Json(nullptr); }

@@ -61,10 +61,9 @@ void FirebaseHandler::_SendEvents(const std::string& _event) {
 // The handler's flag is written by a worker thread; scene files and scripts see a plain bool.
 template <> struct eng::Codec<std::atomic<bool>> {
     static const char* expected() { return Codec<bool>::expected(); }
-    static void read(std::atomic<bool>& out, const Json& v, LoadContext& ctx,
-                     const std::string& ptr) {
+    static void read(std::atomic<bool>& out, JsonValue v, LoadContext& ctx) {
         bool value = false;
-        Codec<bool>::read(value, v, ctx, ptr);
+        Codec<bool>::read(value, v, ctx);
         out = value;
     }
     static Json write(const std::atomic<bool>& v) { return v.load(); }

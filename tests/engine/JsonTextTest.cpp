@@ -1,5 +1,7 @@
 #include "engine/io/JsonText.h"
 
+#include "engine/io/JsonValue.h"
+
 #include <gtest/gtest.h>
 #include <string>
 
@@ -83,6 +85,53 @@ TEST(JsonText, AnExcerptIsBoundedHoweverDeepOrLongTheValue) {
     EXPECT_EQ(eng::jsonExcerpt(nlohmann::json(std::string(1 << 20, 'x')), 8), "string \"xxxx...");
     EXPECT_EQ(eng::jsonExcerpt(nlohmann::json::parse(R"({"a": [1, 2], "b": "c"})")),
               R"(object {"a":[1,2],"b":"c"})");
+}
+
+// The document the scene builder reads takes what the strict reader takes, at the same
+// limits, and refuses the rest with the same messages.
+TEST(JsonDocument, ReadsInPlaceToTheSameLimitsAsTheStrictReader) {
+    struct Case {
+        std::string text;
+        nlohmann::json expected;
+    };
+    const Case cases[] = {
+        // The deepest level allowed, ending in a scalar (simdjson counts it a level deeper).
+        {nested(eng::kMaxJsonDepth), nlohmann::json::parse(nested(eng::kMaxJsonDepth))},
+        {nested(eng::kMaxJsonDepth, ""), nlohmann::json::parse(nested(eng::kMaxJsonDepth, ""))},
+        // Beyond 64 bits: read by the strict reader as a double.
+        {"[18446744073709551616, -9223372036854775809]",
+         nlohmann::json::parse("[18446744073709551616, -9223372036854775809]")},
+        {"\xEF\xBB\xBF{\"a\": [1, 2.5, \"x\", null, true]}",
+         nlohmann::json::parse(R"({"a": [1, 2.5, "x", null, true]})")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        const eng::JsonDocument doc = eng::parseJsonDocument(c.text);
+        EXPECT_EQ(doc.root().toJson(), c.expected);
+        EXPECT_EQ(doc.repeatedKey(), std::nullopt);
+    }
+    for (const std::string& deep :
+         {nested(eng::kMaxJsonDepth + 1), nested(eng::kMaxJsonDepth + 1, "")}) {
+        try {
+            eng::parseJsonDocument(deep);
+            FAIL() << "too deep a text was read";
+        } catch (const eng::JsonTextError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "line 1, column 129: nesting deeper than 128 levels of arrays and objects");
+        }
+    }
+}
+
+TEST(JsonDocument, HoldsARepeatedKeyAndNamesItAsTheStrictReaderDoes) {
+    const eng::JsonDocument doc =
+        eng::parseJsonDocument(std::string_view(R"({"a": {"b": 1, "c": [{"d": 1, "d": 2}]}})"));
+    EXPECT_EQ(doc.repeatedKey(), "at /a/c/0/d: the key \"d\" appears twice in one object");
+    try {
+        eng::parseJsonText(doc.text());
+        FAIL() << "parseJsonText took a repeated key";
+    } catch (const eng::JsonRepeatedKeyError& e) {
+        EXPECT_EQ(std::string(e.what()), *doc.repeatedKey());
+    }
 }
 
 } // namespace

@@ -98,7 +98,8 @@ TEST_F(PhysicsChangesTest, ASleepingBodyTakesUpMovesAndRegistryWritesAtTheNextSt
     const eng::TypeInfo* info = eng::TypeRegistry::global().find("BoxCollider");
     ASSERT_NE(info, nullptr);
     eng::LoadContext ctx;
-    info->field("center")->read(info->self(box), eng::Json::array({0, 2, 0}), ctx, "/center");
+    info->field("center")->read(info->self(box),
+                                eng::jsonDocument(eng::Json::array({0, 2, 0})).root(), ctx);
     run(3);
     EXPECT_NEAR(crate.transform().position().y, -1.5f, 0.02f);
 }

@@ -201,6 +201,44 @@ TEST_F(PrefStoreTest, ClearAllDeletesTheRowsAtTheNextCommit) {
     EXPECT_EQ(reopened.getFloat("vol"), 0.25f);
 }
 
+// Keys first written during play take records made ahead; past those, and for keys longer
+// than a spare holds, the store makes new ones. Either way every key keeps its own name and
+// value, and a second change of each is written by the next commit.
+TEST_F(PrefStoreTest, ManyNewKeysOfAnyLengthKeepTheirNamesAndValues) {
+    const std::vector<std::string> keys = [] {
+        std::vector<std::string> made;
+        for (int i = 0; i < 40; ++i) {
+            made.push_back("level" + std::to_string(i) +
+                           std::string(static_cast<std::size_t>(i) * 3, 'x'));
+        }
+        return made;
+    }();
+    {
+        eng::PrefStore seeded(file_);
+        seeded.setInt("unlock", 3);
+    }
+    {
+        eng::PrefStore store(file_);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            store.setInt(keys[i], static_cast<int>(i));
+        }
+        store.commit();
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            store.setString(keys[i], "v" + std::to_string(i));
+        }
+        store.commit();
+        EXPECT_EQ(store.commitCount(), 2u);
+        EXPECT_FALSE(store.hasKey("0")) << "a spare record's own name leaked into the store";
+    }
+    eng::PrefStore reopened(file_);
+    EXPECT_EQ(reopened.getInt("unlock"), 3);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE(keys[i]);
+        EXPECT_EQ(reopened.getString(keys[i]), "v" + std::to_string(i));
+    }
+    EXPECT_EQ(errorLinesContaining(""), 0);
+}
+
 TEST_F(PrefStoreTest, FailedCommitKeepsChangesAndRetries) {
     eng::PrefStore store(file_, kShortWait);
     store.setInt("unlock", 3);

@@ -237,13 +237,11 @@ TEST_P(EventArgTest, OperationReceivesTheAuthoredArgument) {
     rig.addComponent<Gear>();
     eng::LoadContext ctx;
     ctx.file = "inline";
-    ctx.resolvePath = [&](const std::string& path) { return engine().findByPath(path); };
+    ctx.resolvePath = [&](std::string_view path) { return engine().findByPath(std::string(path)); };
     eng::Event event;
     eng::Codec<eng::Event>::read(
-        event, eng::Json::parse(std::string("[") + GetParam().action + "]"), ctx, "/onClick");
-    for (auto& resolve : ctx.deferred) {
-        resolve();
-    }
+        event, eng::parseJsonDocument(std::string("[") + GetParam().action + "]").root(), ctx);
+    ctx.runDeferred();
     ASSERT_EQ(event.actions.size(), 1u);
     EXPECT_EQ(event.actions[0].target.get(), &rig);
     event.invoke();
@@ -265,19 +263,16 @@ TEST_F(SceneFileTest, ObjectSetActiveEventSwitchesTheTargetObject) {
     panel.addComponent<enginetest::Recorder>();
     eng::LoadContext ctx;
     ctx.file = "inline";
-    ctx.resolvePath = [&](const std::string& path) { return engine().findByPath(path); };
+    ctx.resolvePath = [&](std::string_view path) { return engine().findByPath(std::string(path)); };
+    const eng::JsonDocument hideText = eng::parseJsonDocument(
+        std::string_view(R"([{"target": "Panel", "call": "Object.setActive", "arg": false}])"));
+    const eng::JsonDocument showText = eng::parseJsonDocument(
+        std::string_view(R"([{"target": "Panel", "call": "Object.setActive", "arg": true}])"));
     eng::Event hide;
-    eng::Codec<eng::Event>::read(
-        hide,
-        eng::Json::parse(R"([{"target": "Panel", "call": "Object.setActive", "arg": false}])"), ctx,
-        "/e");
+    eng::Codec<eng::Event>::read(hide, hideText.root(), ctx);
     eng::Event show;
-    eng::Codec<eng::Event>::read(
-        show, eng::Json::parse(R"([{"target": "Panel", "call": "Object.setActive", "arg": true}])"),
-        ctx, "/e");
-    for (auto& resolve : ctx.deferred) {
-        resolve();
-    }
+    eng::Codec<eng::Event>::read(show, showText.root(), ctx);
+    ctx.runDeferred();
     hide.invoke();
     EXPECT_FALSE(panel.activeSelf());
     show.invoke();
@@ -296,15 +291,16 @@ TEST_F(SceneFileTest, ClassWideFieldsAreReadAndWrittenThroughTheRegistry) {
     EXPECT_EQ(info->staticField("teeth"), nullptr) << "instance fields are not class-wide";
     eng::LoadContext ctx;
     ctx.file = "script";
-    shared->read(eng::Json(7), ctx, "/shared");
-    name->read(eng::Json("fleet"), ctx, "/sharedName");
+    shared->read(eng::jsonDocument(7).root(), ctx);
+    name->read(eng::jsonDocument("fleet").root(), ctx);
     EXPECT_EQ(Gear::shared, 7);
     EXPECT_EQ(Gear::sharedName, "fleet");
     Gear::shared = 9;
     EXPECT_EQ(shared->write(), eng::Json(9));
     EXPECT_EQ(name->write(), eng::Json("fleet"));
     try {
-        shared->read(eng::Json("nine"), ctx, "/shared");
+        const eng::LoadContext::Step step(ctx, "shared");
+        shared->read(eng::jsonDocument("nine").root(), ctx);
         FAIL() << "a string was accepted for an int";
     } catch (const eng::ContentError& e) {
         EXPECT_TRUE(contains(e.what(), "script: at /shared: expected an integer")) << e.what();
@@ -852,5 +848,148 @@ TEST_F(SceneFileTest, SubclassTakesOverTheFieldsAndOperationsOfItsBase) {
     const eng::TypeInfo* info = big->typeInfo();
     EXPECT_EQ(info->field("teeth")->write(info->self(*big)), eng::Json(40));
 }
+
+} // namespace
+
+namespace {
+
+// The whole message of a bad file, word for word: the file, the JSON pointer of the value and
+// what was expected, whichever way the file is read (the quick reader for good JSON, the
+// checking parse for the rest). `message` follows "FILE: ".
+struct ExactCase {
+    const char* name;
+    std::string json;
+    const char* message;
+    // A file of one root, "Rig": also read as a prefab, where the place starts at /object.
+    bool onePrefab = false;
+    friend void PrintTo(const ExactCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const ExactCase kExactCases[] = {
+    {"WrongType",
+     R"({"objects": [{"name": "Rig", "components": [{"type": "TestGear", "teeth": "many"}]}]})",
+     "at /objects/0/components/0/teeth: expected an integer, got string \"many\"", true},
+    {"WrongTypeInAChildList",
+     R"({"objects": [{"name": "Rig", "children": [{"name": "Arm"}, {"name": "Hand",
+        "components": [TRACER, {"type": "TestGear", "names": ["a", 2]}]}]}]})",
+     "at /objects/0/children/1/components/1/names/1: expected a string, got number 2", true},
+    {"MissingName", R"({"objects": [{"name": "Rig"}, {"tag": "Cargo"}]})",
+     "at /objects/1/name: expected the object's name (a string), got null null"},
+    {"NameNotAString", R"({"objects": [{"name": ["Rig"]}]})",
+     "at /objects/0/name: expected the object's name (a string), got array [\"Rig\"]"},
+    {"MissingType", R"({"objects": [{"name": "Rig", "components": [{"teeth": 1}]}]})",
+     "at /objects/0/components/0/type: expected the component's type name (a string), got null "
+     "null",
+     true},
+    {"UnknownComponent",
+     R"({"objects": [{"name": "Rig", "components": [TRACER, {"type": "Gearbox"}]}]})",
+     "at /objects/0/components/1/type: expected a registered component type (unknown type "
+     "\"Gearbox\")",
+     true},
+    {"UnknownField",
+     R"({"objects": [{"name": "Rig", "components": [{"type": "TestGear", "tooth": 1}]}]})",
+     "at /objects/0/components/0/tooth: expected a field of TestGear (unknown field \"tooth\")",
+     true},
+    {"BadReference",
+     R"({"objects": [{"name": "Rig", "components": [TRACER,
+        {"type": "TestGear", "target": "Rig/Nowhere"}]}]})",
+     "at /objects/0/components/1/target: expected a path to an object (nothing is at "
+     "\"Rig/Nowhere\")",
+     true},
+    {"BadReferenceInAList",
+     R"({"objects": [{"name": "Rig", "components": [TRACER,
+        {"type": "TestGear", "stops": ["Rig", null, "Rig/Gone"]}]}]})",
+     "at /objects/0/components/1/stops/2: expected a path to an object (nothing is at "
+     "\"Rig/Gone\")",
+     true},
+    {"ReferenceWithoutTheComponent",
+     R"({"objects": [{"name": "Rig", "components": [{"type": "TestGear", "caption": "Rig"}]}]})",
+     "at /objects/0/components/0/caption: expected an object with a Text component (\"Rig\" has "
+     "none)",
+     true},
+    {"BadEventTarget",
+     R"({"objects": [{"name": "Rig", "components": [
+        {"type": "TestGear", "onShift": [{"target": "Rig", "call": "TestGear.reset"},
+                                         {"target": "Ghost", "call": "TestGear.reset"}]}]}]})",
+     "at /objects/0/components/0/onShift/1/target: expected a path to an object (nothing is at "
+     "\"Ghost\")",
+     true},
+    {"ObjectForAVector", R"({"objects": [{"name": "Rig", "scale": {"z": 1, "x": 2, "y": [3]}}]})",
+     "at /objects/0/scale: expected a vector [x, y, z], got object {\"x\":2,\"y\":[3],\"z\":1}",
+     true},
+    {"LongStringForANumber",
+     R"({"objects": [{"name": "Rig", "components": [{"type": "TestGear", "ratio": ")" +
+         std::string(100, 'x') + R"("}]}]})",
+     "at /objects/0/components/0/ratio: expected a number, got string "
+     "\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...",
+     true},
+    {"FloatOutOfRange", R"({"objects": [{"name": "Rig", "position": [0, 0, -1e39]}]})",
+     "at /objects/0/position/2: expected a number within a float's range (about 3.4e38), got "
+     "number -1e+39",
+     true},
+    {"IntegerBeyondSixtyFourBits",
+     R"({"objects": [{"name": "Rig", "components": [
+        {"type": "TestGear", "teeth": 18446744073709551616}]}]})",
+     "at /objects/0/components/0/teeth: expected an integer, got number 1.8446744073709552e+19",
+     true},
+    {"UnknownTopKey", R"({"objects": [], "objcts": []})",
+     "at /objcts: expected only the key \"objects\" at the top (unknown key \"objcts\")"},
+    {"UnknownRecordField",
+     R"({"objects": [{"name": "Rig", "components": [
+        {"type": "MeshRenderer", "materials": [{"name": "paint"}, {"colour": 1}]}]}]})",
+     "at /objects/0/components/0/materials/1/colour: expected a field of Material (unknown "
+     "field \"colour\")",
+     true},
+    // A repeated key is the text's own error and comes first, wherever the build would fail.
+    {"RepeatedKeyAfterABuildError",
+     R"({"objects": [{"name": "A", "components": [{"type": "Gearbox"}]},
+                     {"name": "B", "components": [{"type": "TestGear", "teeth": 1, "teeth": 2}]}]})",
+     "malformed JSON: at /objects/1/components/0/teeth: the key \"teeth\" appears twice in one "
+     "object"},
+    {"RepeatedTopKey", R"({"objects": [], "objects": []})",
+     "malformed JSON: at /objects: the key \"objects\" appears twice in one object"},
+    {"NumberBeyondADouble", R"({"objects": [{"name": "A", "layer": -1e400}]})",
+     "malformed JSON: line 1, column 42: number out of range: -1e400"},
+    {"SyntaxError", "{\"objects\": [\n  {\"name\": \"A\" \"tag\": \"x\"}]}",
+     "malformed JSON: line 2, column 20: syntax error while parsing object - unexpected string "
+     "literal; expected '}'"},
+    {"TooDeep",
+     R"({"objects": [{"name": "A", "components": [{"type": "TestGear", "counts": )" +
+         std::string(200, '[') + std::string(200, ']') + "}]}]}",
+     "malformed JSON: line 1, column 197: nesting deeper than 128 levels of arrays and objects"},
+};
+
+class ExactMessageTest : public SceneFileTest, public ::testing::WithParamInterface<ExactCase> {};
+
+TEST_P(ExactMessageTest, BadSceneFileNamesFileAndPointerWordForWord) {
+    const ExactCase& c = GetParam();
+    writeBuild({{c.name, expand(c.json)}});
+    loadNow(c.name);
+    auto error = engine().takeLoadError();
+    ASSERT_TRUE(error) << "the bad file loaded";
+    EXPECT_EQ(*error, scenePath(c.name) + ": " + c.message);
+    EXPECT_EQ(Tracer::alive(), 0) << "objects of the failed file are still alive";
+    EXPECT_EQ(engine().findByPath("Rig"), nullptr);
+
+    // The same file as a prefab names the same place under /object.
+    if (c.onePrefab) {
+        const std::string_view sceneStart = R"({"objects": [{"name": "Rig")";
+        std::string prefab = expand(c.json);
+        ASSERT_TRUE(prefab.starts_with(sceneStart) && prefab.ends_with("]}"));
+        prefab = R"({"object": {"name": "Rig")" + prefab.substr(sceneStart.size());
+        prefab.replace(prefab.size() - 2, 2, "}");
+        writeFile("resources/Copy.json", prefab);
+        EXPECT_EQ(eng::instantiate("Copy"), nullptr);
+        auto prefabError = engine().takeLoadError();
+        ASSERT_TRUE(prefabError);
+        std::string expected = c.message;
+        expected.replace(expected.find("/objects/0"), 10, "/object");
+        EXPECT_EQ(*prefabError, (dir() / "resources" / "Copy.json").string() + ": " + expected);
+        EXPECT_EQ(Tracer::alive(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ExactMessageTest, ::testing::ValuesIn(kExactCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,10 +1,10 @@
 // Fuzz target: one input is one scene or prefab file, read as the game reads content (the
-// strict JSON text reader, then the scene builder with every game type registered). Any
+// JSON document reader, then the scene builder with every game type registered). Any
 // outcome but a build or a ContentError is a finding: a crash, a hang, a sanitizer report or
 // another exception escaping.
 #include "app/AppModule.h"
 #include "engine/core/Engine.h"
-#include "engine/io/JsonText.h"
+#include "engine/io/JsonValue.h"
 #include "engine/io/Log.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/SceneFile.h"
@@ -29,7 +29,7 @@ eng::Engine& fuzzEngine() {
     return *engine;
 }
 
-void buildAndDiscard(eng::Engine& engine, const nlohmann::json& doc, eng::SceneFile::Kind kind) {
+void buildAndDiscard(eng::Engine& engine, const eng::JsonDocument& doc, eng::SceneFile::Kind kind) {
     try {
         for (eng::GameObject* root : eng::SceneFile::build(engine, doc, "fuzz.json", kind)) {
             engine.discardBuilt(*root);
@@ -43,9 +43,9 @@ void buildAndDiscard(eng::Engine& engine, const nlohmann::json& doc, eng::SceneF
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     eng::Engine& engine = fuzzEngine();
-    nlohmann::json doc;
+    eng::JsonDocument doc;
     try {
-        doc = eng::parseJsonText(std::string_view(reinterpret_cast<const char*>(data), size));
+        doc = eng::parseJsonDocument(std::string_view(reinterpret_cast<const char*>(data), size));
     } catch (const eng::JsonTextError&) {
         return 0;
     }

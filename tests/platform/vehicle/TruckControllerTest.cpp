@@ -264,8 +264,8 @@ TEST_F(TruckControllerTest, SceneFilesSetItsInputSwitchesAndTuning) {
         EXPECT_NE(info->field(field), nullptr) << field;
     }
     eng::LoadContext ctx;
-    info->field("useSteeringWheel")->read(controller, true, ctx, "/useSteeringWheel");
-    info->field("maxSpeed")->read(controller, 12.5, ctx, "/maxSpeed");
+    info->field("useSteeringWheel")->read(controller, eng::jsonDocument(true).root(), ctx);
+    info->field("maxSpeed")->read(controller, eng::jsonDocument(12.5).root(), ctx);
     EXPECT_TRUE(controller->useSteeringWheel);
     EXPECT_EQ(controller->maxSpeed, 12.5f);
     EXPECT_EQ(info->field("useTiltSteering")->write(controller), false);
