@@ -1,8 +1,8 @@
 #!/bin/sh
 # bench/play_fps.sh [HAULER] — frames per second of the play scene (level 1 at
-# 1280x720, shadows on, the minimap's camera drawing) on llvmpipe with two
+# 1280x720, shadows on, the map shown and its camera drawing) on llvmpipe with two
 # rasteriser threads on two CPUs, with the pond's mirror visible and switched off.
-# Each case runs the same script twice, with 300 and 1500 timed frames, and reports
+# Each case runs the same script twice, with 100 and 1000 frames of driving, and reports
 # the second run's extra frames over its extra wall time, so start-up and scene
 # loading drop out. Goal: at least 45 fps with shadows. Needs a display or xvfb-run.
 # Without an argument it builds and uses the release build.
@@ -22,8 +22,8 @@ seconds() { # seconds MIRROR FRAMES: wall seconds of one windowed run
   awk -v a="$start" -v b="$end" 'BEGIN { print b - a }'
 }
 for mirror in true false; do
-  short=$(seconds "$mirror" 300)
-  long=$(seconds "$mirror" 1500)
+  short=$(seconds "$mirror" 100)
+  long=$(seconds "$mirror" 1000)
   awk -v m="$mirror" -v s="$short" -v l="$long" \
-    'BEGIN { printf "play scene level 1, mirror %s: %.1f fps\n", m, 1200 / (l - s) }'
+    'BEGIN { printf "play scene level 1, mirror %s: %.1f fps\n", m, 900 / (l - s) }'
 done

@@ -163,12 +163,24 @@ def road_segments(route, width):
         surface = part("Surface", vis.BOX, material((1, 1, 1), "road", vis.ROAD_TEXTURE,
                                                     (1, length / ROAD_DASH)),
                        (width, ROAD_THICKNESS, length))
+        if not p["rise"] and abs(a[1]) < 1e-6:
+            # Lying on the flat ground its shadow would not show: the shadow pass skips it.
+            casts_no_shadow(surface)
         segs.append(obj("road", [box((width, ROAD_THICKNESS, length))], [surface],
                         position=centre, rotation=(pitch, p["heading"], 0)))
     return segs
 
 
 # --- looks ---------------------------------------------------------------------------------
+
+def casts_no_shadow(o):
+    """Flat pieces on the ground receive shadows but cast none anyone would see; leaving
+    them out of the shadow pass saves most of its fill."""
+    for c in o["components"]:
+        if c["type"] == "MeshRenderer":
+            c["castShadows"] = False
+    return o
+
 
 GRASS = (0.36, 0.55, 0.27)
 CONCRETE = (0.62, 0.62, 0.6)
@@ -226,7 +238,8 @@ def pond(route, width):
     surface = part("Surface", vis.PLANE, material(WATER, "mirror", reflection=True), (16, 1, 26))
     surface["layer"] = vis.LAYER_WATER
     surface["components"].append({"type": "MirrorReflection", "m_TextureSize": 256})
-    bank = block("Bank", (0.5, 0.42, 0.3), (17, 0.04, 27), center=(0, -0.03, 0))
+    casts_no_shadow(surface)
+    bank = casts_no_shadow(block("Bank", (0.5, 0.42, 0.3), (17, 0.04, 27), center=(0, -0.03, 0)))
     return obj("Pond", children=[bank, surface],
                position=beside(px, 0.03, pz, ph, -(width / 2 + 11)), rotation=(0, ph, 0))
 
@@ -661,8 +674,8 @@ def scene(levels):
         # hides the cargo sets, while the failure panel can still be found.
         truck(),
         vis.sun(),
-        obj("Terrain", [{"type": "MeshCollider", "mesh": TERRAIN_MESH},
-                        vis.renderer(TERRAIN_MESH, material(GRASS))]),
+        casts_no_shadow(obj("Terrain", [{"type": "MeshCollider", "mesh": TERRAIN_MESH},
+                                        vis.renderer(TERRAIN_MESH, material(GRASS))])),
         obj("LevelManager", [manage], groups + markers),
         obj("Camera-4-Orbit", [
             {"type": "Camera", "fieldOfView": 60, "farClipPlane": 1500},

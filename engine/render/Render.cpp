@@ -125,7 +125,8 @@ void Material::registerType(TypeRegistry& r) {
 void MeshRenderer::registerType(TypeRegistry& r) {
     r.component<MeshRenderer>("MeshRenderer")
         .field("mesh", &MeshRenderer::mesh)
-        .field("materials", &MeshRenderer::materials);
+        .field("materials", &MeshRenderer::materials)
+        .field("castShadows", &MeshRenderer::castShadows);
 }
 
 void Skybox::registerType(TypeRegistry& r) {

@@ -59,6 +59,9 @@ public:
     static void registerType(TypeRegistry& r);
     MeshRef mesh;
     std::vector<Material> materials;
+    // Off for pieces whose shadow nobody would see (flat ground, roads lying on it): they
+    // still receive shadows but leave the shadow pass.
+    bool castShadows = true;
     // The first material (created when there is none).
     Material& material();
     void onEnable() override;

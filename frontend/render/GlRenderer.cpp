@@ -72,7 +72,10 @@ bool itemOrder(const auto& a, const auto& b) {
     if (a.mesh != b.mesh) {
         return a.mesh < b.mesh;
     }
-    return a.texST < b.texST;
+    if (a.texST != b.texST) {
+        return a.texST < b.texST;
+    }
+    return a.reach < b.reach;
 }
 
 bool sameBatch(const auto& a, const auto& b) {
@@ -272,8 +275,8 @@ const gl::Program& GlRenderer::surfaceProgram(gl::ShaderKind kind, gl::ShadowFil
 }
 
 const GlRenderer::ShadowMap& GlRenderer::shadowMapFor(const View& view) {
-    // About two shadow texels per target pixel: a small render texture (the minimap, a
-    // mirror) gets a small map, which is most of what its shadow pass costs.
+    // About two shadow texels per target pixel: a render texture (the menu's mirror) gets
+    // a smaller map, which is most of what its shadow pass costs.
     int size = kMinShadowSize;
     while (size < kMaxShadowSize && size < 2 * std::max(view.width, view.height)) {
         size *= 2;
@@ -428,7 +431,7 @@ void GlRenderer::collectObject(Pass& pass, eng::GameObject& go, const eng::Mat4&
             pass.candidates.push_back(Candidate{eng::Handle<eng::GameObject>(&go), model});
             candidate = true;
         }
-        if (casters && touches(shadowPlanes_, centre, radius) &&
+        if (casters && r->castShadows && touches(shadowPlanes_, centre, radius) &&
             kindOf(r->material()) != gl::ShaderKind::Unlit) {
             pass.casters.push_back(Item{gl::ShaderKind::Standard, 0, mesh, {}, model, {}});
         }
@@ -475,13 +478,17 @@ void GlRenderer::collect(Pass& pass, const View& view, int cullingMask, bool cas
             } else if (m.mainTexture) {
                 tex = texture(m.mainTexture->path);
             }
+            float reach =
+                eng::Vec3::distance(view.position, c.model.multiplyPoint3x4(mesh->centre)) +
+                mesh->radius * maxScale(c.model);
             pass.items.push_back(Item{kind,
                                       tex,
                                       mesh,
                                       {m.mainTextureScale.x, m.mainTextureScale.y,
                                        m.mainTextureOffset.x, m.mainTextureOffset.y},
                                       c.model,
-                                      m.color});
+                                      m.color,
+                                      reach});
         }
     }
 }
@@ -495,6 +502,11 @@ void GlRenderer::upload(Pass& pass) {
         }
         ++pass.batches.back().count;
     }
+    // Near to far, so that what stands in front hides the pixels behind it from the
+    // shading; a batch counts by its nearest copy's far side, which puts large ground
+    // pieces last. (Copies within a batch already run near to far.)
+    std::stable_sort(pass.batches.begin(), pass.batches.end(),
+                     [](const Batch& a, const Batch& b) { return a.item->reach < b.item->reach; });
     // Depth needs no colour or texture: casters group by mesh alone, after the items.
     std::sort(pass.casters.begin(), pass.casters.end(),
               [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
@@ -612,21 +624,17 @@ void GlRenderer::shadowPass(const Pass& pass, const ShadowMap& map) {
 
 // --- drawing -----------------------------------------------------------------------------
 
-void GlRenderer::drawBatches(const Pass& pass, std::size_t from, std::size_t to,
-                             const gl::Program& program) {
-    for (std::size_t i = from; i < to; ++i) {
-        const Batch& b = pass.batches[i];
-        const Item& it = *b.item;
-        glActiveTexture(it.kind == gl::ShaderKind::Mirror ? GL_TEXTURE2 : GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, it.texture);
-        glUniform4f(program.texST, it.texST[0], it.texST[1], it.texST[2], it.texST[3]);
-        glBindVertexArray(it.mesh->vao);
-        bindInstances(b.first);
-        glDrawElementsInstanced(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(b.count));
-        ++stats_.drawCalls;
-        stats_.triangles += static_cast<long>(it.mesh->indexCount / 3) * static_cast<long>(b.count);
-    }
+void GlRenderer::drawBatch(const Batch& b, const gl::Program& program) {
+    const Item& it = *b.item;
+    glActiveTexture(it.kind == gl::ShaderKind::Mirror ? GL_TEXTURE2 : GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, it.texture);
+    glUniform4f(program.texST, it.texST[0], it.texST[1], it.texST[2], it.texST[3]);
+    glBindVertexArray(it.mesh->vao);
+    bindInstances(b.first);
+    glDrawElementsInstanced(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(b.count));
+    ++stats_.drawCalls;
+    stats_.triangles += static_cast<long>(it.mesh->indexCount / 3) * static_cast<long>(b.count);
 }
 
 void GlRenderer::drawSky(const View& view, const eng::RenderSettings& s) {
@@ -656,7 +664,10 @@ void GlRenderer::renderCamera(eng::Camera& camera) {
     View view = viewOf(camera);
     const eng::RenderSettings& settings = eng::RenderSettings::current();
     eng::Light* light = eng::Light::main();
-    bool shadows = shadowsEnabled_ && light && light->castsShadows();
+    // In a small view (the map, the pond's reflection) a shadow would be a pixel or two:
+    // it draws without the shadow pass and the lookups.
+    bool small = std::max(view.width, view.height) <= kShadowlessViewSize;
+    bool shadows = shadowsEnabled_ && light && light->castsShadows() && !small;
     const ShadowMap* shadowMap = shadows ? &shadowMapFor(view) : nullptr;
     shadows = shadows && fitShadow(view, *light, settings.shadowDistance, shadowMap->size);
     ++nesting_;
@@ -685,9 +696,8 @@ void GlRenderer::renderCamera(eng::Camera& camera) {
     glDepthMask(GL_TRUE);
     switch (camera.clearFlags) {
     case eng::CameraClearFlags::Skybox:
-        glClearColor(settings.skyHorizonColor.r, settings.skyHorizonColor.g,
-                     settings.skyHorizonColor.b, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // The sky, drawn last at the far plane, fills every pixel nothing else covers.
+        glClear(GL_DEPTH_BUFFER_BIT);
         break;
     case eng::CameraClearFlags::SolidColor:
         glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b,
@@ -721,35 +731,30 @@ void GlRenderer::renderCamera(eng::Camera& camera) {
                                                                : 1;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap->depth : 0);
-    std::size_t b = 0;
-    while (b < pass.batches.size()) {
-        // Items sort by shader, then texture: the untextured ones of a shader run together.
-        gl::ShaderKind kind = pass.batches[b].item->kind;
-        bool textured = kind == gl::ShaderKind::Mirror || pass.batches[b].item->texture != white_;
-        std::size_t end = b;
-        while (end < pass.batches.size() && pass.batches[end].item->kind == kind &&
-               (kind == gl::ShaderKind::Mirror ||
-                (pass.batches[end].item->texture != white_) == textured)) {
-            ++end;
-        }
+    const gl::Program* bound = nullptr;
+    for (const Batch& batch : pass.batches) {
+        gl::ShaderKind kind = batch.item->kind;
+        bool textured = kind == gl::ShaderKind::Mirror || batch.item->texture != white_;
         const gl::Program& p = surfaceProgram(kind, filter, textured);
-        glUseProgram(p.id);
-        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, view.viewProj.m.data());
-        glUniformMatrix4fv(p.lightViewProj, 1, GL_FALSE, lightViewProj_.m.data());
-        glUniform3f(p.lightDir, toLight.x, toLight.y, toLight.z);
-        glUniform3f(p.lightColor, lc.r * intensity, lc.g * intensity, lc.b * intensity);
-        glUniform3f(p.cameraPos, view.position.x, view.position.y, view.position.z);
-        glUniform4f(p.fog, fogMode, settings.fogDensity, settings.fogStartDistance,
-                    settings.fogEndDistance);
-        glUniform3f(p.fogColor, settings.fogColor.r, settings.fogColor.g, settings.fogColor.b);
-        glUniform3f(p.ambient, settings.ambientLight.r, settings.ambientLight.g,
-                    settings.ambientLight.b);
-        glUniform1f(p.shadowBias, light ? light->shadowBias : 0);
-        glUniform1f(p.shadowStrength, light ? light->shadowStrength : 0);
-        float texel = shadows ? 1.0f / static_cast<float>(shadowMap->size) : 0.0f;
-        glUniform2f(p.shadowTexel, texel, texel);
-        drawBatches(pass, b, end, p);
-        b = end;
+        if (&p != bound) {
+            bound = &p;
+            glUseProgram(p.id);
+            glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, view.viewProj.m.data());
+            glUniformMatrix4fv(p.lightViewProj, 1, GL_FALSE, lightViewProj_.m.data());
+            glUniform3f(p.lightDir, toLight.x, toLight.y, toLight.z);
+            glUniform3f(p.lightColor, lc.r * intensity, lc.g * intensity, lc.b * intensity);
+            glUniform3f(p.cameraPos, view.position.x, view.position.y, view.position.z);
+            glUniform4f(p.fog, fogMode, settings.fogDensity, settings.fogStartDistance,
+                        settings.fogEndDistance);
+            glUniform3f(p.fogColor, settings.fogColor.r, settings.fogColor.g, settings.fogColor.b);
+            glUniform3f(p.ambient, settings.ambientLight.r, settings.ambientLight.g,
+                        settings.ambientLight.b);
+            glUniform1f(p.shadowBias, light ? light->shadowBias : 0);
+            glUniform1f(p.shadowStrength, light ? light->shadowStrength : 0);
+            float texel = shadows ? 1.0f / static_cast<float>(shadowMap->size) : 0.0f;
+            glUniform2f(p.shadowTexel, texel, texel);
+        }
+        drawBatch(batch, p);
     }
     if (camera.clearFlags == eng::CameraClearFlags::Skybox) {
         drawSky(view, settings);

@@ -9,7 +9,9 @@
 // depth order, culling mask, custom matrices and render-texture targets; the will-render
 // hook for each object a camera draws; inverted culling for mirrored views. Copies of one
 // mesh with the same shader and textures are drawn in one instanced call after frustum
-// culling; batches are sorted by shader, texture and mesh.
+// culling; batches are drawn near to far (large ground pieces last), and renderers that
+// do not cast shadows stay out of the shadow pass. Views of at most 256 x 256 pixels
+// draw without shadows.
 // Does not support: point and spot lights, transparency sorting, sky-box cube maps (the sky
 // is the gradient of RenderSettings), several materials per mesh (the first one draws the
 // whole mesh), the per-pixel light count (there is only one light).
@@ -88,6 +90,7 @@ private:
         std::array<float, 4> texST;
         eng::Mat4 model;
         eng::Color color;
+        float reach = 0; // far side of the bounding sphere from the viewing camera
     };
     struct Batch {
         std::size_t first = 0, count = 0; // instances in the pass's instance data
@@ -134,8 +137,7 @@ private:
     bool fitShadow(const View& view, const eng::Light& light, float distance, int size);
     void upload(Pass& pass);
     void shadowPass(const Pass& pass, const ShadowMap& map);
-    void drawBatches(const Pass& pass, std::size_t from, std::size_t to,
-                     const gl::Program& program);
+    void drawBatch(const Batch& batch, const gl::Program& program);
     void drawSky(const View& view, const eng::RenderSettings& settings);
     void bindInstances(std::size_t first);
 
@@ -152,7 +154,8 @@ private:
     GLuint instanceBuffer_ = 0;
     std::size_t instanceCapacity_ = 0;
     static constexpr int kMinShadowSize = 256, kMaxShadowSize = 2048;
-    std::map<int, ShadowMap> shadowMaps_; // by size, one per target size class
+    static constexpr int kShadowlessViewSize = 256; // views up to this many pixels each way
+    std::map<int, ShadowMap> shadowMaps_;           // by size, one per target size class
     eng::Mat4 lightViewProj_ = eng::Mat4::identity();
     Planes shadowPlanes_{};
     bool shadowsEnabled_ = true;

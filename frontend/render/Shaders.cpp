@@ -124,14 +124,13 @@ float lightReaching() {
     if (vShadowPos.z >= 1.0) {
         return 1.0;
     }
+    // The map compares with linear filtering: one tap weighs the 2 x 2 texels around the
+    // point, which softens the edge; a hard shadow takes the texel the point lies in.
 #ifdef SHADOW_SOFT
-    vec3 t = vec3(uShadowTexel * 0.5, 0.0);
-    float lit = 0.25 * (texture(uShadowMap, vShadowPos + vec3(-t.x, -t.y, 0.0)) +
-                        texture(uShadowMap, vShadowPos + vec3(t.x, -t.y, 0.0)) +
-                        texture(uShadowMap, vShadowPos + vec3(-t.x, t.y, 0.0)) +
-                        texture(uShadowMap, vShadowPos + vec3(t.x, t.y, 0.0)));
-#else
     float lit = texture(uShadowMap, vShadowPos);
+#else
+    vec2 texel = (floor(vShadowPos.xy / uShadowTexel) + 0.5) * uShadowTexel;
+    float lit = texture(uShadowMap, vec3(texel, vShadowPos.z));
 #endif
     return mix(1.0, lit, uShadowStrength);
 }

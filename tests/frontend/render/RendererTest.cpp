@@ -75,6 +75,44 @@ TEST_F(RendererTest, ShadowFollowsTheLightsSetting) {
     }
 }
 
+TEST_F(RendererTest, OnlyRenderersThatCastShadowsThrowThem) {
+    // The fixture's ground casts none (a scene file's "castShadows": false) yet shows the
+    // floating box's shadow; a box that casts none leaves the ground under it lit.
+    auto* ground = object("Ground").getComponent<eng::MeshRenderer>();
+    auto* caster = object("Caster").getComponent<eng::MeshRenderer>();
+    EXPECT_FALSE(ground->castShadows);
+    struct Case {
+        bool groundCasts, boxCasts;
+        float expected; // luminance in the shadow region
+    };
+    for (Case c : {Case{false, true, 0.24f}, Case{true, true, 0.24f}, Case{false, false, 0.8f},
+                   Case{true, false, 0.8f}}) {
+        ground->castShadows = c.groundCasts;
+        caster->castShadows = c.boxCasts;
+        engine->runFrame();
+        EXPECT_NEAR(at(shoot(), kShadow).luminance(), c.expected, 0.06f)
+            << "ground casts " << c.groundCasts << ", box casts " << c.boxCasts;
+    }
+}
+
+TEST_F(RendererTest, ASmallViewDrawsWithoutShadows) {
+    // The camera's picture in the bottom-left quarter of the 320 x 240 window, 160 x 120
+    // pixels: a shadow there would be a few pixels, so none is drawn; the whole window
+    // (the first case) keeps it.
+    auto* camera = object("Main Camera").getComponent<eng::Camera>();
+    struct Case {
+        eng::Rect rect;
+        Region shadow;
+        float expected; // luminance where the floating box's shadow falls
+    };
+    for (Case c : {Case{{0, 0, 1, 1}, kShadow, 0.24f},
+                   Case{{0, 0, 0.5f, 0.5f}, {"quarter", 0.36f, 0.795f, 0.38f, 0.81f}, 0.8f}}) {
+        camera->rect = c.rect;
+        engine->runFrame();
+        EXPECT_NEAR(at(shoot(), c.shadow).luminance(), c.expected, 0.06f) << c.shadow.name;
+    }
+}
+
 TEST_F(RendererTest, OnlyActiveObjectsWithEnabledRenderersAreDrawn) {
     auto& box = object("RedBox");
     auto* renderer = box.getComponent<eng::MeshRenderer>();
