@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <iostream>
+#include <malloc.h>
 #include <optional>
 
 namespace {
@@ -49,6 +50,10 @@ int runWindowed(const app::Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A scene load's scratch (the file's parse buffers, up to a few MB) is mapped and unmapped
+    // on its own. glibc raises this threshold after the first such buffer is freed, which puts
+    // the next load's buffers on the heap, where their pages stay with the process for good.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto options = app::parseOptions(args, error);
