@@ -54,6 +54,9 @@ const OnScreenDrive::Point* OnScreenDrive::on(const eng::Handle<eng::GameObject>
     }
     const auto& els = layout_.elements();
     for (const Point& p : points_) {
+        if (p.source == wheelHolder_) {
+            continue;
+        }
         // Only where the control is on top: a panel over it (the chooser, an ad) takes the
         // press; its own labels and parts do not.
         for (int j = eng::topmostTarget(layout_, p.at); j >= index;
@@ -134,10 +137,10 @@ void OnScreenDrive::update() {
     } else {
         layout_.build(gameObject().engine(), {static_cast<float>(eng::Screen::width()),
                                               static_cast<float>(eng::Screen::height())});
+        turnWheel();
         a.throttle = on(gas) ? 1.0f : 0.0f;
         a.brake = on(brake) ? 1.0f : 0.0f;
         buttons = (on(right) ? 1.0f : 0.0f) - (on(left) ? 1.0f : 0.0f);
-        turnWheel();
     }
     showWheelAngle();
     float wheel = wheel_.steer();

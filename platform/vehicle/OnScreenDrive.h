@@ -57,7 +57,8 @@ private:
     static constexpr int kNobody = -2;
 
     void showForMode();
-    // The first point on the control where it is the topmost press target, or nullptr.
+    // The first point on the control where it is the topmost press target, or nullptr. The
+    // point that holds the wheel presses nothing else, wherever it slides.
     const Point* on(const eng::Handle<eng::GameObject>& control) const;
     void turnWheel();
     // No finger or pointer is down: the wheel returns to the centre, or straightens while
