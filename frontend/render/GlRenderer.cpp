@@ -82,25 +82,27 @@ bool sameBatch(const auto& a, const auto& b) {
     return a.kind == b.kind && a.texture == b.texture && a.mesh == b.mesh && a.texST == b.texST;
 }
 
+// A 1x1 opaque grey texture: what a material without a texture (white) or a reflection
+// without its picture yet (black) samples.
+GLuint onePixelTexture(unsigned char grey) {
+    const unsigned char pixel[4] = {grey, grey, grey, 255};
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return texture;
+}
+
 } // namespace
 
 GlRenderer::GlRenderer(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {
     depthProgram_ = gl::buildDepthProgram();
     skyProgram_ = gl::buildSkyProgram();
 
-    const unsigned char whitePixel[4] = {255, 255, 255, 255};
-    glGenTextures(1, &white_);
-    glBindTexture(GL_TEXTURE_2D, white_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-
-    const unsigned char blackPixel[4] = {0, 0, 0, 255};
-    glGenTextures(1, &black_);
-    glBindTexture(GL_TEXTURE_2D, black_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, blackPixel);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    white_ = onePixelTexture(255);
+    black_ = onePixelTexture(0);
 
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceBuffer_);
