@@ -44,42 +44,60 @@ void Engine::attachComponent(GameObject& go, Component& c) {
     }
 }
 
-void Engine::activateBuilt(GameObject& root) {
-    std::size_t objects = 0, colliders = 0, bodies = 0, listed[4] = {};
-    std::function<void(GameObject&)> clear = [&](GameObject& g) {
-        g.building_ = false;
-        ++objects;
-        for (const auto& c : g.components_) {
-            colliders += dynamic_cast<const Collider*>(c.get()) != nullptr;
-            bodies += dynamic_cast<const PhysicsBody*>(c.get()) != nullptr;
-            for (int l = 0; l < 4; ++l) {
-                listed[l] += (c->callbacks_ & kListMasks[l]) != 0;
+void Engine::finishBuilding(GameObject& go) {
+    go.building_ = false;
+    for (GameObject* ch : go.children_) {
+        finishBuilding(*ch);
+    }
+}
+
+void Engine::activateBuilt(std::span<GameObject* const> roots) {
+    // What a built subtree will ask of the engine's lists once it is switched on.
+    struct BuiltCounts {
+        std::size_t objects = 0, colliders = 0, bodies = 0, listed[4] = {};
+
+        void add(const GameObject& g) {
+            ++objects;
+            for (const auto& c : g.components_) {
+                colliders += dynamic_cast<const Collider*>(c.get()) != nullptr;
+                bodies += dynamic_cast<const PhysicsBody*>(c.get()) != nullptr;
+                for (int l = 0; l < 4; ++l) {
+                    listed[l] += (c->callbacks_ & kListMasks[l]) != 0;
+                }
+            }
+            for (const GameObject* ch : g.children_) {
+                add(*ch);
             }
         }
-        for (GameObject* ch : g.children_) {
-            clear(*ch);
-        }
     };
-    clear(root);
-    // Its objects, active or not, can be switched on later without growing the engine's lists
+    BuiltCounts n;
+    for (const GameObject* root : roots) {
+        n.add(*root);
+    }
+    // Their objects, active or not, can be switched on later without growing the engine's lists
     // (the dispatch lists, the moved objects, the waits of the sequences they start), and
     // their colliders and bodies join the world without allocating its records.
     // Components that code adds after the build (an autopilot on the truck) have some room too.
     constexpr std::size_t kAddedLater = 16;
     for (int l = 0; l < 4; ++l) {
-        lists_[l].reserve(lists_[l].size() + listed[l] + kAddedLater);
+        lists_[l].reserve(lists_[l].size() + n.listed[l] + kAddedLater);
     }
-    passRemovals_.reserve(listed[0] + listed[1] + listed[2] + listed[3]);
-    moved_.reserve(moved_.size() + objects);
+    passRemovals_.reserve(n.listed[0] + n.listed[1] + n.listed[2] + n.listed[3]);
+    moved_.reserve(moved_.size() + n.objects);
     reserveSequenceRecords(kSequencesAhead);
-    physics_->reserve(colliders, bodies);
+    physics_->reserve(n.colliders, n.bodies);
     // An object stands at most once on the walk's stack: room for all of them now means
     // switching any subtree on or off later never grows it.
     subtreeWalk_.reserve(objects_.size());
     // Likewise the sequences its components will start.
     reserveSequenceFrames();
-    if (root.activeInHierarchy()) {
-        activateSubtree(root);
+    // One root after the other, as each is finished: the callbacks of one root's objects see
+    // the roots after it still being built.
+    for (GameObject* root : roots) {
+        finishBuilding(*root);
+        if (root->activeInHierarchy()) {
+            activateSubtree(*root);
+        }
     }
 }
 

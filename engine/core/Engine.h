@@ -18,6 +18,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -162,7 +163,8 @@ public:
     // room for the children and components the file gives it.
     GameObject& createBuilding(std::string name, GameObject* parent, std::size_t children = 0,
                                std::size_t components = 0);
-    void activateBuilt(GameObject& root);
+    // Switches built roots on (the file's roots in file order), with room made for them all.
+    void activateBuilt(std::span<GameObject* const> roots);
     void discardBuilt(GameObject& root);
     // Trigger and collision callbacks, for the physics layer.
     void dispatchTrigger(GameObject& owner, Collider& other);
@@ -198,11 +200,13 @@ private:
     void startSequence(Component& owner, Sequence sequence);
     void stopSequences(Component& owner);
     void suspendSequence(std::uint32_t record, WaitKind kind, double seconds);
-    // The text of a content file, kept by path once it has parsed: a later load parses it
-    // again (quickly) rather than keeping a parsed form.
-    const PaddedText& contentText(const std::filesystem::path& relativePath);
-    // A content file parsed; the document refers to the kept text.
-    JsonDocument contentDocument(const std::filesystem::path& relativePath);
+    // The text of a content file, read from disk.
+    PaddedText readContentText(const std::filesystem::path& relativePath) const;
+    // A content file parsed. With `keepText` (stored objects, made again and again during
+    // play) its text is kept by path once it has parsed, and a later call parses it again
+    // rather than keeping a parsed form; otherwise (scenes, loaded once in a while) the
+    // document holds the text and both go when it does.
+    JsonDocument contentDocument(const std::filesystem::path& relativePath, bool keepText);
 
     struct SeqRecord;
     struct Waiting {
@@ -247,6 +251,8 @@ private:
     void removeFromLists(Component& c);
     void compactLists();
     GameObject& newObject(std::string name);
+    // Marks a built subtree as finished (its lifecycle may run).
+    void finishBuilding(GameObject& go);
     void releaseObject(GameObject& go);
     void unloadScene(Scene& scene);
     void removeFromParentOrScene(GameObject& go);

@@ -139,7 +139,8 @@ struct JsonDocument::Impl {
     // What the strict reader made of a text simdjson refused, written out again.
     PaddedText rewritten;
     std::string_view text;
-    simdjson::dom::parser parser;
+    // The tape alone: the parser's structural index goes as soon as the parse is done.
+    simdjson::dom::document dom;
     simdjson::dom::element root;
 };
 
@@ -174,11 +175,13 @@ namespace {
 bool parseInPlace(JsonDocument::Impl& doc, const PaddedText& padded, std::size_t skip,
                   int maxDepth) {
     const std::string_view text = padded.text().substr(skip);
-    if (doc.parser.allocate(std::max<std::size_t>(text.size(), 1),
-                            static_cast<std::size_t>(maxDepth)) != simdjson::SUCCESS) {
+    simdjson::dom::parser parser;
+    if (parser.allocate(std::max<std::size_t>(text.size(), 1),
+                        static_cast<std::size_t>(maxDepth)) != simdjson::SUCCESS) {
         return false;
     }
-    return doc.parser.parse(text.data(), text.size(), false).get(doc.root) == simdjson::SUCCESS;
+    return parser.parse_into_document(doc.dom, text.data(), text.size(), false).get(doc.root) ==
+           simdjson::SUCCESS;
 }
 
 std::size_t byteOrderMark(std::string_view text) {
@@ -207,6 +210,13 @@ JsonDocument parseInto(std::unique_ptr<JsonDocument::Impl> doc, const PaddedText
 
 JsonDocument parseJsonDocument(const PaddedText& text, int maxDepth) {
     return parseInto(std::make_unique<JsonDocument::Impl>(), text, maxDepth);
+}
+
+JsonDocument parseJsonDocument(PaddedText&& text, int maxDepth) {
+    auto doc = std::make_unique<JsonDocument::Impl>();
+    doc->copy = std::move(text);
+    const PaddedText& copy = doc->copy;
+    return parseInto(std::move(doc), copy, maxDepth);
 }
 
 JsonDocument parseJsonDocument(std::string_view text, int maxDepth) {

@@ -121,6 +121,8 @@ private:
 // Parses `text`, refusing what parseJsonText refuses, with its messages, except a repeated
 // key (see JsonDocument::repeatedKey). The document refers to the text, which must outlive it.
 JsonDocument parseJsonDocument(const PaddedText& text, int maxDepth = kMaxJsonDepth);
+// The same for a text the document takes over.
+JsonDocument parseJsonDocument(PaddedText&& text, int maxDepth = kMaxJsonDepth);
 // The same for a text of any origin, which the document copies.
 JsonDocument parseJsonDocument(std::string_view text, int maxDepth = kMaxJsonDepth);
 

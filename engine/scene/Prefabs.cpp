@@ -1,5 +1,5 @@
 // Stored objects (content/resources/NAME.json) and copies of live objects, built through
-// the scene-file reader; the texts of content files are kept by path.
+// the scene-file reader; the texts of stored objects are kept by path.
 
 #include "engine/core/EngineInternal.h"
 #include "engine/io/ContentPaths.h"
@@ -35,24 +35,26 @@ void rebasePaths(nlohmann::json& j, const std::string& from, const std::string& 
 
 } // namespace
 
-const PaddedText& Engine::contentText(const std::filesystem::path& relativePath) {
-    auto it = contentTexts_.find(relativePath);
-    if (it != contentTexts_.end()) {
-        return it->second;
-    }
+PaddedText Engine::readContentText(const std::filesystem::path& relativePath) const {
     const std::filesystem::path file = config_.contentDir / relativePath;
     std::string whyNot;
     std::optional<std::string> text = readRegularFile(file, whyNot, kJsonPadding);
     if (!text) {
         throw ContentError(file.string() + ": cannot be read (" + whyNot + ")");
     }
-    return contentTexts_.emplace(relativePath, PaddedText(std::move(*text))).first->second;
+    return PaddedText(std::move(*text));
 }
 
-JsonDocument Engine::contentDocument(const std::filesystem::path& relativePath) {
-    const PaddedText& text = contentText(relativePath);
+JsonDocument Engine::contentDocument(const std::filesystem::path& relativePath, bool keepText) {
     try {
-        return parseJsonDocument(text);
+        if (!keepText) {
+            return parseJsonDocument(readContentText(relativePath));
+        }
+        auto it = contentTexts_.find(relativePath);
+        if (it == contentTexts_.end()) {
+            it = contentTexts_.emplace(relativePath, readContentText(relativePath)).first;
+        }
+        return parseJsonDocument(it->second);
     } catch (const JsonTextError& e) {
         // Kept only once it has parsed: a file put right is read again.
         contentTexts_.erase(relativePath);
@@ -65,7 +67,7 @@ std::string Engine::checkContentFile(const std::filesystem::path& relativePath, 
     const std::filesystem::path file = config_.contentDir / relativePath;
     try {
         for (GameObject* root :
-             SceneFile::build(*this, contentDocument(relativePath), file.string(),
+             SceneFile::build(*this, contentDocument(relativePath, false), file.string(),
                               prefab ? SceneFile::Kind::Prefab : SceneFile::Kind::Scene)) {
             discardBuilt(*root);
         }
@@ -85,8 +87,8 @@ GameObject* Engine::instantiate(const std::string& prefabName) {
     const std::filesystem::path rel = std::filesystem::path("resources") / (prefabName + ".json");
     std::vector<GameObject*> built;
     try {
-        built = SceneFile::build(*this, contentDocument(rel), (config_.contentDir / rel).string(),
-                                 SceneFile::Kind::Prefab);
+        built = SceneFile::build(*this, contentDocument(rel, true),
+                                 (config_.contentDir / rel).string(), SceneFile::Kind::Prefab);
     } catch (const ContentError& e) {
         // Reported like a scene that fails to load: the runner stops with it.
         loadError_ = e.what();
@@ -96,7 +98,7 @@ GameObject* Engine::instantiate(const std::string& prefabName) {
     GameObject* root = built.front();
     root->scene_ = active_.get();
     active_->roots_.push_back(root);
-    activateBuilt(*root);
+    activateBuilt({&root, 1});
     return root->isDestroyed() ? nullptr : root;
 }
 
@@ -118,7 +120,7 @@ GameObject* Engine::instantiate(const GameObject& original, Vec3 position, Quat 
     root->transform().setPositionAndRotation(position, rotation);
     root->scene_ = active_.get();
     active_->roots_.push_back(root);
-    activateBuilt(*root);
+    activateBuilt({&root, 1});
     return root->isDestroyed() ? nullptr : root;
 }
 

@@ -13,7 +13,7 @@ using namespace detail;
 
 void Engine::loadBuildList() {
     const std::string file = (config_.contentDir / "build.json").string();
-    const JsonDocument doc = contentDocument("build.json");
+    const JsonDocument doc = contentDocument("build.json", false);
     if (std::optional<std::string> repeated = doc.repeatedKey()) {
         throw ContentError(file + ": malformed JSON: " + *repeated);
     }
@@ -67,8 +67,8 @@ void Engine::applySceneLoad() {
     std::vector<GameObject*> built;
     try {
         const std::filesystem::path rel = std::filesystem::path("scenes") / (name + ".json");
-        built = SceneFile::build(*this, contentDocument(rel), (config_.contentDir / rel).string(),
-                                 SceneFile::Kind::Scene);
+        built = SceneFile::build(*this, contentDocument(rel, false),
+                                 (config_.contentDir / rel).string(), SceneFile::Kind::Scene);
     } catch (const ContentError& e) {
         loadError_ = e.what();
         Log::error(e.what());
@@ -86,9 +86,7 @@ void Engine::applySceneLoad() {
         root->scene_ = active_.get();
         active_->roots_.push_back(root);
     }
-    for (GameObject* root : built) {
-        activateBuilt(*root);
-    }
+    activateBuilt(built);
 }
 
 void Engine::unloadScene(Scene& scene) {
