@@ -7,6 +7,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace eng {
 
@@ -51,29 +52,21 @@ void Engine::finishBuilding(GameObject& go) {
     }
 }
 
-void Engine::activateBuilt(std::span<GameObject* const> roots) {
-    // What a built subtree will ask of the engine's lists once it is switched on.
-    struct BuiltCounts {
-        std::size_t objects = 0, colliders = 0, bodies = 0, listed[4] = {};
-
-        void add(const GameObject& g) {
-            ++objects;
-            for (const auto& c : g.components_) {
-                colliders += dynamic_cast<const Collider*>(c.get()) != nullptr;
-                bodies += dynamic_cast<const PhysicsBody*>(c.get()) != nullptr;
-                for (int l = 0; l < 4; ++l) {
-                    listed[l] += (c->callbacks_ & kListMasks[l]) != 0;
-                }
-            }
-            for (const GameObject* ch : g.children_) {
-                add(*ch);
-            }
+void Engine::BuiltCounts::add(const Component& c, bool made) {
+    const auto count = [made](std::size_t& n, bool counted) {
+        if (counted) {
+            n = made ? n + 1 : n - 1;
         }
     };
-    BuiltCounts n;
-    for (const GameObject* root : roots) {
-        n.add(*root);
+    count(colliders, dynamic_cast<const Collider*>(&c) != nullptr);
+    count(bodies, dynamic_cast<const PhysicsBody*>(&c) != nullptr);
+    for (int l = 0; l < 4; ++l) {
+        count(listed[l], (c.callbacks_ & kListMasks[l]) != 0);
     }
+}
+
+void Engine::activateBuilt(std::span<GameObject* const> roots) {
+    const BuiltCounts n = std::exchange(built_, {});
     // Their objects, active or not, can be switched on later without growing the engine's lists
     // (the dispatch lists, the moved objects, the waits of the sequences they start), and
     // their colliders and bodies join the world without allocating its records.
@@ -107,7 +100,11 @@ void Engine::discardBuilt(GameObject& root) {
     }
     root.destroyed_ = true;
     root.invalidateHandles();
+    built_.objects -= root.building_;
     for (auto& c : root.components_) {
+        if (root.building_) {
+            built_.add(*c, false);
+        }
         c->destroyed_ = true;
         c->invalidateHandles();
     }

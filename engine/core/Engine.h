@@ -196,6 +196,8 @@ private:
     void componentEnabledChanged(Component& c);
     void objectActiveChanged(GameObject& go, bool wasActiveInHierarchy);
     void attachComponent(GameObject& go, Component& c);
+    // A component attached to an object being built.
+    void noteBuiltComponent(const Component& c) { built_.add(c, true); }
     void reparent(GameObject& go, GameObject* newParent);
     void startSequence(Component& owner, Sequence sequence);
     void stopSequences(Component& owner);
@@ -297,6 +299,14 @@ private:
 
     // The children that activateSubtree / deactivateSubtree walk, a stack for the nested walks.
     std::vector<GameObject*> subtreeWalk_;
+    // What the objects being built will ask of the engine's lists once they are switched on,
+    // counted as they are made (activateBuilt sizes the lists by it and starts again).
+    struct BuiltCounts {
+        std::size_t objects = 0, colliders = 0, bodies = 0, listed[4] = {};
+        // A component made (or, `made` false, discarded).
+        void add(const Component& c, bool made);
+    };
+    BuiltCounts built_;
     std::vector<Component*> lists_[4];
     bool listsDirty_ = false;
     // The list being dispatched (-1: none), and the components taken out of it during that

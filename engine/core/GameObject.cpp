@@ -264,7 +264,9 @@ Component& GameObject::attach(std::unique_ptr<Component> component, std::uint32_
     c.callbacks_ = callbacks;
     c.type_ = type ? type : TypeRegistry::global().find(typeid(c));
     components_.push_back(std::move(component));
-    if (!building_) {
+    if (building_) {
+        engine().noteBuiltComponent(c);
+    } else {
         engine().attachComponent(*this, c);
     }
     return c;

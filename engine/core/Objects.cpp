@@ -22,6 +22,7 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
         go.parent_ = parent;
         parent->children_.push_back(&go);
         go.building_ = parent->building_;
+        built_.objects += go.building_;
     } else {
         go.scene_ = active_.get();
         active_->roots_.push_back(&go);
@@ -33,6 +34,7 @@ GameObject& Engine::createBuilding(std::string name, GameObject* parent, std::si
                                    std::size_t components) {
     GameObject& go = newObject(std::move(name));
     go.building_ = true;
+    ++built_.objects;
     go.children_.reserve(children);
     go.components_.reserve(components);
     if (parent) {

@@ -226,7 +226,19 @@ public:
         }
     }
 
-    GameObject* resolve(std::string_view path) const {
+    GameObject* resolve(std::string_view path) {
+        // References come in runs naming the same object (the parts of an object refer to
+        // it): the last answer is kept.
+        if (lastFound_ && path == lastPath_) {
+            return lastFound_;
+        }
+        lastFound_ = find(path);
+        lastPath_ = path;
+        return lastFound_;
+    }
+
+private:
+    GameObject* find(std::string_view path) const {
         const std::size_t slash = path.find('/');
         const auto named = first_.find(path.substr(0, slash));
         if (named == first_.end()) {
@@ -243,11 +255,12 @@ public:
         return nullptr;
     }
 
-private:
     static constexpr std::size_t kNone = SIZE_MAX;
     const std::vector<GameObject*>& roots_;
     std::unordered_map<std::string_view, std::size_t> first_;
     std::vector<std::size_t> next_; // the next root of the same name, in file order
+    std::string lastPath_;
+    GameObject* lastFound_ = nullptr;
 };
 
 void readTop(Builder& b, LoadContext& ctx, element doc, Kind kind) {
