@@ -351,6 +351,26 @@ TEST_F(SceneFileTest, PrefabIsInstantiatedByNameWithItsOwnAndSceneReferences) {
     EXPECT_EQ(again->getComponent<Gear>()->target->parent(), again);
 }
 
+TEST_F(SceneFileTest, SceneIsReadAgainAtEachLoadWhileAPrefabsTextIsKept) {
+    writeBuild({{"Yard", R"({"objects": [{"name": "First"}]})"}});
+    loadNow("Yard");
+    EXPECT_NE(engine().findByPath("First"), nullptr);
+    writeScene("Yard", R"({"objects": [{"name": "Second"}, {"name": "Third"}]})");
+    loadNow("Yard");
+    EXPECT_EQ(engine().findByPath("First"), nullptr);
+    EXPECT_NE(engine().findByPath("Second"), nullptr);
+    EXPECT_NE(engine().findByPath("Third"), nullptr);
+
+    // A stored object is made again and again during play: its text is read once.
+    writeFile("resources/Crate.json", R"({"object": {"name": "Crate"}})");
+    eng::GameObject* crate = eng::instantiate("Crate");
+    ASSERT_NE(crate, nullptr);
+    writeFile("resources/Crate.json", R"({"object": {"name": "Box"}})");
+    eng::GameObject* again = eng::instantiate("Crate");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->name(), "Crate");
+}
+
 TEST_F(SceneFileTest, MissingOrBadPrefabYieldsNothingAndALoggedError) {
     EXPECT_EQ(eng::instantiate("Ghost"), nullptr);
     EXPECT_TRUE(enginetest::logged("Ghost.json: cannot be read"));
