@@ -63,16 +63,16 @@ ColliderRec* PhysicsWorld::Impl::colliderOf(const btCollisionObject* obj, int in
 }
 
 // Pairs at rest on both sides are carried over as they were; only manifolds
-// with a side that is awake are looked at.
+// with a side that is awake are looked at: those the step's collision pass worked
+// on, unless a body woke after it.
 void PhysicsWorld::Impl::scanContacts() {
     scanned.clear();
-    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
-        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    auto scan = [&](const btPersistentManifold* m) {
         int n = m->getNumContacts();
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
         if (n == 0 || (!o0->isActive() && !o1->isActive())) {
-            continue;
+            return;
         }
         bool triggerPair = !o0->hasContactResponse() || !o1->hasContactResponse();
         btScalar limit = triggerPair ? btScalar(0) : kTouchDistance;
@@ -93,6 +93,15 @@ void PhysicsWorld::Impl::scanContacts() {
                     break;
                 }
             }
+        }
+    };
+    if (world.contactsListed()) {
+        for (const btPersistentManifold* m : dispatcher.awakeManifolds()) {
+            scan(m);
+        }
+    } else {
+        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+            scan(dispatcher.getManifoldByIndexInternal(i));
         }
     }
     std::sort(scanned.begin(), scanned.end());

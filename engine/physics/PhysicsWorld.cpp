@@ -283,6 +283,8 @@ void PhysicsWorld::reserve(std::size_t colliders, std::size_t bodies) {
         list->reserve(c);
     }
     w.eventRoom = std::max(w.eventRoom, c);
+    w.dispatcher.reserve(c);
+    w.world.reserve(b);
 }
 
 void PhysicsWorld::colliderDisabled(Collider& collider) {

@@ -65,14 +65,67 @@ struct SameBodyFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
 };
 
-// Bullet integrates a predicted pose for every body each step, asleep or not;
-// a sleeping body does not move, so that work is skipped.
+// Notes the contact manifolds of every pair it works on that has a side not asleep, so
+// that a step's contacts are found without visiting the pairs at rest.
+class ContactDispatcher : public btCollisionDispatcher {
+public:
+    explicit ContactDispatcher(btCollisionConfiguration* config);
+    // The last collision pass's manifolds of pairs with a side not asleep.
+    const std::vector<btPersistentManifold*>& awakeManifolds() const { return awake_; }
+    void clearAwake() { awake_.clear(); }
+    void reserve(std::size_t pairs) { awake_.reserve(pairs); }
+
+private:
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info);
+    std::vector<btPersistentManifold*> awake_;
+    btManifoldArray found_;
+};
+
+// Bullet's solver, telling whether a step solved a body that was resting at its start
+// (an island woken by a body that is awake).
+class IslandSolver : public btSequentialImpulseConstraintSolver {
+public:
+    btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                        int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                        const btContactSolverInfo& info, btIDebugDraw* debugDrawer,
+                        btDispatcher* dispatcher) override;
+    bool solvedResting = false;
+};
+
+// Bullet's dynamics world, with a step that works only on the bodies that are not
+// resting: Bullet visits every body several times a step (gravity, damping, the
+// predicted and the integrated pose, sleep states, motion states, forces), and for a
+// body asleep and still, with no force on it, each of these visits changes nothing.
+// So the step starts by listing the other bodies, in Bullet's order, and Bullet's own
+// step runs on that list; when the islands wake a resting body the list is made again
+// before the rest of the step. Every rigid body in this world is a BodyRec's.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    DynamicsWorld(ContactDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                  IslandSolver* solver, btCollisionConfiguration* config);
+
+    int stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) override;
+    void solveConstraints(btContactSolverInfo& solverInfo) override;
+    // After a step: the dispatcher's awake manifolds hold every manifold with a side
+    // awake now (no body woke after the collision pass).
+    bool contactsListed() const { return contactsListed_; }
+    void reserve(std::size_t bodies);
 
 protected:
     void predictUnconstraintMotion(btScalar timeStep) override;
+
+private:
+    void listBodies(bool again);
+    void unlistBodies();
+
+    ContactDispatcher& dispatcher_;
+    IslandSolver& solver_;
+    btAlignedObjectArray<btRigidBody*> all_;    // every body, while the step runs on the list
+    btAlignedObjectArray<btRigidBody*> listed_; // the bodies the step works on
+    std::vector<btRigidBody*> stillListed_;     // listed bodies that were not active then
+    bool stepping_ = false;
+    bool contactsListed_ = false;
 };
 
 struct MeshData {
@@ -115,9 +168,9 @@ btDefaultCollisionConstructionInfo collisionPools();
 
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config{detail::collisionPools()};
-    btCollisionDispatcher dispatcher{&config};
+    detail::ContactDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    detail::IslandSolver solver;
     detail::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     detail::SameBodyFilter filter;
 
