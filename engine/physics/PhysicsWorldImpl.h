@@ -110,6 +110,8 @@ public:
     // After a step: the dispatcher's awake manifolds hold every manifold with a side
     // awake now (no body woke after the collision pass).
     bool contactsListed() const { return contactsListed_; }
+    // After a step: every body that may be awake (Bullet's order).
+    const btAlignedObjectArray<btRigidBody*>& listedBodies() const { return listed_; }
     void reserve(std::size_t bodies);
 
 protected:
@@ -192,7 +194,13 @@ struct PhysicsWorld::Impl {
     std::vector<detail::ColliderRec*> colliderWork;
     std::vector<Handle<GameObject>> moved, movedByStep;
 
-    std::vector<detail::Pair> scanned, previous, next; // previous and next sorted
+    // Pairs in contact, sorted: those of the last scan with a side awake, and those at rest
+    // on both sides (carried over until a side wakes or they are seen again).
+    std::vector<detail::Pair> touching, resting;
+    std::vector<detail::Pair> scanned, next, merged; // a scan's work
+    // Bodies awake at the last scan (sorted), and at this one.
+    std::vector<const btCollisionObject*> awakeAtScan, nowAwake;
+    bool pairsChanged = true; // a body or collider joined, left or was rebuilt since the scan
     std::vector<detail::ContactEvent> events;
     std::size_t eventRoom = 0; // the room events takes when it is filled
 

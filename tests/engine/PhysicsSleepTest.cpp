@@ -189,7 +189,8 @@ protected:
 };
 
 // The sleeping box is woken by the box that hits it (its island), not by the engine:
-// it still moves, its transform follows it and the hit is reported once.
+// it still moves, its transform follows it and the hit is reported once; woken again
+// where it rests, it reports no new contact.
 TEST_F(PhysicsSleepEngineTest, ABoxHitAfterALongSleepMovesAndItsTransformFollows) {
     eng::GameObject& ground = engine().createObject("Ground");
     ground.transform().setPosition({0, -0.5f, 0});
@@ -223,6 +224,15 @@ TEST_F(PhysicsSleepEngineTest, ABoxHitAfterALongSleepMovesAndItsTransformFollows
                 static_cast<float>(sleeper.bulletBody()->getWorldTransform().getOrigin().x()),
                 1e-4f);
     EXPECT_EQ(std::count(log.hits.begin(), log.hits.end(), "Thrown"), 1);
+
+    // Asleep again on the ground, then woken: still on the ground, so no new hit.
+    run(100);
+    ASSERT_TRUE(sleeper.isSleeping());
+    const auto hits = log.hits;
+    sleeper.wakeUp();
+    run(5);
+    EXPECT_FALSE(sleeper.isSleeping());
+    EXPECT_EQ(log.hits, hits);
 }
 
 } // namespace
