@@ -2,6 +2,7 @@
 // notes the contacts worth a look and the solver that tells when an island woke.
 #include "engine/physics/PhysicsWorldImpl.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -32,6 +33,15 @@ BodyRec& recOf(const btCollisionObject& o) {
            isZero(b.getTotalTorque());
 }
 
+// What Bullet's own bounds pass would update.
+[[maybe_unused]] std::size_t countActive(const btAlignedObjectArray<btCollisionObject*>& objects) {
+    std::size_t n = 0;
+    for (int i = 0; i < objects.size(); ++i) {
+        n += objects[i]->isActive();
+    }
+    return n;
+}
+
 } // namespace
 
 ContactDispatcher::ContactDispatcher(btCollisionConfiguration* config)
@@ -41,11 +51,13 @@ ContactDispatcher::ContactDispatcher(btCollisionConfiguration* config)
 
 void ContactDispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                      const btDispatcherInfo& info) {
-    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
     const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    if (!pair.m_algorithm || (a->getActivationState() == ISLAND_SLEEPING &&
-                              b->getActivationState() == ISLAND_SLEEPING)) {
+    if (a->getActivationState() == ISLAND_SLEEPING && b->getActivationState() == ISLAND_SLEEPING) {
+        return; // neither is active: Bullet's callback would skip the pair
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    if (!pair.m_algorithm) {
         return;
     }
     auto& self = static_cast<ContactDispatcher&>(dispatcher);
@@ -80,11 +92,13 @@ DynamicsWorld::DynamicsWorld(ContactDispatcher* dispatcher, btBroadphaseInterfac
     : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), dispatcher_(*dispatcher),
       solver_(*solver) {}
 
-void DynamicsWorld::reserve(std::size_t bodies) {
+void DynamicsWorld::reserve(std::size_t objects, std::size_t bodies) {
     const int n = static_cast<int>(bodies);
     all_.reserve(n);
     listed_.reserve(n);
     stillListed_.reserve(bodies);
+    others_.reserve(objects);
+    updates_.reserve(objects);
 }
 
 // The bodies of `all_` that are not asleep, in Bullet's order, become the world's
@@ -139,6 +153,61 @@ void DynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
     if (stepping_ && solver_.solvedResting) {
         // Sleeping bodies joined an awake island: the rest of the step works on them too.
         listBodies(true);
+    }
+}
+
+void DynamicsWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
+    btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+    const btRigidBody* rb = btRigidBody::upcast(object);
+    if ((!rb || rb->isStaticOrKinematicObject()) &&
+        object->getActivationState() != ISLAND_SLEEPING) {
+        others_.push_back(object);
+    }
+}
+
+void DynamicsWorld::removeCollisionObject(btCollisionObject* object) {
+    std::erase(others_, object);
+    btDiscreteDynamicsWorld::removeCollisionObject(object);
+}
+
+void DynamicsWorld::removeRigidBody(btRigidBody* body) {
+    std::erase(others_, body);
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
+// Bounds of the awake objects, in Bullet's order (the broadphase's tree depends on it).
+void DynamicsWorld::updateAabbs() {
+    if (!stepping_ || m_forceUpdateAllAabbs) {
+        btDiscreteDynamicsWorld::updateAabbs();
+        return;
+    }
+    updates_.clear();
+    for (int i = 0; i < listed_.size(); ++i) {
+        if (listed_[i]->isActive()) {
+            updates_.push_back(listed_[i]);
+        }
+    }
+    for (btCollisionObject* o : others_) {
+        if (o->isActive()) {
+            updates_.push_back(o);
+        }
+    }
+    std::sort(updates_.begin(), updates_.end(), [](const auto* a, const auto* b) {
+        return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+    });
+    assert(countActive(m_collisionObjects) == updates_.size());
+    for (btCollisionObject* o : updates_) {
+        updateSingleAabb(o);
+    }
+}
+
+// Kinematic bodies are among the objects kept awake.
+void DynamicsWorld::saveKinematicState(btScalar timeStep) {
+    for (btCollisionObject* o : others_) {
+        btRigidBody* b = btRigidBody::upcast(o);
+        if (b && b->getActivationState() != ISLAND_SLEEPING && b->isKinematicObject()) {
+            b->saveKinematicState(timeStep);
+        }
     }
 }
 

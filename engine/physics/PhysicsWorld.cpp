@@ -286,7 +286,7 @@ void PhysicsWorld::reserve(std::size_t colliders, std::size_t bodies) {
     w.nowAwake.reserve(b);
     w.eventRoom = std::max(w.eventRoom, c);
     w.dispatcher.reserve(c);
-    w.world.reserve(b);
+    w.world.reserve(c + b, b);
 }
 
 void PhysicsWorld::colliderDisabled(Collider& collider) {

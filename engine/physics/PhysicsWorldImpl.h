@@ -107,15 +107,20 @@ public:
 
     int stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) override;
     void solveConstraints(btContactSolverInfo& solverInfo) override;
+    void updateAabbs() override;
+    void addCollisionObject(btCollisionObject* object, int group, int mask) override;
+    void removeCollisionObject(btCollisionObject* object) override;
+    void removeRigidBody(btRigidBody* body) override;
     // After a step: the dispatcher's awake manifolds hold every manifold with a side
     // awake now (no body woke after the collision pass).
     bool contactsListed() const { return contactsListed_; }
     // After a step: every body that may be awake (Bullet's order).
     const btAlignedObjectArray<btRigidBody*>& listedBodies() const { return listed_; }
-    void reserve(std::size_t bodies);
+    void reserve(std::size_t objects, std::size_t bodies);
 
 protected:
     void predictUnconstraintMotion(btScalar timeStep) override;
+    void saveKinematicState(btScalar timeStep) override;
 
 private:
     void listBodies(bool again);
@@ -126,6 +131,10 @@ private:
     btAlignedObjectArray<btRigidBody*> all_;    // every body, while the step runs on the list
     btAlignedObjectArray<btRigidBody*> listed_; // the bodies the step works on
     std::vector<btRigidBody*> stillListed_;     // listed bodies that were not active then
+    // Objects other than dynamic bodies that were awake when they joined (kinematic bodies,
+    // triggers): they are kept awake. Static solids join asleep and stay so.
+    std::vector<btCollisionObject*> others_;
+    std::vector<btCollisionObject*> updates_; // objects whose bounds a step updates
     bool stepping_ = false;
     bool contactsListed_ = false;
 };
