@@ -72,13 +72,30 @@ public:
     explicit ContactDispatcher(btCollisionConfiguration* config);
     // The last collision pass's manifolds of pairs with a side not asleep.
     const std::vector<btPersistentManifold*>& awakeManifolds() const { return awake_; }
-    void clearAwake() { awake_.clear(); }
-    void reserve(std::size_t pairs) { awake_.reserve(pairs); }
+    // The last collision pass's pairs of two bodies that are both awake (they join one
+    // island), in Bullet's order; and whether a pair joined an awake body to a sleeping one.
+    struct Link {
+        btCollisionObject* a;
+        btCollisionObject* b;
+    };
+    const std::vector<Link>& awakeLinks() const { return links_; }
+    bool linkedSleeper() const { return linkedSleeper_; }
+    void clearAwake() {
+        awake_.clear();
+        links_.clear();
+        linkedSleeper_ = false;
+    }
+    void reserve(std::size_t pairs) {
+        awake_.reserve(pairs);
+        links_.reserve(pairs);
+    }
 
 private:
     static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                              const btDispatcherInfo& info);
     std::vector<btPersistentManifold*> awake_;
+    std::vector<Link> links_;
+    bool linkedSleeper_ = false;
     btManifoldArray found_;
 };
 
@@ -107,6 +124,8 @@ public:
 
     int stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) override;
     void solveConstraints(btContactSolverInfo& solverInfo) override;
+    void calculateSimulationIslands() override;
+    void performDiscreteCollisionDetection() override;
     void updateAabbs() override;
     void addCollisionObject(btCollisionObject* object, int group, int mask) override;
     void removeCollisionObject(btCollisionObject* object) override;
@@ -125,6 +144,7 @@ protected:
 private:
     void listBodies(bool again);
     void unlistBodies();
+    bool solveAwakeIslands(btContactSolverInfo& solverInfo);
 
     ContactDispatcher& dispatcher_;
     IslandSolver& solver_;
@@ -135,6 +155,23 @@ private:
     // triggers): they are kept awake. Static solids join asleep and stay so.
     std::vector<btCollisionObject*> others_;
     std::vector<btCollisionObject*> updates_; // objects whose bounds a step updates
+    int plainObjects_ = 0; // objects that are neither bodies nor static nor kinematic
+    // The awake islands of a step: their bodies, each one's island (an index into `roots_`),
+    // the island's root body (Bullet's choice) and whether all of it is ready to sleep.
+    std::vector<btCollisionObject*> seeds_;
+    std::vector<int> parent_;
+    struct Island {
+        int root;         // index into seeds_
+        int first, count; // the island's bodies in members_
+        bool sleeps;      // every body wants to sleep: the island falls asleep unsolved
+    };
+    std::vector<Island> islands_;
+    std::vector<int> islandOf_;
+    std::vector<btCollisionObject*> members_;
+    btAlignedObjectArray<btPersistentManifold*> islandManifolds_;
+    btAlignedObjectArray<btCollisionObject*> batchBodies_;
+    btAlignedObjectArray<btPersistentManifold*> batchManifolds_;
+    bool islandsDeferred_ = false;
     bool stepping_ = false;
     bool contactsListed_ = false;
 };

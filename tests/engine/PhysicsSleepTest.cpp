@@ -89,9 +89,39 @@ struct Scene {
         add(world, slabShape, btVector3(-8, 1.5f, 6), 0);
     }
 
-    // A box thrown as the engine throws one (a velocity, then awake), and the slab
-    // pushed along z into the stack.
-    void drive(int step) {
+    // A box made kinematic for a while and set against the settling pile (as the engine
+    // does it: out of the world and back), a box thrown as the engine throws one (a
+    // velocity, then awake), and the slab pushed along z into the stack.
+    void drive(btDiscreteDynamicsWorld& world, int step) {
+        if (step == 20 || step == 60) {
+            const bool kinematic = step == 20;
+            btRigidBody& b = *boxes.back();
+            world.removeRigidBody(&b);
+            btVector3 inertia(0, 0, 0);
+            cube.calculateLocalInertia(20, inertia);
+            b.setMassProps(kinematic ? 0 : 20, kinematic ? btVector3(0, 0, 0) : inertia);
+            if (kinematic) {
+                b.setCollisionFlags(b.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            } else {
+                b.setCollisionFlags(b.getCollisionFlags() &
+                                    ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            }
+            b.setLinearVelocity(btVector3(0, 0, 0));
+            b.setAngularVelocity(btVector3(0, 0, 0));
+            b.forceActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+            const btTransform at(btQuaternion::getIdentity(),
+                                 btVector3(kinematic ? 3.0f : 8.0f, 0.52f, 1));
+            b.setWorldTransform(at);
+            b.setInterpolationWorldTransform(at);
+            world.addRigidBody(
+                &b, kinematic ? eng::detail::kGroupKinematic : eng::detail::kGroupDynamic,
+                kinematic ? eng::detail::kMaskKinematic : eng::detail::kMaskDynamic);
+            // The pile's box beside it rejoins after it: the kinematic box comes first in
+            // their contact.
+            world.removeRigidBody(boxes[5].get());
+            world.addRigidBody(boxes[5].get(), eng::detail::kGroupDynamic,
+                               eng::detail::kMaskDynamic);
+        }
         if (step == 300) {
             boxes.back()->setLinearVelocity(btVector3(-14, 0.5f, 0));
             boxes.back()->activate();
@@ -134,8 +164,8 @@ TEST(PhysicsSleepTest, TheStepMovesEveryBodyExactlyAsBulletsOwnStep) {
     int asleepSteps = 0, listedSteps = 0;
     bool pileWoke = false, stackWoke = false;
     for (int step = 0; step < 900; ++step) {
-        ours.drive(step);
-        theirs.drive(step);
+        ours.drive(world, step);
+        theirs.drive(ref, step);
         world.stepSimulation(0.02f, 0, 0.02f);
         ref.stepSimulation(0.02f, 0, 0.02f);
         for (std::size_t i = 0; i < ours.boxes.size(); ++i) {
