@@ -435,7 +435,8 @@ void DynamicsWorld::updateAabbs() {
     }
     updates_.clear();
     for (int i = 0; i < listed_.size(); ++i) {
-        if (listed_[i]->isActive()) {
+        // Kinematic bodies are among the others.
+        if (listed_[i]->isActive() && !listed_[i]->isStaticOrKinematicObject()) {
             updates_.push_back(listed_[i]);
         }
     }
