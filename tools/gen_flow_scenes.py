@@ -13,6 +13,7 @@ import sys
 from pathlib import Path
 
 import layout as ui
+import scenefile
 import visuals as vis
 from layout import at, band, fill, image, label, new, text as style
 
@@ -392,7 +393,7 @@ def playarea2_layout():
 def write(out, name, scene):
     path = out / "scenes" / f"{name}.json"
     path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_text(json.dumps(scene, indent=1) + "\n")
+    path.write_text(scenefile.dumps(scene))
 
 
 def main():

@@ -19,6 +19,7 @@ import math
 from pathlib import Path
 
 import layout as ui
+import scenefile
 import visuals as vis
 from layout import at, band, fill, image, label, new, text as style
 from visuals import block, material, part
@@ -755,8 +756,7 @@ def main():
     doc = ui.apply(scene(levels), hud_layout() + drive_controls_layout())
     Path(args.out).parent.mkdir(parents=True, exist_ok=True)
     with open(args.out, "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+        f.write(scenefile.dumps(doc))
     Path(args.terrain).parent.mkdir(parents=True, exist_ok=True)
     with open(args.terrain, "w") as f:
         f.write(terrain_obj())
