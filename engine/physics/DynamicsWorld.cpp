@@ -109,6 +109,17 @@ void DynamicsWorld::reserve(std::size_t objects, std::size_t bodies) {
     stillListed_.reserve(bodies);
     others_.reserve(objects);
     updates_.reserve(objects);
+    for (auto* list : {&seeds_, &members_}) {
+        list->reserve(bodies);
+    }
+    for (auto* list : {&parent_, &islandOf_}) {
+        list->reserve(bodies);
+    }
+    islands_.reserve(bodies);
+    batchBodies_.reserve(n);
+    // Contacts: about one per object.
+    islandManifolds_.reserve(static_cast<int>(objects));
+    batchManifolds_.reserve(static_cast<int>(objects));
 }
 
 // The bodies of `all_` that are not asleep, in Bullet's order, become the world's

@@ -88,6 +88,7 @@ public:
     void reserve(std::size_t pairs) {
         awake_.reserve(pairs);
         links_.reserve(pairs);
+        found_.reserve(static_cast<int>(pairs));
     }
 
 private:
