@@ -47,7 +47,8 @@ public:
 
     // For physics add-ons (the vehicle package): the Bullet body, or nullptr before the
     // first enable. It stays the same object until this component is destroyed; it is
-    // in the Bullet world only while inWorld() after a sync.
+    // in the Bullet world only while inWorld() after a sync. Wake it (activate()) before
+    // giving it a velocity or a force: the world's step does not look at sleeping bodies.
     btRigidBody* bulletBody() const;
 
     void onEnable() override;

@@ -5,6 +5,7 @@
 #include "engine/physics/PhysicsWorldImpl.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace eng {
 
@@ -44,7 +45,9 @@ void PhysicsWorld::Impl::wakeTouching(const btCollisionObject* obj) {
 }
 
 void PhysicsWorld::Impl::forgetPairs(std::uint64_t key) {
-    std::erase_if(previous, [&](const Pair& p) { return p.lo == key || p.hi == key; });
+    auto has = [&](const Pair& p) { return p.lo == key || p.hi == key; };
+    std::erase_if(touching, has);
+    std::erase_if(resting, has);
 }
 
 ColliderRec* PhysicsWorld::Impl::colliderOf(const btCollisionObject* obj, int index) {
@@ -63,16 +66,16 @@ ColliderRec* PhysicsWorld::Impl::colliderOf(const btCollisionObject* obj, int in
 }
 
 // Pairs at rest on both sides are carried over as they were; only manifolds
-// with a side that is awake are looked at.
+// with a side that is awake are looked at: those the step's collision pass worked
+// on, unless a body woke after it.
 void PhysicsWorld::Impl::scanContacts() {
     scanned.clear();
-    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
-        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    auto scan = [&](const btPersistentManifold* m) {
         int n = m->getNumContacts();
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
         if (n == 0 || (!o0->isActive() && !o1->isActive())) {
-            continue;
+            return;
         }
         bool triggerPair = !o0->hasContactResponse() || !o1->hasContactResponse();
         btScalar limit = triggerPair ? btScalar(0) : kTouchDistance;
@@ -94,51 +97,90 @@ void PhysicsWorld::Impl::scanContacts() {
                 }
             }
         }
+    };
+    if (world.contactsListed()) {
+        for (const btPersistentManifold* m : dispatcher.awakeManifolds()) {
+            scan(m);
+        }
+    } else {
+        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+            scan(dispatcher.getManifoldByIndexInternal(i));
+        }
     }
     std::sort(scanned.begin(), scanned.end());
     scanned.erase(std::unique(scanned.begin(), scanned.end()), scanned.end());
 
-    // One pass over both sorted lists: new pairs are starts; old pairs not seen
-    // again are kept only while both sides rest.
     events.clear();
     events.reserve(eventRoom);
-    next.clear();
-    auto old = previous.begin();
-    // Neither side can have moved: static or asleep.
-    auto resting = [](const Pair& p) {
-        const btCollisionObject* a = objectOf(*p.a);
-        const btCollisionObject* b = objectOf(*p.b);
-        return a && b && !a->isActive() && !b->isActive();
+    auto known = [&](const Pair& p) {
+        return std::binary_search(touching.begin(), touching.end(), p) ||
+               std::binary_search(resting.begin(), resting.end(), p);
     };
     for (const Pair& p : scanned) {
-        while (old != previous.end() && *old < p) {
-            if (resting(*old)) {
-                next.push_back(*old);
+        if (known(p)) {
+            continue;
+        }
+        Collider& a = *p.a->collider;
+        Collider& b = *p.b->collider;
+        auto bodyObject = [](ColliderRec* c) {
+            return c->body ? Handle<GameObject>(c->body->body->gameObject()) : Handle<GameObject>();
+        };
+        events.push_back(ContactEvent{
+            Handle<Collider>(a), Handle<Collider>(b), Handle<GameObject>(a.gameObject()),
+            Handle<GameObject>(b.gameObject()), bodyObject(p.a), bodyObject(p.b),
+            a.gameObject().name(), b.gameObject().name(), p.a->trigger, p.b->trigger});
+    }
+
+    // Pairs not seen again are kept only while both sides rest (static or asleep).
+    auto atRest = [&](const Pair& p) {
+        const btCollisionObject* a = objectOf(*p.a);
+        const btCollisionObject* b = objectOf(*p.b);
+        return a && b && !a->isActive() && !b->isActive() &&
+               !std::binary_search(scanned.begin(), scanned.end(), p);
+    };
+    // A body awake now that was not at the last scan: only that can end a rest.
+    nowAwake.clear();
+    const auto& listed = world.listedBodies();
+    for (int i = 0; i < listed.size(); ++i) {
+        if (listed[i]->isActive()) {
+            nowAwake.push_back(listed[i]);
+        }
+    }
+    std::sort(nowAwake.begin(), nowAwake.end());
+    const bool woke =
+        !std::includes(awakeAtScan.begin(), awakeAtScan.end(), nowAwake.begin(), nowAwake.end());
+    awakeAtScan.swap(nowAwake);
+    next.clear();
+    if (world.contactsListed() && !pairsChanged) {
+        // Resting pairs stay at rest unless a side woke; the touching pairs of the last
+        // scan that were not seen again join them if both sides rest.
+        if (woke) {
+            std::erase_if(resting, [&](const Pair& p) { return !atRest(p); });
+        }
+        for (const Pair& p : touching) {
+            if (atRest(p)) {
+                next.push_back(p);
             }
-            ++old;
         }
-        if (old != previous.end() && *old == p) {
-            ++old;
-        } else {
-            Collider& a = *p.a->collider;
-            Collider& b = *p.b->collider;
-            auto bodyObject = [](ColliderRec* c) {
-                return c->body ? Handle<GameObject>(c->body->body->gameObject())
-                               : Handle<GameObject>();
-            };
-            events.push_back(ContactEvent{
-                Handle<Collider>(a), Handle<Collider>(b), Handle<GameObject>(a.gameObject()),
-                Handle<GameObject>(b.gameObject()), bodyObject(p.a), bodyObject(p.b),
-                a.gameObject().name(), b.gameObject().name(), p.a->trigger, p.b->trigger});
+        if (!next.empty()) {
+            merged.clear();
+            std::merge(resting.begin(), resting.end(), next.begin(), next.end(),
+                       std::back_inserter(merged));
+            resting.swap(merged);
         }
-        next.push_back(p);
+    } else {
+        merged.clear();
+        std::merge(resting.begin(), resting.end(), touching.begin(), touching.end(),
+                   std::back_inserter(merged));
+        for (const Pair& p : merged) {
+            if (atRest(p)) {
+                next.push_back(p);
+            }
+        }
+        resting.swap(next);
     }
-    for (; old != previous.end(); ++old) {
-        if (resting(*old)) {
-            next.push_back(*old);
-        }
-    }
-    std::swap(previous, next);
+    pairsChanged = false;
+    touching.swap(scanned);
 }
 
 // Handlers may switch anything off or destroy it: every target is re-checked.

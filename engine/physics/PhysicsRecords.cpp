@@ -56,6 +56,7 @@ void removeBody(PhysicsWorld::Impl& w, BodyRec& b) {
     w.wakeTouching(b.rb.get());
     w.world.removeRigidBody(b.rb.get());
     b.inWorld = false;
+    w.pairsChanged = true;
     std::erase(w.kinematics, &b);
 }
 
@@ -98,6 +99,7 @@ void addBody(PhysicsWorld::Impl& w, BodyRec& b) {
     }
     rb.setGravity(b.gravity && !b.kinematic ? w.world.getGravity() : btVector3(0, 0, 0));
     b.inWorld = true;
+    w.pairsChanged = true;
     b.awake = !b.kinematic;
 }
 
@@ -172,6 +174,7 @@ void buildObject(PhysicsWorld::Impl& w, ColliderRec& c) {
         mask = kMaskStatic;
     }
     w.world.addCollisionObject(c.object.get(), group, mask);
+    w.pairsChanged = true;
 }
 
 void dropObject(PhysicsWorld::Impl& w, ColliderRec& c) {
@@ -180,6 +183,7 @@ void dropObject(PhysicsWorld::Impl& w, ColliderRec& c) {
         w.world.removeCollisionObject(c.object.get());
         c.object.reset();
     }
+    w.pairsChanged = true;
 }
 
 // Takes a collider off its body or out of the world, keeping its record.
@@ -199,6 +203,7 @@ void detach(PhysicsWorld::Impl& w, ColliderRec& c) {
     dropObject(w, c);
     c.btShape.reset();
     c.body = nullptr;
+    w.pairsChanged = true;
     if (!c.pending) {
         c.pending = true;
         w.pending.push_back(&c);

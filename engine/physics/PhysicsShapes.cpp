@@ -1,5 +1,4 @@
-// Bullet shapes for the engine's colliders, the broadphase filter and the
-// dynamics world's sleeping-body shortcut.
+// Bullet shapes for the engine's colliders and the broadphase filter.
 #include "engine/core/GameObject.h"
 #include "engine/io/Log.h"
 #include "engine/physics/PhysicsWorldImpl.h"
@@ -34,16 +33,6 @@ bool SameBodyFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseP
     }
     const void* ba = bodyOf(a);
     return ba == nullptr || ba != bodyOf(b);
-}
-
-void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-        btRigidBody* body = m_nonStaticRigidBodies[i];
-        if (!body->isStaticOrKinematicObject() && body->isActive()) {
-            body->applyDamping(timeStep);
-            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
-        }
-    }
 }
 
 } // namespace detail

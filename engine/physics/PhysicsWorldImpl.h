@@ -65,14 +65,116 @@ struct SameBodyFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
 };
 
-// Bullet integrates a predicted pose for every body each step, asleep or not;
-// a sleeping body does not move, so that work is skipped.
+// Notes the contact manifolds of every pair it works on that has a side not asleep, so
+// that a step's contacts are found without visiting the pairs at rest.
+class ContactDispatcher : public btCollisionDispatcher {
+public:
+    explicit ContactDispatcher(btCollisionConfiguration* config);
+    // The last collision pass's manifolds of pairs with a side not asleep.
+    const std::vector<btPersistentManifold*>& awakeManifolds() const { return awake_; }
+    // The last collision pass's pairs of two bodies that are both awake (they join one
+    // island), in Bullet's order; and whether a pair joined an awake body to a sleeping one.
+    struct Link {
+        btCollisionObject* a;
+        btCollisionObject* b;
+    };
+    const std::vector<Link>& awakeLinks() const { return links_; }
+    bool linkedSleeper() const { return linkedSleeper_; }
+    void clearAwake() {
+        awake_.clear();
+        links_.clear();
+        linkedSleeper_ = false;
+    }
+    void reserve(std::size_t pairs) {
+        awake_.reserve(pairs);
+        links_.reserve(pairs);
+        found_.reserve(static_cast<int>(pairs));
+    }
+
+private:
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info);
+    std::vector<btPersistentManifold*> awake_;
+    std::vector<Link> links_;
+    bool linkedSleeper_ = false;
+    btManifoldArray found_;
+};
+
+// Bullet's solver, telling whether a step solved a body that was resting at its start
+// (an island woken by a body that is awake).
+class IslandSolver : public btSequentialImpulseConstraintSolver {
+public:
+    btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                        int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                        const btContactSolverInfo& info, btIDebugDraw* debugDrawer,
+                        btDispatcher* dispatcher) override;
+    bool solvedResting = false;
+};
+
+// Bullet's dynamics world, with a step that works only on the bodies that are not
+// resting: Bullet visits every body several times a step (gravity, damping, the
+// predicted and the integrated pose, sleep states, motion states, forces), and for a
+// body asleep and still, with no force on it, each of these visits changes nothing.
+// So the step starts by listing the other bodies, in Bullet's order, and Bullet's own
+// step runs on that list; when the islands wake a resting body the list is made again
+// before the rest of the step. Every rigid body in this world is a BodyRec's.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    DynamicsWorld(ContactDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                  IslandSolver* solver, btCollisionConfiguration* config);
+
+    int stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) override;
+    void solveConstraints(btContactSolverInfo& solverInfo) override;
+    void calculateSimulationIslands() override;
+    void performDiscreteCollisionDetection() override;
+    void updateAabbs() override;
+    void addCollisionObject(btCollisionObject* object, int group, int mask) override;
+    void removeCollisionObject(btCollisionObject* object) override;
+    void removeRigidBody(btRigidBody* body) override;
+    // After a step: the dispatcher's awake manifolds hold every manifold with a side
+    // awake now (no body woke after the collision pass).
+    bool contactsListed() const { return contactsListed_; }
+    // After a step: every body that may be awake (Bullet's order).
+    const btAlignedObjectArray<btRigidBody*>& listedBodies() const { return listed_; }
+    void reserve(std::size_t objects, std::size_t bodies);
 
 protected:
     void predictUnconstraintMotion(btScalar timeStep) override;
+    void saveKinematicState(btScalar timeStep) override;
+
+private:
+    void listBodies(bool again);
+    void unlistBodies();
+    bool solveAwakeIslands(btContactSolverInfo& solverInfo);
+
+    ContactDispatcher& dispatcher_;
+    IslandSolver& solver_;
+    btAlignedObjectArray<btRigidBody*> all_;    // every body, while the step runs on the list
+    btAlignedObjectArray<btRigidBody*> listed_; // the bodies the step works on
+    std::vector<btRigidBody*> stillListed_;     // listed bodies that were not active then
+    // Objects other than dynamic bodies that were awake when they joined (kinematic bodies,
+    // triggers): they are kept awake. Static solids join asleep and stay so.
+    std::vector<btCollisionObject*> others_;
+    std::vector<btCollisionObject*> updates_; // objects whose bounds a step updates
+    int plainObjects_ = 0; // objects that are neither bodies nor static nor kinematic
+    // The awake islands of a step: their bodies, each one's island (an index into `roots_`),
+    // the island's root body (Bullet's choice) and whether all of it is ready to sleep.
+    std::vector<btCollisionObject*> seeds_;
+    std::vector<int> parent_;
+    struct Island {
+        int root;         // index into seeds_
+        int first, count; // the island's bodies in members_
+        bool sleeps;      // every body wants to sleep: the island falls asleep unsolved
+    };
+    std::vector<Island> islands_;
+    std::vector<int> islandOf_;
+    std::vector<btCollisionObject*> members_;
+    btAlignedObjectArray<btPersistentManifold*> islandManifolds_;
+    btAlignedObjectArray<btCollisionObject*> batchBodies_;
+    btAlignedObjectArray<btPersistentManifold*> batchManifolds_;
+    bool islandsDeferred_ = false;
+    bool stepping_ = false;
+    bool contactsListed_ = false;
 };
 
 struct MeshData {
@@ -115,9 +217,9 @@ btDefaultCollisionConstructionInfo collisionPools();
 
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config{detail::collisionPools()};
-    btCollisionDispatcher dispatcher{&config};
+    detail::ContactDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    detail::IslandSolver solver;
     detail::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     detail::SameBodyFilter filter;
 
@@ -139,7 +241,13 @@ struct PhysicsWorld::Impl {
     std::vector<detail::ColliderRec*> colliderWork;
     std::vector<Handle<GameObject>> moved, movedByStep;
 
-    std::vector<detail::Pair> scanned, previous, next; // previous and next sorted
+    // Pairs in contact, sorted: those of the last scan with a side awake, and those at rest
+    // on both sides (carried over until a side wakes or they are seen again).
+    std::vector<detail::Pair> touching, resting;
+    std::vector<detail::Pair> scanned, next, merged; // a scan's work
+    // Bodies awake at the last scan (sorted), and at this one.
+    std::vector<const btCollisionObject*> awakeAtScan, nowAwake;
+    bool pairsChanged = true; // a body or collider joined, left or was rebuilt since the scan
     std::vector<detail::ContactEvent> events;
     std::size_t eventRoom = 0; // the room events takes when it is filled
 
