@@ -34,6 +34,11 @@ BodyRec& recOf(const btCollisionObject& o) {
            isZero(b.getTotalTorque());
 }
 
+// The element at an int index (Bullet counts in ints).
+template <class T> T& at(std::vector<T>& v, int k) {
+    return v[static_cast<std::size_t>(k)];
+}
+
 // What Bullet's own bounds pass would update.
 [[maybe_unused]] std::size_t countActive(const btAlignedObjectArray<btCollisionObject*>& objects) {
     std::size_t n = 0;
@@ -206,13 +211,13 @@ void DynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
 namespace {
 // The island a contact belongs to: that of its first side unless that is static or
 // kinematic (Bullet gives those no island and tags them so each step).
-int islandOf(const btPersistentManifold* m) {
+int manifoldIsland(const btPersistentManifold* m) {
     const btCollisionObject* o = m->getBody0();
     return (o->isStaticOrKinematicObject() ? m->getBody1() : o)->getIslandTag();
 }
 struct ByIsland {
     bool operator()(const btPersistentManifold* a, const btPersistentManifold* b) const {
-        return islandOf(a) < islandOf(b);
+        return manifoldIsland(a) < manifoldIsland(b);
     }
 };
 bool keptAwake(int state) {
@@ -240,17 +245,16 @@ bool DynamicsWorld::solveAwakeIslands(btContactSolverInfo& solverInfo) {
     const int n = static_cast<int>(seeds_.size());
     auto seedOf = [&](const btCollisionObject* o) {
         const int k = o->getIslandTag();
-        return k >= 0 && k < n && seeds_[static_cast<std::size_t>(k)] == o ? k : -1;
+        return k >= 0 && k < n && at(seeds_, k) == o ? k : -1;
     };
     // Bullet's union of the pairs, in its order: the second side's root becomes the root.
     parent_.resize(seeds_.size());
     for (int k = 0; k < n; ++k) {
-        parent_[static_cast<std::size_t>(k)] = k;
+        at(parent_, k) = k;
     }
     auto find = [&](int x) {
-        while (parent_[static_cast<std::size_t>(x)] != x) {
-            x = parent_[static_cast<std::size_t>(x)] =
-                parent_[static_cast<std::size_t>(parent_[static_cast<std::size_t>(x)])];
+        while (at(parent_, x) != x) {
+            x = at(parent_, x) = at(parent_, at(parent_, x));
         }
         return x;
     };
@@ -263,7 +267,7 @@ bool DynamicsWorld::solveAwakeIslands(btContactSolverInfo& solverInfo) {
         const int i = find(a);
         const int j = find(b);
         if (i != j) {
-            parent_[static_cast<std::size_t>(i)] = j;
+            at(parent_, i) = j;
         }
     }
     // Islands in Bullet's order: by their root's place among the world's objects.
@@ -271,24 +275,22 @@ bool DynamicsWorld::solveAwakeIslands(btContactSolverInfo& solverInfo) {
     islandOf_.assign(seeds_.size(), -1);
     for (int k = 0; k < n; ++k) {
         const int r = find(k);
-        if (islandOf_[static_cast<std::size_t>(r)] < 0) {
-            islandOf_[static_cast<std::size_t>(r)] = static_cast<int>(islands_.size());
+        if (at(islandOf_, r) < 0) {
+            at(islandOf_, r) = static_cast<int>(islands_.size());
             islands_.push_back(Island{r, 0, 0, true});
         }
     }
     std::sort(islands_.begin(), islands_.end(), [&](const Island& x, const Island& y) {
-        return seeds_[static_cast<std::size_t>(x.root)]->getWorldArrayIndex() <
-               seeds_[static_cast<std::size_t>(y.root)]->getWorldArrayIndex();
+        return at(seeds_, x.root)->getWorldArrayIndex() < at(seeds_, y.root)->getWorldArrayIndex();
     });
     for (std::size_t q = 0; q < islands_.size(); ++q) {
-        islandOf_[static_cast<std::size_t>(islands_[q].root)] = static_cast<int>(q);
+        at(islandOf_, islands_[q].root) = static_cast<int>(q);
     }
+    auto islandOfSeed = [&](int k) -> Island& { return at(islands_, at(islandOf_, find(k))); };
     for (int k = 0; k < n; ++k) {
-        Island& island =
-            islands_[static_cast<std::size_t>(islandOf_[static_cast<std::size_t>(find(k))])];
+        Island& island = islandOfSeed(k);
         ++island.count;
-        island.sleeps =
-            island.sleeps && !keptAwake(seeds_[static_cast<std::size_t>(k)]->getActivationState());
+        island.sleeps = island.sleeps && !keptAwake(at(seeds_, k)->getActivationState());
     }
     int first = 0;
     for (Island& island : islands_) {
@@ -298,10 +300,8 @@ bool DynamicsWorld::solveAwakeIslands(btContactSolverInfo& solverInfo) {
     }
     members_.resize(seeds_.size());
     for (int k = 0; k < n; ++k) {
-        Island& island =
-            islands_[static_cast<std::size_t>(islandOf_[static_cast<std::size_t>(find(k))])];
-        members_[static_cast<std::size_t>(island.first + island.count++)] =
-            seeds_[static_cast<std::size_t>(k)];
+        Island& island = islandOfSeed(k);
+        at(members_, island.first + island.count++) = at(seeds_, k);
     }
     // A kinematic body wakes what it touches: only bodies awake now and staying so.
     auto wakes = [](const btCollisionObject* k, const btCollisionObject* o) {
@@ -314,9 +314,7 @@ bool DynamicsWorld::solveAwakeIslands(btContactSolverInfo& solverInfo) {
              {std::pair{m->getBody0(), m->getBody1()}, std::pair{m->getBody1(), m->getBody0()}}) {
             if (wakes(k, o)) {
                 const int s = seedOf(o);
-                if (s < 0 ||
-                    islands_[static_cast<std::size_t>(islandOf_[static_cast<std::size_t>(find(s))])]
-                        .sleeps) {
+                if (s < 0 || islandOfSeed(s).sleeps) {
                     return false;
                 }
             }
@@ -325,9 +323,9 @@ bool DynamicsWorld::solveAwakeIslands(btContactSolverInfo& solverInfo) {
 
     // From here on as Bullet's islands do it.
     for (const Island& island : islands_) {
-        const int tag = seeds_[static_cast<std::size_t>(island.root)]->getWorldArrayIndex();
+        const int tag = at(seeds_, island.root)->getWorldArrayIndex();
         for (int i = island.first; i < island.first + island.count; ++i) {
-            btCollisionObject* o = members_[static_cast<std::size_t>(i)];
+            btCollisionObject* o = at(members_, i);
             if (island.sleeps) {
                 o->setActivationState(ISLAND_SLEEPING);
             }
@@ -386,12 +384,12 @@ bool DynamicsWorld::solveAwakeIslands(btContactSolverInfo& solverInfo) {
         if (island.sleeps) {
             continue;
         }
-        const int tag = seeds_[static_cast<std::size_t>(island.root)]->getWorldArrayIndex();
+        const int tag = at(seeds_, island.root)->getWorldArrayIndex();
         const int start = next;
-        while (next < islandManifolds_.size() && islandOf(islandManifolds_[next]) == tag) {
+        while (next < islandManifolds_.size() && manifoldIsland(islandManifolds_[next]) == tag) {
             ++next;
         }
-        btCollisionObject** bodies = &members_[static_cast<std::size_t>(island.first)];
+        btCollisionObject** bodies = &at(members_, island.first);
         btPersistentManifold** manifolds = next > start ? &islandManifolds_[start] : nullptr;
         if (solverInfo.m_minimumSolverBatchSize <= 1) {
             solve(bodies, island.count, manifolds, next - start);
