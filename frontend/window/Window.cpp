@@ -4,7 +4,6 @@
 #include "engine/io/Log.h"
 #include "frontend/window/DevOverlay.h"
 
-#include <epoxy/gl.h>
 #include <filesystem>
 #include <stb_image_write.h>
 #include <thread>
@@ -27,8 +26,9 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        options.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -46,7 +46,9 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
-        error = std::string("cannot make an OpenGL 3.3 core context (") + SDL_GetError() + ")";
+        error = std::string("cannot make an ") +
+                (options.es ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context (" + SDL_GetError() +
+                ")";
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
@@ -102,12 +104,7 @@ void Window::detach() {
     device.mouseHook = nullptr;
     engine_->removeHook(this);
     plugins_.clear(); // they hold on to the engine
-    if (sceneFbo_) {
-        glDeleteFramebuffers(1, &sceneFbo_);
-        glDeleteTextures(1, &sceneColor_);
-        glDeleteRenderbuffers(1, &sceneDepth_);
-        sceneFbo_ = 0;
-    }
+    gl::deleteFramebuffer(scene_);
     overlay_.reset();
     engine_->setRenderer(nullptr); // the headless one again, while the context is current
     renderer_ = nullptr;
@@ -266,83 +263,51 @@ void Window::prepareScene() {
     }
     int w = std::max(1, static_cast<int>(static_cast<float>(width_) * renderScale_));
     int h = std::max(1, static_cast<int>(static_cast<float>(height_) * renderScale_));
-    if (!sceneFbo_ || w != sceneWidth_ || h != sceneHeight_) {
-        if (!sceneFbo_) {
-            glGenFramebuffers(1, &sceneFbo_);
-            glGenTextures(1, &sceneColor_);
-            glGenRenderbuffers(1, &sceneDepth_);
-        }
-        sceneWidth_ = w;
-        sceneHeight_ = h;
-        glBindTexture(GL_TEXTURE_2D, sceneColor_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                  sceneDepth_);
+    if (!scene_.fbo || w != scene_.width || h != scene_.height) {
+        gl::deleteFramebuffer(scene_);
+        scene_ = gl::makeFramebuffer(gl::Framebuffer::Kind::PictureTexture, w, h);
     }
-    renderer_->setScreenTarget(sceneFbo_, w, h);
+    renderer_->setScreenTarget(scene_.fbo, w, h);
 }
 
 void Window::finishScene() {
     if (renderScale_ >= 1) {
         return;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, sceneWidth_, sceneHeight_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                      GL_LINEAR);
+    gl::blitColour(scene_.fbo, scene_.width, scene_.height, 0, width_, height_);
 }
 
 void Window::drawPictureInto(GLuint fbo, int width, int height, int superSize) {
     // Screenshots draw the cameras at the picture's full size, whatever the game's resolution.
     renderer_->setScreenTarget(fbo, width, height);
     engine_->renderer().drawFrame(*engine_);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glViewport(0, 0, width, height);
+    gl::bindTarget(fbo, 0, 0, width, height);
     for (auto& plugin : plugins_) {
         plugin->draw(width, height);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    gl::bindTarget(fbo, 0, 0, width, height);
     overlay_->render(superSize);
 }
 
 bool Window::writePng(const std::string& path, int superSize) {
     int w = width_ * superSize, h = height_ * superSize;
-    GLuint fbo = 0, color = 0, depth = 0;
-    glGenFramebuffers(1, &fbo);
-    glGenRenderbuffers(1, &color);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) *
-                                      4);
-    if (complete) {
-        // Each capture draws the frame again: the picture is the same (no frame ran since),
-        // and a larger size factor gets real detail rather than scaled-up pixels.
-        drawPictureInto(fbo, w, h, superSize);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &fbo);
-    glDeleteRenderbuffers(1, &color);
-    glDeleteRenderbuffers(1, &depth);
-    if (!complete) {
+    gl::Framebuffer picture;
+    try {
+        picture = gl::makeFramebuffer(gl::Framebuffer::Kind::Picture, w, h);
+    } catch (const gl::GlError& e) {
+        gl::bindTarget(0, 0, 0, width_, height_);
         eng::Log::error("screenshot " + path + " not written: no " + std::to_string(w) + " x " +
-                        std::to_string(h) + " picture can be drawn");
+                        std::to_string(h) + " picture can be drawn (" + e.what() + ")");
         return false;
     }
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) *
+                                      4);
+    // Each capture draws the frame again: the picture is the same (no frame ran since),
+    // and a larger size factor gets real detail rather than scaled-up pixels.
+    drawPictureInto(picture.fbo, w, h, superSize);
+    gl::readPixels(picture.fbo, w, h, pixels.data());
+    gl::bindTarget(0, 0, 0, width_, height_);
+    gl::deleteFramebuffer(picture);
     std::error_code ec;
     auto parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) {
@@ -370,12 +335,11 @@ void Window::pace() {
 
 void Window::afterFrame() {
     finishScene();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width_, height_);
+    gl::bindTarget(0, 0, 0, width_, height_);
     for (auto& plugin : plugins_) {
         plugin->draw(width_, height_);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl::bindTarget(0, 0, 0, width_, height_);
     overlay_->build(renderer_->stats(), frameMs_);
     overlay_->render(1);
     stats_ = renderer_->stats();
