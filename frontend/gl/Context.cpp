@@ -4,6 +4,14 @@
 
 namespace frontend::gl {
 
+bool contextAnswers() {
+    if (!glGetString(GL_VERSION)) {
+        return false;
+    }
+    glFinish();
+    return true;
+}
+
 Flavour currentFlavour() {
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     return version && std::strncmp(version, "OpenGL ES", 9) == 0 ? Flavour::Es : Flavour::Desktop;

@@ -2,6 +2,7 @@
 
 #include "frontend/gl/Texture.h"
 
+#include <algorithm>
 #include <string>
 
 namespace frontend::gl {
@@ -107,6 +108,14 @@ void deleteFramebuffer(Framebuffer& f) {
         }
     }
     f = Framebuffer{};
+}
+
+PictureLimit largestPicture() {
+    GLint largestBuffer = 0;
+    GLint viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largestBuffer);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    return {std::min(largestBuffer, viewport[0]), std::min(largestBuffer, viewport[1])};
 }
 
 void bindTarget(GLuint fbo, int x, int y, int width, int height) {

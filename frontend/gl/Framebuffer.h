@@ -29,6 +29,12 @@ struct Framebuffer {
 Framebuffer makeFramebuffer(Framebuffer::Kind kind, int width, int height);
 void deleteFramebuffer(Framebuffer& framebuffer);
 
+// The largest picture the driver draws into (renderbuffer and viewport limits).
+struct PictureLimit {
+    int width = 0, height = 0;
+};
+PictureLimit largestPicture();
+
 // Binds the framebuffer (0: the window's) and sets the viewport to x, y, width, height.
 void bindTarget(GLuint fbo, int x, int y, int width, int height);
 // Copies the colour of one framebuffer onto another, scaled with linear filtering.

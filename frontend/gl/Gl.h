@@ -20,6 +20,10 @@ namespace frontend::gl {
 
 enum class Flavour { Desktop, Es };
 
+// Asks the current context for its version and waits until it has done all it was asked:
+// false when it gives none (a driver that cannot draw).
+bool contextAnswers();
+
 // Read from the current context's version string ("OpenGL ES ..." for ES and WebGL).
 Flavour currentFlavour();
 // The first lines of every shader for the current context: "#version 330 core", or
