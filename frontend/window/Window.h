@@ -35,6 +35,11 @@ struct WindowOptions {
     // An OpenGL ES 3.0 context instead of desktop 3.3 core: what the browser build's WebGL2
     // offers, for trying the shared drawing path on the desktop.
     bool es = false;
+    // The window's class (X11) or application id (Wayland): the desktop entry's name, so
+    // that the desktop shows the window under its menu entry and icon. Empty: SDL's default
+    // (the executable's name). SDL_VIDEO_X11_WMCLASS / SDL_VIDEO_WAYLAND_WMCLASS in the
+    // environment win.
+    std::string appId;
 };
 
 class Window : public eng::FrameHook {
