@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     FILE* holder = nullptr;
     double slowestLocked = 0, slowestFree = 0;
     int over50 = 0;
+    std::uint64_t commitsBefore = 0, lockedCommits = 0;
     constexpr int kFrames = 600, kLockFrom = 60, kLockTo = 540;
     for (int frame = 0; frame < kFrames; ++frame) {
         if (frame == kLockFrom) {
@@ -49,8 +50,10 @@ int main(int argc, char** argv) {
             std::fputs("BEGIN IMMEDIATE;\nUPDATE prefs SET value = value;\n", holder);
             std::fflush(holder);
             usleep(200 * 1000); // the lock is taken before the next frame
+            commitsBefore = prefs.commitCount();
         }
         if (frame == kLockTo) {
+            lockedCommits = prefs.commitCount() - commitsBefore;
             std::fputs("COMMIT;\n", holder);
             pclose(holder);
         }
@@ -73,9 +76,11 @@ int main(int argc, char** argv) {
         stored = -1;
     }
     pclose(reader);
-    std::printf("{\"frames\": %d, \"locked_frames\": %d, \"slowest_locked_ms\": %.2f, "
-                "\"slowest_unlocked_ms\": %.2f, \"frames_over_50ms\": %d, \"stored_last\": %s}\n",
-                kFrames, kLockTo - kLockFrom, slowestLocked, slowestFree, over50,
-                stored == kFrames - 1 ? "true" : "false");
+    std::printf(
+        "{\"frames\": %d, \"locked_frames\": %d, \"slowest_locked_ms\": %.2f, "
+        "\"slowest_unlocked_ms\": %.2f, \"frames_over_50ms\": %d, \"commits_while_locked\": %llu, "
+        "\"stored_last\": %s}\n",
+        kFrames, kLockTo - kLockFrom, slowestLocked, slowestFree, over50,
+        static_cast<unsigned long long>(lockedCommits), stored == kFrames - 1 ? "true" : "false");
     return over50 == 0 && stored == kFrames - 1 ? 0 : 1;
 }
