@@ -141,7 +141,7 @@ void GlRenderer::collect(DrawList& list, eng::Engine& engine, const eng::RenderL
                 candidate = true;
             }
             if (casters && r->castShadows && touches(shadow_.planes, centre, radius) &&
-                kindOf(r->material()) != gl::ShaderKind::Unlit) {
+                kindOf(r->drawnMaterial()) != gl::ShaderKind::Unlit) {
                 list.casters.push_back(
                     DrawItem{gl::ShaderKind::Standard, 0, mesh, {}, entry.model, {}});
             }
@@ -165,7 +165,7 @@ void GlRenderer::collect(DrawList& list, eng::Engine& engine, const eng::RenderL
             if (!mesh) {
                 continue;
             }
-            const eng::Material& m = r->material();
+            const eng::Material& m = r->drawnMaterial();
             gl::ShaderKind kind = kindOf(m);
             GLuint tex = white_.id;
             if (kind == gl::ShaderKind::Mirror) {
