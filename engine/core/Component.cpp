@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/io/Log.h"
 #include "engine/reflect/Reflect.h"
 
 namespace eng {
@@ -33,12 +34,20 @@ std::string Component::describe() const {
     return (type_ ? type_->name : std::string("component")) + " on " + object_->describe();
 }
 
+std::string Component::describeSequenceOwner() const {
+    return handlesValid() ? describe() : std::string("a destroyed component");
+}
+
 void Component::startSequence(Sequence sequence) {
-    object_->engine().startSequence(*this, std::move(sequence));
+    if (destroyed_ || !object_->activeInHierarchy()) {
+        Log::error("a timed sequence cannot start on " + describe() + ": the object is inactive");
+        return; // the sequence's coroutine goes with it, unstarted
+    }
+    object_->engine().sequences().start(*this, std::move(sequence));
 }
 
 void Component::stopAllSequences() {
-    object_->engine().stopSequences(*this);
+    object_->engine().sequences().stop(*this);
 }
 
 } // namespace eng

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/core/Handle.h"
-#include "engine/time/Sequence.h"
+#include "engine/time/SequenceScheduler.h"
 
 #include <cstdint>
 #include <string>
@@ -39,7 +39,7 @@ enum Callback : std::uint32_t {
     kCbWillRender = 1u << 11,
 };
 
-class Component : public ObjectBase {
+class Component : public ObjectBase, private SequenceOwner {
 public:
     Component() = default;
     ~Component() override = default;
@@ -84,6 +84,8 @@ private:
     friend class GameObject;
     friend class Engine;
 
+    std::string describeSequenceOwner() const override;
+
     GameObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
     std::uint32_t callbacks_ = 0;
@@ -94,8 +96,6 @@ private:
     bool live_ = false; // onEnable ran and onDisable not yet: in the dispatch lists
     bool destroyed_ = false;
     std::int32_t listIndex_[4] = {-1, -1, -1, -1}; // update, late, fixed, gui
-    // The timed sequences it owns, oldest first: a list through the scheduler's records.
-    std::uint32_t firstSequence_ = UINT32_MAX, lastSequence_ = UINT32_MAX;
 };
 
 namespace detail {

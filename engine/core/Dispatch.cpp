@@ -77,7 +77,7 @@ void Engine::activateBuilt(std::span<GameObject* const> roots) {
     }
     passRemovals_.reserve(n.listed[0] + n.listed[1] + n.listed[2] + n.listed[3]);
     moved_.reserve(moved_.size() + n.objects);
-    reserveSequenceRecords(kSequencesAhead);
+    sequences_.reserve(SequenceScheduler::kAhead);
     physics_->reserve(n.colliders, n.bodies);
     // An object stands at most once on the walk's stack: room for all of them now means
     // switching any subtree on or off later never grows it.
@@ -146,7 +146,7 @@ void Engine::activateSubtree(GameObject& go) {
 void Engine::deactivateSubtree(GameObject& go) {
     for (std::size_t i = 0; i < go.components_.size(); ++i) {
         Component& c = *go.components_[i];
-        stopSequences(c);
+        sequences_.stop(c);
         if (c.live_) {
             disableComponent(c);
         }

@@ -38,7 +38,6 @@ Engine::Engine(EngineConfig config)
     } else {
         prefs_ = std::make_unique<PrefStore>(config_.dataDir / "prefs.sqlite");
     }
-    records_.emplace_back(); // record 0 means "not started"
     gCurrent = this;
     physics_ = std::make_unique<PhysicsWorld>(*this);
     addHook(physics_.get());
@@ -49,11 +48,7 @@ Engine::~Engine() {
     gCurrent = this;
     unloadScene(*active_);
     unloadScene(persistent_);
-    for (std::uint32_t i = 1; i < records_.size(); ++i) {
-        if (records_[i].inUse && records_[i].handle) {
-            records_[i].handle.destroy();
-        }
-    }
+    sequences_.endAll();
     prefs_->commit();
     gCurrent = previous == this ? nullptr : previous;
 }
@@ -133,7 +128,7 @@ void Engine::runFrame(double realDelta) {
     }
 
     dispatch(kListUpdate, &Component::update, "update");
-    resumeDue();
+    sequences_.resumeDue();
     dispatch(kListLate, &Component::lateUpdate, "lateUpdate");
     try {
         renderer_->drawFrame(*this);
@@ -142,7 +137,7 @@ void Engine::runFrame(double realDelta) {
     }
     gui_->beginPass();
     dispatch(kListGui, &Component::onGui, "onGui");
-    resumeEndOfFrame();
+    sequences_.resumeEndOfFrame();
 
     processDestroys();
     compactLists();

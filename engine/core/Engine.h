@@ -9,7 +9,7 @@
 #include "engine/math/Math.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Clock.h"
-#include "engine/time/Sequence.h"
+#include "engine/time/SequenceScheduler.h"
 
 #include <filesystem>
 #include <functional>
@@ -184,14 +184,14 @@ public:
     std::string checkContentFile(const std::filesystem::path& relativePath, bool prefab);
 
     // Timed sequences still running (components start them with Component::startSequence).
-    std::size_t runningSequenceCount() const;
+    std::size_t runningSequenceCount() const { return sequences_.runningCount(); }
+    SequenceScheduler& sequences() { return sequences_; }
 
 private:
     // Objects and components tell their engine what changed; sequences come back to it.
     friend class Component;
     friend class GameObject;
     friend class Transform;
-    friend void detail::suspendSequence(Sequence::HandleType h, WaitKind kind, double seconds);
 
     void componentEnabledChanged(Component& c);
     void objectActiveChanged(GameObject& go, bool wasActiveInHierarchy);
@@ -199,9 +199,6 @@ private:
     // A component attached to an object being built.
     void noteBuiltComponent(const Component& c) { built_.add(c, true); }
     void reparent(GameObject& go, GameObject* newParent);
-    void startSequence(Component& owner, Sequence sequence);
-    void stopSequences(Component& owner);
-    void suspendSequence(std::uint32_t record, WaitKind kind, double seconds);
     // The text of a content file, read from disk.
     PaddedText readContentText(const std::filesystem::path& relativePath) const;
     // A content file parsed. With `keepText` (stored objects, made again and again during
@@ -210,37 +207,9 @@ private:
     // document holds the text and both go when it does.
     JsonDocument contentDocument(const std::filesystem::path& relativePath, bool keepText);
 
-    struct SeqRecord;
-    struct Waiting {
-        std::uint32_t record;
-        std::uint32_t generation;
-    };
-    // A timed wait: on a heap ordered by wake time, so a frame looks only at the
-    // waits that are over, not at every one.
-    struct Timed {
-        double wakeAt;
-        Waiting wait;
-    };
-    struct Due {
-        std::uint64_t order; // the wait's label
-        Waiting wait;
-    };
-    static constexpr std::uint32_t kNoRecord = UINT32_MAX;
-
     void applySceneLoad();
     void runStarts();
     void dispatch(int list, void (Component::*fn)(), const char* what);
-    void resumeDue();
-    void resumeEndOfFrame();
-    void takeDueTimers(std::vector<Timed>& heap, double now);
-    void linkWait(std::uint32_t record);
-    void unlinkWait(std::uint32_t record);
-    void relabelWaits();
-    void resume(std::uint32_t record);
-    // Room for `ahead` more sequences than run now, and in every wait list for all records.
-    void reserveSequenceRecords(std::size_t ahead);
-    static constexpr std::size_t kSequencesAhead = 64;
-    void finishRecord(std::uint32_t record);
     void processDestroys();
     void destroyNow(GameObject& go);
     void destroySubtree(GameObject& go);
@@ -275,6 +244,7 @@ private:
     // Declared before the objects: it outlives them, so their last callbacks still reach it.
     RunState runState_;
     std::optional<TimeScaleWrite> lastTimeScaleWrite_;
+    SequenceScheduler sequences_{clock_};
 
     std::vector<std::string> buildList_;
     std::unique_ptr<Scene> active_;
@@ -315,22 +285,6 @@ private:
     int dispatching_ = -1;
     std::vector<std::pair<Component*, std::int32_t>> passRemovals_;
     std::vector<Handle<Component>> startQueue_;
-
-    std::vector<SeqRecord> records_;
-    std::vector<std::uint32_t> freeRecords_;
-    // Waits of the kinds resumed after the update callbacks: one frame, game time,
-    // real time. Due ones are resumed in the order of waits: a list through the
-    // waiting records (waitHead_ to waitTail_), see Engine::linkWait.
-    std::vector<Waiting> nextFrame_;
-    std::vector<Timed> gameTimers_;
-    std::vector<Timed> realTimers_;
-    std::vector<Due> due_;
-    std::uint32_t waitHead_ = kNoRecord, waitTail_ = kNoRecord;
-    bool inResumePass_ = false;
-    std::uint32_t resumeAnchor_ = kNoRecord; // the place of the waits made in this resume
-    std::vector<Waiting> endOfFrame_;
-    std::vector<Waiting> endOfFrameSwap_;
-    std::size_t liveSequences_ = 0;
 
     std::vector<Handle<GameObject>> moved_;
     std::vector<FrameHook*> hooks_;

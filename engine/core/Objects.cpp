@@ -263,7 +263,7 @@ void Engine::destroySubtree(GameObject& go) {
     go.destroyed_ = true;
     for (std::size_t i = 0; i < go.components_.size(); ++i) {
         Component& c = *go.components_[i];
-        stopSequences(c);
+        sequences_.stop(c);
         if (c.live_) {
             disableComponent(c);
         }
@@ -313,7 +313,7 @@ void Engine::processDestroys() {
             if (!c) {
                 continue;
             }
-            stopSequences(*c);
+            sequences_.stop(*c);
             if (c->live_) {
                 disableComponent(*c);
             }
