@@ -1,9 +1,9 @@
 #include "engine/core/Component.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/ComponentType.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ObjectStore.h"
 #include "engine/io/Log.h"
-#include "engine/reflect/Reflect.h"
 
 namespace eng {
 
@@ -17,7 +17,7 @@ void Component::setEnabled(bool enabled) {
     }
     enabled_ = enabled;
     if (!object_->building_) {
-        object_->engine().componentEnabledChanged(*this);
+        object_->store_->componentEnabledChanged(*this);
     }
 }
 
@@ -43,11 +43,11 @@ void Component::startSequence(Sequence sequence) {
         Log::error("a timed sequence cannot start on " + describe() + ": the object is inactive");
         return; // the sequence's coroutine goes with it, unstarted
     }
-    object_->engine().sequences().start(*this, std::move(sequence));
+    object_->store_->sequences_.start(*this, std::move(sequence));
 }
 
 void Component::stopAllSequences() {
-    object_->engine().sequences().stop(*this);
+    object_->store_->sequences_.stop(*this);
 }
 
 } // namespace eng

@@ -15,7 +15,8 @@ namespace eng {
 class GameObject;
 class Transform;
 class Collider;
-class Engine;
+class Subsystems;
+struct ComponentType;
 struct TypeInfo;
 
 struct Collision {
@@ -63,6 +64,11 @@ public:
     // A camera (Camera::current()) is about to draw this object's renderer.
     virtual void onWillRenderObject() {}
 
+    // The physics world's record this kind of component takes (colliders and bodies have
+    // one each): a build counts them so that the world makes room for them all at once.
+    enum class WorldRecord : std::uint8_t { None, Collider, Body };
+    virtual WorldRecord worldRecord() const { return WorldRecord::None; }
+
     GameObject& gameObject() const { return *object_; }
     Transform& transform() const;
     bool enabled() const { return enabled_; }
@@ -70,7 +76,8 @@ public:
     bool isActiveAndEnabled() const;
     // The registered type name, or "" for unregistered component types.
     const std::string& typeName() const;
-    const TypeInfo* typeInfo() const { return type_; }
+    // The registered type's full description (engine/reflect/Reflect.h defines it).
+    const TypeInfo* typeInfo() const;
     std::string describe() const override;
 
     template <class T> T* getComponent() const;
@@ -82,12 +89,12 @@ public:
 
 private:
     friend class GameObject;
-    friend class Engine;
+    friend class ObjectStore;
 
     std::string describeSequenceOwner() const override;
 
     GameObject* object_ = nullptr;
-    const TypeInfo* type_ = nullptr;
+    const ComponentType* type_ = nullptr;
     std::uint32_t callbacks_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;

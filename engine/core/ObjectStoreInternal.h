@@ -1,10 +1,9 @@
-// What the files implementing eng::Engine share: the dispatch list ids, the wait arithmetic
-// and the guarded callback call. Engine internals, not for the engine's users.
+// What the files of the object store share: the dispatch list ids and the guarded callback
+// call. Internal to the store, not for its users.
 #pragma once
 
-#include "engine/core/Engine.h"
+#include "engine/core/Component.h"
 #include "engine/io/Log.h"
-#include "engine/time/Sequence.h"
 
 #include <cstdint>
 #include <exception>
