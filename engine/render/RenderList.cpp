@@ -1,8 +1,8 @@
 #include "engine/render/RenderList.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Subsystems.h"
 #include "engine/render/Render.h"
-#include "engine/scene/Scene.h"
 
 #include <algorithm>
 #include <typeinfo>
@@ -48,7 +48,7 @@ RenderList::RenderList() {
     renderers_.reserve(1024);
 }
 
-void RenderList::collect(Engine& engine, Scope scope, bool matrices) {
+void RenderList::collect(Subsystems& engine, Scope scope, bool matrices) {
     entries_.clear();
     renderers_.clear();
     scope_ = scope;

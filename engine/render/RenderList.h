@@ -17,7 +17,7 @@
 
 namespace eng {
 
-class Engine;
+class Subsystems;
 class GameObject;
 class MeshRenderer;
 
@@ -38,7 +38,7 @@ public:
 
     RenderList();
     // Collects anew; with `matrices` each entry carries its object's local-to-world matrix.
-    void collect(Engine& engine, Scope scope, bool matrices);
+    void collect(Subsystems& engine, Scope scope, bool matrices);
     const std::vector<Entry>& entries() const { return entries_; }
     // The switched-on mesh renderers of an entry's object, in component order.
     std::span<const Handle<MeshRenderer>> renderers(const Entry& entry) const {

@@ -1,18 +1,17 @@
 #include "engine/render/Renderer.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Subsystems.h"
 #include "engine/io/Device.h"
 #include "engine/render/Render.h"
-#include "engine/scene/Scene.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <typeinfo>
 #include <vector>
 
 namespace eng {
 
-void Renderer::drawFrame(Engine& engine) {
+void Renderer::drawFrame(Subsystems& engine) {
     // A copy: drawing may switch cameras on or off.
     frameCameras_ = engine.cameras().cameras();
     std::erase_if(frameCameras_, [](const Handle<Camera>& h) { return !h; });
@@ -36,7 +35,7 @@ void Renderer::drawFrame(Engine& engine) {
     }
 }
 
-Renderer::HeldList Renderer::holdRenderList(Engine& engine) {
+Renderer::HeldList Renderer::holdRenderList(Subsystems& engine) {
     if (listHolds_ == 0) {
         list_.collect(engine, renderListScope(), renderListMatrices());
     }
@@ -44,7 +43,7 @@ Renderer::HeldList Renderer::holdRenderList(Engine& engine) {
 }
 
 void HeadlessRenderer::renderCamera(Camera& camera) {
-    Engine& engine = camera.gameObject().engine();
+    Subsystems& engine = camera.gameObject().engine();
     HeldList list = holdRenderList(engine);
     Handle<Camera> self(&camera);
     Draw& draw = draws_[camera.slot()];
@@ -76,7 +75,7 @@ void HeadlessRenderer::renderCamera(Camera& camera) {
     }
 }
 
-void HeadlessRenderer::drawFrame(Engine& engine) {
+void HeadlessRenderer::drawFrame(Subsystems& engine) {
     std::erase_if(draws_, [](const auto& entry) { return !entry.second.camera; });
     Renderer::drawFrame(engine);
 }

@@ -1,6 +1,6 @@
 #include "frontend/render/GlRenderer.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Subsystems.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Render.h"
@@ -104,7 +104,7 @@ View GlRenderer::viewOf(eng::Camera& camera) {
     return v;
 }
 
-void GlRenderer::drawFrame(eng::Engine& engine) {
+void GlRenderer::drawFrame(eng::Subsystems& engine) {
     int before = stats_.cameras;
     Renderer::drawFrame(engine);
     if (stats_.cameras == before) {
@@ -117,7 +117,7 @@ void GlRenderer::drawFrame(eng::Engine& engine) {
 
 // --- collecting --------------------------------------------------------------------------
 
-void GlRenderer::collect(DrawList& list, eng::Engine& engine, const eng::RenderList& drawables,
+void GlRenderer::collect(DrawList& list, eng::Subsystems& engine, const eng::RenderList& drawables,
                          const View& view, int cullingMask, bool casters) {
     list.clear();
     for (const eng::RenderList::Entry& entry : drawables.entries()) {
@@ -225,7 +225,7 @@ void GlRenderer::drawSky(const View& view, const eng::RenderSettings& s) {
 }
 
 void GlRenderer::renderCamera(eng::Camera& camera) {
-    eng::Engine& engine = camera.gameObject().engine();
+    eng::Subsystems& engine = camera.gameObject().engine();
     HeldList drawables = holdRenderList(engine);
     if (lists_.size() <= nesting_) {
         lists_.push_back(std::make_unique<DrawList>());

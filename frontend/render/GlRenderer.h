@@ -38,6 +38,7 @@
 
 namespace eng {
 class RenderSettings;
+class Subsystems;
 } // namespace eng
 
 namespace frontend {
@@ -54,7 +55,7 @@ public:
 
     void renderCamera(eng::Camera& camera) override;
     // Every camera in depth order; without one the screen target is cleared to black.
-    void drawFrame(eng::Engine& engine) override;
+    void drawFrame(eng::Subsystems& engine) override;
     void releaseRenderTexture(eng::RenderTexture& texture) override;
     // The GL colour texture a camera draws into for that render texture; 0 until one has
     // (the UI shows render textures through this, e.g. the minimap).
@@ -70,7 +71,7 @@ private:
     View viewOf(eng::Camera& camera);
     // Culls the frame's list for the view (and the shadow's volume when `casters`), calls
     // the will-render callbacks of what is in view, then makes the items of what is left.
-    void collect(DrawList& list, eng::Engine& engine, const eng::RenderList& drawables,
+    void collect(DrawList& list, eng::Subsystems& engine, const eng::RenderList& drawables,
                  const View& view, int cullingMask, bool casters);
     void drawBatch(const DrawBatch& batch, const gl::Program& program);
     void drawSky(const View& view, const eng::RenderSettings& settings);

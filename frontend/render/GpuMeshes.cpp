@@ -1,6 +1,6 @@
 #include "frontend/render/GpuMeshes.h"
 
-#include "engine/scene/Asset.h"
+#include "engine/asset/Asset.h"
 
 #include <algorithm>
 #include <vector>
