@@ -10,8 +10,8 @@
 // Does not: follow the game's full-screen flag (the player's --fullscreen and F11 decide).
 #pragma once
 
-#include "engine/core/Engine.h"
 #include "engine/io/Device.h"
+#include "engine/run/Engine.h"
 #include "frontend/render/GlRenderer.h"
 #include "frontend/window/FramePlugin.h"
 
@@ -31,6 +31,11 @@ struct WindowOptions {
     bool fullscreen = false;
     bool vsync = true;
     std::string title = "Hauler";
+    // The window's class (X11) or application id (Wayland): the desktop entry's name, so
+    // that the desktop shows the window under its menu entry and icon. Empty: SDL's default
+    // (the executable's name). SDL_VIDEO_X11_WMCLASS / SDL_VIDEO_WAYLAND_WMCLASS in the
+    // environment win.
+    std::string appId;
 };
 
 class Window : public eng::FrameHook {

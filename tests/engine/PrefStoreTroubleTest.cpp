@@ -29,10 +29,14 @@ int corruptCopiesIn(const fs::path& dir) {
 // Another program's connection holding the file's exclusive lock until released.
 class ForeignLock {
 public:
-    explicit ForeignLock(const fs::path& file) {
+    // `exclusive`: no other connection may even read (taken before the store opens); else
+    // the write lock another program's open write transaction holds (taken during play).
+    explicit ForeignLock(const fs::path& file, bool exclusive = true) {
         EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
-        exec("PRAGMA locking_mode = EXCLUSIVE");
-        exec("BEGIN EXCLUSIVE");
+        if (exclusive) {
+            exec("PRAGMA locking_mode = EXCLUSIVE");
+        }
+        exec(exclusive ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE");
         exec("UPDATE prefs SET value = value");
     }
     ~ForeignLock() { release(); }
@@ -85,6 +89,50 @@ TEST_F(PrefStoreTest, ALockIsWaitedForAndNeverMovesTheStoreAside) {
     eng::PrefStore after(file_);
     EXPECT_EQ(after.getInt("unlock"), 9) << "the locked run must not overwrite the progress";
     EXPECT_EQ(after.getString("Step"), "GamePlay");
+}
+
+// Another program takes the lock in the middle of a run: each frame's commit gives up at
+// once instead of waiting out the busy timeout (a frame must not freeze on it), the changes
+// stay in memory, and the first commit after the lock is gone writes them all.
+TEST_F(PrefStoreTest, ALockTakenDuringPlayDelaysTheWritesNotTheFrames) {
+    fs::create_directories(file_.parent_path());
+    writeProgress(file_);
+    {
+        eng::PrefStore store(file_, std::chrono::milliseconds(5000));
+        ForeignLock lock(file_, false);
+        for (int frame = 1; frame <= 5; ++frame) {
+            store.setInt("unlock", 9 + frame);
+            const auto start = std::chrono::steady_clock::now();
+            store.commit();
+            const auto waited = std::chrono::steady_clock::now() - start;
+            EXPECT_LT(waited, std::chrono::milliseconds(1000)) << "frame " << frame;
+        }
+        EXPECT_EQ(store.commitCount(), 0u);
+        EXPECT_EQ(errorLinesContaining("will retry"), 1) << "said once";
+        lock.release();
+        store.setString("Step", "MainMenu");
+        store.commit();
+        EXPECT_EQ(store.commitCount(), 1u);
+    }
+    eng::PrefStore after(file_);
+    EXPECT_EQ(after.getInt("unlock"), 14);
+    EXPECT_EQ(after.getString("Step"), "MainMenu");
+    // At quit the last commit still waits for a lock released within the timeout.
+    std::unique_ptr<ForeignLock> lock;
+    std::thread releaser;
+    {
+        eng::PrefStore store(file_, std::chrono::milliseconds(5000));
+        store.setInt("unlock", 15);
+        lock = std::make_unique<ForeignLock>(file_, false);
+        store.commit();
+        EXPECT_EQ(store.commitCount(), 0u);
+        releaser = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            lock->release();
+        });
+    }
+    releaser.join();
+    EXPECT_EQ(eng::PrefStore(file_).getInt("unlock"), 15);
 }
 
 struct KeptCase {
@@ -222,6 +270,25 @@ TEST_F(PrefStoreTest, AFullDiskKeepsPlayingFromMemoryAndWritesOnceThereIsRoom) {
     EXPECT_EQ(last.getInt("unlock"), 4);
 }
 
+// Progress whose newest commit is still in the write-ahead log: the writer was killed
+// before it folded the log into the main file (which holds an older value).
+void writeProgressLeftInTheLog(const fs::path& file) {
+    writeProgress(file);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        const int rc = sqlite3_exec(db, "UPDATE prefs SET value = 10 WHERE key = 'unlock'", nullptr,
+                                    nullptr, nullptr);
+        std::_Exit(rc == SQLITE_OK ? 0 : 1); // no close: the log is not folded in
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_GT(fs::file_size(fs::path(file.string() + "-wal")), 0u);
+}
+
 // A folder made read-only under the running game. Root ignores file modes, so the check runs
 // in a child that gives its rights up first.
 TEST_F(PrefStoreTest, AReadOnlyFolderKeepsTheProgressAndRetriesTheWrite) {
@@ -260,6 +327,56 @@ TEST_F(PrefStoreTest, AReadOnlyFolderKeepsTheProgressAndRetriesTheWrite) {
             std::_Exit(commits != 1 ? 13 : reopened.getInt("unlock") != 10 ? 14 : 0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// The same read-only folder with the newest progress still in the log. With the log's index
+// file the store reads the newest values. Without it SQLite cannot replay the log there:
+// the store must not take the older main file for the progress (it plays from defaults and
+// says so), and once the folder is writable again the newest values are all there.
+TEST_F(PrefStoreTest, AReadOnlyFolderWithALogNeverReadsTheOlderMainFileAsTheProgress) {
+    struct Case {
+        bool keepIndex;
+        int unlockRead; // what the read-only run sees
+    };
+    for (Case c : {Case{true, 10}, Case{false, 0}}) {
+        fs::remove_all(dir_);
+        fs::create_directories(file_.parent_path());
+        writeProgressLeftInTheLog(file_);
+        if (!c.keepIndex) {
+            fs::remove(fs::path(file_.string() + "-shm"));
+        }
+        const fs::path folder = file_.parent_path();
+        if (geteuid() == 0) {
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                ASSERT_EQ(chown(entry.path().c_str(), 65534, 65534), 0);
+            }
+            ASSERT_EQ(chown(dir_.c_str(), 65534, 65534), 0);
+            ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+        }
+        EXPECT_EXIT(
+            {
+                if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+                    std::_Exit(10);
+                }
+                eng::Log::setStderr(true);
+                chmod(folder.c_str(), 0555);
+                int seen = 0;
+                bool aside = false;
+                {
+                    eng::PrefStore store(file_);
+                    seen = store.getInt("unlock");
+                    aside = !store.quarantined().empty();
+                }
+                chmod(folder.c_str(), 0755);
+                eng::PrefStore writable(file_);
+                std::_Exit(seen != c.unlockRead              ? 11
+                           : aside                           ? 12
+                           : writable.getInt("unlock") != 10 ? 13
+                                                             : 0);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << (c.keepIndex ? "with" : "without") << " the log's index";
+    }
 }
 
 } // namespace
