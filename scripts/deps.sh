@@ -7,7 +7,8 @@
 set -eu
 packages="cmake make g++ pkg-config libbullet-dev nlohmann-json3-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev python3 git \
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libstb-dev libimgui-dev libtinyobjloader-dev \
-  libvorbis-dev libcli11-dev libsimdjson-dev fonts-dejavu-core xvfb xauth libgl1-mesa-dri"
+  libvorbis-dev libcli11-dev libsimdjson-dev fonts-dejavu-core xvfb xauth libgl1-mesa-dri \
+  desktop-file-utils appstream"
 for group in "$@"; do
   case "$group" in
     web) packages="$packages emscripten dpkg-dev tcl" ;;
