@@ -1,6 +1,8 @@
 #!/bin/sh
-# Installs the Debian packages the build needs that are missing.
-# Usage: scripts/deps.sh [web] [browser]  (runs apt-get as root, or through sudo)
+# Installs the Debian packages the build and its tests need that are missing.
+# Usage: scripts/deps.sh [package] [web] [browser]  (runs apt-get as root, or through sudo)
+#   package  adds what building and checking the Debian package needs (scripts/package,
+#            scripts/deb-test)
 #   web      adds what the browser build needs (emscripten, and dpkg-dev and tcl to unpack
 #            Debian's source packages and make SQLite's amalgamation)
 #   browser  adds what the browser tests need (chromium, npm for puppeteer-core)
@@ -11,13 +13,14 @@ packages="cmake make g++ pkg-config libbullet-dev nlohmann-json3-dev libsqlite3-
   desktop-file-utils appstream"
 for group in "$@"; do
   case "$group" in
+    package) packages="$packages dpkg-dev file lintian debootstrap x11-utils" ;;
     web) packages="$packages emscripten dpkg-dev tcl" ;;
     browser)
       packages="$packages chromium"
       # Any node with npm will do (emscripten brings Debian's node).
       command -v npm >/dev/null 2>&1 || packages="$packages npm"
       ;;
-    *) echo "deps.sh: unknown group '$group' (expected web or browser)" >&2; exit 2 ;;
+    *) echo "deps.sh: unknown group '$group' (expected package, web or browser)" >&2; exit 2 ;;
   esac
 done
 missing=""
