@@ -5,12 +5,15 @@
 #include "game/mission/ChangeOffsetSideArrows.h"
 #include "game/mission/DragCamera.h"
 #include "game/mission/Fire_scripts.h"
+#include "game/mission/ImpactSound.h"
 #include "game/mission/MinimapCamera.h"
 #include "game/mission/PauseKey.h"
 #include "game/mission/PauseScript.h"
 #include "game/mission/PlayTruckController.h"
 #include "game/mission/RotateCamers.h"
 #include "game/mission/RotateScript.h"
+#include "game/mission/TruckSound.h"
+#include "game/mission/ZoneCue.h"
 #include "game/mission/boxload.h"
 #include "game/mission/childcount.h"
 #include "game/mission/detachload.h"
@@ -94,6 +97,9 @@ void registerCamerasAndEffects(eng::TypeRegistry& r) {
     Fire_scripts::registerType(r);
     playanimation::registerType(r);
     musicmanager::registerType(r);
+    TruckSound::registerType(r);
+    ImpactSound::registerType(r);
+    ZoneCue::registerType(r);
 }
 
 } // namespace
