@@ -31,6 +31,11 @@ struct WindowOptions {
     bool fullscreen = false;
     bool vsync = true;
     std::string title = "Hauler";
+    // The window's class (X11) or application id (Wayland): the desktop entry's name, so
+    // that the desktop shows the window under its menu entry and icon. Empty: SDL's default
+    // (the executable's name). SDL_VIDEO_X11_WMCLASS / SDL_VIDEO_WAYLAND_WMCLASS in the
+    // environment win.
+    std::string appId;
 };
 
 class Window : public eng::FrameHook {
@@ -114,5 +119,12 @@ private:
     double frameMs_ = 0;
     RenderStats stats_;
 };
+
+// Encodes a picture (RGBA rows from the bottom, as GL reads them) as a PNG and puts it at
+// `path` in one piece, its folders made (eng::replaceRegularFile: a temporary file renamed
+// into place, a FIFO or device refused). False with the reason in `whyNot`. Every screenshot
+// the window writes goes through it.
+bool savePng(const std::string& path, int width, int height,
+             const std::vector<unsigned char>& rgbaFromBottom, std::string& whyNot);
 
 } // namespace frontend
