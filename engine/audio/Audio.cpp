@@ -1,6 +1,6 @@
 #include "engine/audio/Audio.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Subsystems.h"
 #include "engine/reflect/Reflect.h"
 
 namespace eng {
@@ -50,7 +50,7 @@ void AudioSource::play() {
     if (!clip) {
         return;
     }
-    Engine& e = gameObject().engine();
+    Subsystems& e = gameObject().engine();
     e.audio().recordPlay(clip, volume, e.clock().realTime);
     if (AudioOutput* out = e.audio().output()) {
         out->play(*this, *clip, volume, loop);
@@ -64,7 +64,7 @@ void AudioSource::onEnable() {
 }
 
 void AudioSource::stop() {
-    Engine* e = Engine::currentOrNull(); // also called while the engine shuts down
+    Subsystems* e = Subsystems::currentOrNull(); // also called while the engine shuts down
     if (AudioOutput* out = e ? e->audio().output() : nullptr) {
         out->stop(*this);
     }
@@ -79,16 +79,16 @@ void AudioSource::playOneShot(const AudioClipRef& other, float volumeScale) {
     if (!other) {
         return;
     }
-    Engine& e = gameObject().engine();
+    Subsystems& e = gameObject().engine();
     e.audio().playClip(other, volume * volumeScale, e.clock().realTime);
 }
 
 namespace AudioListener {
 float volume() {
-    return Engine::current().audio().listenerVolume();
+    return Subsystems::current().audio().listenerVolume();
 }
 void setVolume(float v) {
-    Engine::current().audio().setListenerVolume(v);
+    Subsystems::current().audio().setListenerVolume(v);
 }
 } // namespace AudioListener
 

@@ -4,9 +4,9 @@
 // pitch are kept as the game sets them.
 #pragma once
 
+#include "engine/asset/Asset.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
-#include "engine/scene/Asset.h"
 
 #include <string>
 #include <utility>

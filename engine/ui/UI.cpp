@@ -1,8 +1,8 @@
 #include "engine/ui/UI.h"
 
 #include "engine/audio/Audio.h"
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Subsystems.h"
 #include "engine/math/Math.h"
 #include "engine/render/RenderCodecs.h"
 #include "engine/ui/UiCodecs.h"
@@ -14,7 +14,7 @@ bool Button::click() {
         return false;
     }
     // The actions may destroy this button (a panel closing itself at once).
-    Engine& engine = gameObject().engine();
+    Subsystems& engine = gameObject().engine();
     AudioClipRef sound = clickSound;
     onClick.invoke();
     engine.audio().playClip(sound, 1, engine.clock().realTime);

@@ -1,6 +1,6 @@
 #include "frontend/render/GlRenderer.h"
 
-#include "engine/core/Engine.h"
+#include "engine/asset/Asset.h"
 #include "engine/io/Device.h"
 #include "engine/io/Log.h"
 #include "engine/render/Camera.h"
@@ -8,7 +8,7 @@
 #include "engine/render/Render.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/scene/Asset.h"
+#include "engine/run/Engine.h"
 
 #include <algorithm>
 #include <stb_image.h>
@@ -397,7 +397,7 @@ GlRenderer::View GlRenderer::viewOf(eng::Camera& camera) {
     return v;
 }
 
-void GlRenderer::drawFrame(eng::Engine& engine) {
+void GlRenderer::drawFrame(eng::Subsystems& engine) {
     int before = stats_.cameras;
     Renderer::drawFrame(engine);
     if (stats_.cameras == before) {
@@ -434,7 +434,7 @@ void GlRenderer::collectObject(Pass& pass, eng::GameObject& go, const eng::Mat4&
             candidate = true;
         }
         if (casters && r->castShadows && touches(shadowPlanes_, centre, radius) &&
-            kindOf(r->material()) != gl::ShaderKind::Unlit) {
+            kindOf(r->drawnMaterial()) != gl::ShaderKind::Unlit) {
             pass.casters.push_back(Item{gl::ShaderKind::Standard, 0, mesh, {}, model, {}});
         }
     }
@@ -471,7 +471,7 @@ void GlRenderer::collect(Pass& pass, const View& view, int cullingMask, bool cas
             if (!mesh) {
                 continue;
             }
-            const eng::Material& m = r->material();
+            const eng::Material& m = r->drawnMaterial();
             gl::ShaderKind kind = kindOf(m);
             GLuint tex = white_;
             if (kind == gl::ShaderKind::Mirror) {

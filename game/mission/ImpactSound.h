@@ -5,10 +5,10 @@
 // Knocks closer than `gap` game seconds to the last one heard only sound when louder.
 #pragma once
 
+#include "engine/asset/Asset.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/scene/Asset.h"
 
 namespace eng {
 class TypeRegistry;

@@ -3,8 +3,8 @@
 // object has been switched off and on.
 #pragma once
 
+#include "engine/asset/Asset.h"
 #include "engine/core/Component.h"
-#include "engine/scene/Asset.h"
 
 namespace eng {
 class TypeRegistry;
