@@ -13,6 +13,7 @@
 #include "game/mission/PlayTruckController.h"
 #include "game/mission/RotateCamers.h"
 #include "game/mission/RotateScript.h"
+#include "game/mission/Speedometer.h"
 #include "game/mission/TruckSound.h"
 #include "game/mission/ZoneCue.h"
 #include "game/mission/boxload.h"
@@ -81,6 +82,7 @@ void registerControls(eng::TypeRegistry& r) {
     playaudio::registerType(r);
     resumevolume::registerType(r);
     PlayTruckController::registerType(r);
+    Speedometer::registerType(r);
 }
 
 void registerCamerasAndEffects(eng::TypeRegistry& r) {
