@@ -1,6 +1,8 @@
 #include "game/mission/TruckSound.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
+#include "engine/physics/Physics.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/time/Time.h"
 
@@ -34,13 +36,23 @@ float TruckSound::engineVolume(float speed, float load) const {
     return idleVolume + (fullVolume - idleVolume) * effort;
 }
 
+float TruckSound::tyreLevel(float slip, float gripUse) const {
+    const float sliding = eng::clamp01((slip - skidFrom) / std::max(skidFull - skidFrom, 1e-3f));
+    const float squeal =
+        eng::clamp01((gripUse - squealFrom) / std::max(squealFull - squealFrom, 1e-3f));
+    return std::max(sliding, squeal);
+}
+
 void TruckSound::update() {
     if (!truck) {
         return;
     }
     float pedal = 0;
     float slip = 0;
+    float gripUse = 0;
     const float speed = truck->speed();
+    const float dt = eng::Time::deltaTime();
+    const auto* body = truck->getComponent<eng::PhysicsBody>();
     if (truck->isActiveAndEnabled()) {
         // The pedal the truck is driven with, whoever drives it (player or autopilot).
         const auto& source = truck->inputSource();
@@ -49,18 +61,32 @@ void TruckSound::update() {
         pedal = in.handbrake ? 0.0f : std::max(eng::clamp01(in.throttle), brake);
         slip = truck->wheelSlip();
     }
-    const float follow = eng::clamp01(eng::Time::deltaTime() * response);
+    if (body && dt > 0) {
+        // The body's acceleration along the ground, against what the tyres can give.
+        const eng::Vec3 v = body->velocity();
+        eng::Vec3 a = haveVelocity_ ? (v - lastVelocity_) * (1 / dt) : eng::Vec3{};
+        a.y = 0;
+        bool grounded = false;
+        for (int i = 0; i < truck->wheelCount(); ++i) {
+            grounded = grounded || truck->wheelOnGround(i);
+        }
+        const float grip = std::max(truck->frictionSlip, 0.05f) * 9.81f;
+        gripUse = grounded && truck->isActiveAndEnabled() ? a.length() / grip : 0.0f;
+        lastVelocity_ = v;
+        haveVelocity_ = true;
+    }
+    const float follow = eng::clamp01(dt * response);
     load_ += (pedal - load_) * follow;
     slip_ += (slip - slip_) * follow;
+    grip_ += (gripUse - grip_) * follow;
     if (engine) {
         engine->pitch = enginePitch(speed, load_);
         engine->volume = engineVolume(speed, load_);
     }
     if (skid) {
-        const float span = std::max(skidFull - skidFrom, 1e-3f);
         // Sliding at a crawl makes no squeal.
         const float moving = eng::clamp01(std::fabs(speed) / 2.0f);
-        skid->volume = skidVolume * eng::clamp01((slip_ - skidFrom) / span) * moving;
+        skid->volume = skidVolume * tyreLevel(slip_, grip_) * moving;
         skid->pitch = 0.9f + 0.2f * eng::clamp01(std::fabs(speed) / 20.0f);
     }
 }
@@ -79,6 +105,8 @@ void TruckSound::registerType(eng::TypeRegistry& r) {
         .field("skidFrom", &TruckSound::skidFrom)
         .field("skidFull", &TruckSound::skidFull)
         .field("skidVolume", &TruckSound::skidVolume)
+        .field("squealFrom", &TruckSound::squealFrom)
+        .field("squealFull", &TruckSound::squealFull)
         .field("response", &TruckSound::response);
 }
 

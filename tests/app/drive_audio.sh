@@ -11,7 +11,8 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 # The zones are switched off so that the drive is the engine's alone: no hold in the
 # loading zone, no completion muting the sound. The music stays at the stored volume,
-# 0 in a fresh data folder.
+# 0 in a fresh data folder. The run goes on a second past the last mark, so that the
+# driver has written what was mixed up to it.
 cat >"$tmp/drive.scn" <<SCRIPT
 ads init fail
 boot
@@ -35,6 +36,7 @@ audio mark coast
 run 4
 audio mark end
 expect volume 1
+run 1
 SCRIPT
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/out.raw" ASAN_OPTIONS=detect_leaks=0 \
   "$hauler" --size 1280x720 --no-vsync --dt 0.016667 --content "$content" \
