@@ -45,10 +45,11 @@ GameObject& Engine::createBuilding(std::string name, GameObject* parent, std::si
 }
 
 void Engine::removeFromParentOrScene(GameObject& go) {
+    // Searched from the end, where objects being discarded or just made are.
     auto erase = [&](std::vector<GameObject*>& v) {
-        auto it = std::find(v.begin(), v.end(), &go);
-        if (it != v.end()) {
-            v.erase(it);
+        auto it = std::find(v.rbegin(), v.rend(), &go);
+        if (it != v.rend()) {
+            v.erase(std::next(it).base());
         }
     };
     if (go.parent_) {

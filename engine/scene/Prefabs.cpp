@@ -66,11 +66,9 @@ JsonDocument Engine::contentDocument(const std::filesystem::path& relativePath, 
 std::string Engine::checkContentFile(const std::filesystem::path& relativePath, bool prefab) {
     const std::filesystem::path file = config_.contentDir / relativePath;
     try {
-        for (GameObject* root :
-             SceneFile::build(*this, contentDocument(relativePath, false), file.string(),
-                              prefab ? SceneFile::Kind::Prefab : SceneFile::Kind::Scene)) {
-            discardBuilt(*root);
-        }
+        SceneFile::discardAll(
+            *this, SceneFile::build(*this, contentDocument(relativePath, false), file.string(),
+                                    prefab ? SceneFile::Kind::Prefab : SceneFile::Kind::Scene));
     } catch (const ContentError& e) {
         return e.what();
     }

@@ -314,6 +314,12 @@ void readTop(Builder& b, LoadContext& ctx, element doc, Kind kind) {
 
 } // namespace
 
+void discardAll(Engine& engine, const std::vector<GameObject*>& roots) {
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+        engine.discardBuilt(**it);
+    }
+}
+
 std::vector<GameObject*> build(Engine& engine, const JsonDocument& doc, const std::string& file,
                                Kind kind) {
     LoadContext ctx;
@@ -334,18 +340,14 @@ std::vector<GameObject*> build(Engine& engine, const JsonDocument& doc, const st
         index.emplace(roots);
         ctx.runDeferred();
     } catch (const ContentError&) {
-        for (GameObject* root : roots) {
-            engine.discardBuilt(*root);
-        }
+        discardAll(engine, roots);
         // A key given twice is the text's own error, and the first one of the file.
         if (std::optional<std::string> repeated = doc.repeatedKey()) {
             throw ContentError(file + ": malformed JSON: " + *repeated);
         }
         throw;
     } catch (const std::exception& e) {
-        for (GameObject* root : roots) {
-            engine.discardBuilt(*root);
-        }
+        discardAll(engine, roots);
         throw ContentError(file + ": " + e.what());
     }
     return roots;
