@@ -106,6 +106,8 @@ public:
     // Reads content/build.json; throws ContentError when it is missing or malformed.
     void loadBuildList();
     const std::vector<std::string>& buildList() const { return buildList_; }
+    // What a missing scene's error adds: the build list's entry that names it.
+    std::string missingSceneNote(std::size_t index) const;
     void setBuildList(std::vector<std::string> scenes) { buildList_ = std::move(scenes); }
     // Requests a load by name; applied at the start of the next frame.
     void loadScene(const std::string& name);
@@ -181,7 +183,8 @@ public:
     // For content checks: builds the scene file (or, with `prefab`, the prefab file) at
     // `relativePath` under the content directory and throws what was built away again; no
     // component wakes. The content error's text, or empty when the file builds.
-    std::string checkContentFile(const std::filesystem::path& relativePath, bool prefab);
+    std::string checkContentFile(const std::filesystem::path& relativePath, bool prefab,
+                                 const std::function<void(const GameObject& root)>& inspect = {});
 
     // Timed sequences still running (components start them with Component::startSequence).
     std::size_t runningSequenceCount() const;

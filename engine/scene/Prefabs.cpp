@@ -63,12 +63,19 @@ JsonDocument Engine::contentDocument(const std::filesystem::path& relativePath, 
     }
 }
 
-std::string Engine::checkContentFile(const std::filesystem::path& relativePath, bool prefab) {
+std::string Engine::checkContentFile(const std::filesystem::path& relativePath, bool prefab,
+                                     const std::function<void(const GameObject& root)>& inspect) {
     const std::filesystem::path file = config_.contentDir / relativePath;
     try {
-        SceneFile::discardAll(
-            *this, SceneFile::build(*this, contentDocument(relativePath, false), file.string(),
-                                    prefab ? SceneFile::Kind::Prefab : SceneFile::Kind::Scene));
+        const std::vector<GameObject*> roots =
+            SceneFile::build(*this, contentDocument(relativePath, false), file.string(),
+                             prefab ? SceneFile::Kind::Prefab : SceneFile::Kind::Scene);
+        if (inspect) {
+            for (const GameObject* root : roots) {
+                inspect(*root);
+            }
+        }
+        SceneFile::discardAll(*this, roots);
     } catch (const ContentError& e) {
         return e.what();
     }

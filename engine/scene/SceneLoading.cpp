@@ -47,6 +47,12 @@ void Engine::loadScene(const std::string& name) {
     pendingScene_ = name;
 }
 
+std::string Engine::missingSceneNote(std::size_t index) const {
+    return "; the scene \"" + buildList_.at(index) + "\" of " +
+           (config_.contentDir / "build.json").string() + " (at /scenes/" + std::to_string(index) +
+           ")";
+}
+
 std::optional<std::string> Engine::takeLoadError() {
     auto e = std::move(loadError_);
     loadError_.reset();
@@ -71,7 +77,11 @@ void Engine::applySceneLoad() {
                                  (config_.contentDir / rel).string(), SceneFile::Kind::Scene);
     } catch (const ContentError& e) {
         loadError_ = e.what();
-        Log::error(e.what());
+        std::error_code ec;
+        if (!std::filesystem::exists(config_.contentDir / "scenes" / (name + ".json"), ec)) {
+            *loadError_ += missingSceneNote(index);
+        }
+        Log::error(*loadError_);
         return;
     }
     unloadScene(*active_);
