@@ -2,9 +2,9 @@
 
 #include "app/AppModule.h"
 #include "app/Runtime.h"
-#include "engine/core/Engine.h"
 #include "engine/io/Log.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/run/Engine.h"
 
 #include <algorithm>
 #include <functional>

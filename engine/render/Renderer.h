@@ -1,17 +1,19 @@
 // The engine's renderer: one per engine, the headless one unless a frontend
 // installs its own (Engine::setRenderer). Once per frame, after late update and
 // before the GUI pass, the engine calls drawFrame(engine), which draws every enabled
-// camera on an active object (Engine::cameras()), lowest depth first; cameras of
+// camera on an active object (Subsystems::cameras()), lowest depth first; cameras of
 // equal depth draw in the order they were switched on.
 //
-// A renderer draws one camera in renderCamera(): for every active object with
-// an enabled MeshRenderer on a layer in the camera's culling mask it first calls
-// Engine::willRenderObject(object) (Camera::current() is the camera), which may
-// itself draw other cameras, then draws the object. The per-pixel light budget
-// is the quality setting QualitySettings::pixelLightCount(), read per camera.
+// A renderer draws one camera in renderCamera(): for every object of the frame's
+// render list (RenderList.h: active objects with an enabled MeshRenderer) on a layer in
+// the camera's culling mask it first calls ObjectStore::willRenderObject(object)
+// (Camera::current() is the camera), which may itself draw other cameras, then draws
+// the object. The per-pixel light budget is the quality setting
+// QualitySettings::pixelLightCount(), read per camera.
 #pragma once
 
 #include "engine/core/Handle.h"
+#include "engine/render/RenderList.h"
 
 #include <unordered_map>
 #include <vector>
@@ -19,7 +21,7 @@
 namespace eng {
 
 class Camera;
-class Engine;
+class Subsystems;
 class GameObject;
 class RenderTexture;
 
@@ -31,16 +33,40 @@ public:
     // Called through Camera::render(), which sets Camera::current().
     virtual void renderCamera(Camera& camera) = 0;
     // Draws the engine's frame cameras; a frontend may override to bracket them.
-    virtual void drawFrame(Engine& engine);
+    virtual void drawFrame(Subsystems& engine);
     // Front faces become back faces while set (mirrored views flip the winding).
     virtual void setInvertCulling(bool invert) { invertCulling_ = invert; }
     bool invertCulling() const { return invertCulling_; }
     // The texture is about to go away: free what the renderer keeps for it.
     virtual void releaseRenderTexture(RenderTexture& /*texture*/) {}
 
+protected:
+    // The frame's render list while it is held: drawFrame collects it once for all its
+    // cameras; a camera drawn outside the frame's draw collects it at once, and the cameras
+    // it draws from its will-render callbacks read the same list.
+    class HeldList {
+    public:
+        explicit HeldList(Renderer& r) : renderer_(r) { ++renderer_.listHolds_; }
+        ~HeldList() { --renderer_.listHolds_; }
+        HeldList(const HeldList&) = delete;
+        HeldList& operator=(const HeldList&) = delete;
+        const RenderList& operator*() const { return renderer_.list_; }
+        const RenderList* operator->() const { return &renderer_.list_; }
+
+    private:
+        Renderer& renderer_;
+    };
+    HeldList holdRenderList(Subsystems& engine);
+    // What this renderer's list holds: every drawable (the default), or only the subtrees
+    // with will-render callbacks; and whether entries carry their world matrices.
+    virtual RenderList::Scope renderListScope() const { return RenderList::Scope::Everything; }
+    virtual bool renderListMatrices() const { return true; }
+
 private:
     bool invertCulling_ = false;
     std::vector<Handle<Camera>> frameCameras_;
+    RenderList list_;
+    int listHolds_ = 0;
 };
 
 // Draws nothing; counts each camera's renders and, on request, records what each
@@ -63,7 +89,7 @@ public:
     };
 
     void renderCamera(Camera& camera) override;
-    void drawFrame(Engine& engine) override;
+    void drawFrame(Subsystems& engine) override;
 
     // The record of that camera, or nullptr when it has never been drawn.
     const Draw* lastDraw(const Camera& camera) const;
@@ -73,12 +99,14 @@ public:
     void recordDraws(bool on) { recording_ = on; }
     bool recordsDraws() const { return recording_; }
 
+protected:
+    RenderList::Scope renderListScope() const override {
+        return recording_ ? RenderList::Scope::Everything : RenderList::Scope::WillRenderOnly;
+    }
+    bool renderListMatrices() const override { return false; }
+
 private:
     std::unordered_map<std::uint32_t, Draw> draws_; // by the camera's handle slot
-    // One candidate list per nesting level: a camera drawn from inside another's draw
-    // gets its own.
-    std::vector<std::vector<Handle<GameObject>>> scratch_;
-    std::size_t nesting_ = 0;
     int totalRenders_ = 0;
     bool recording_ = false;
 };

@@ -5,27 +5,29 @@
 
 #include "engine/io/JsonValue.h"
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 namespace eng {
 
-class Engine;
 class GameObject;
+class ObjectStore;
 
 namespace SceneFile {
 
 enum class Kind { Scene, Prefab };
 
-// Builds the file's objects with their lifecycle held back (Engine::activateBuilt
-// starts it) and outside every scene. Returns the roots in file order.
-std::vector<GameObject*> build(Engine& engine, const JsonDocument& doc, const std::string& file,
-                               Kind kind);
+// Builds the file's objects into the store with their lifecycle held back
+// (ObjectStore::activateBuilt starts it) and outside every scene; asset paths are read
+// relative to `contentDir`. Returns the roots in file order.
+std::vector<GameObject*> build(ObjectStore& objects, const std::filesystem::path& contentDir,
+                               const JsonDocument& doc, const std::string& file, Kind kind);
 
 // Takes back roots that build() made and that never went live (a failed load, a content
 // check), the last first, so that many roots cost one step each.
-void discardAll(Engine& engine, const std::vector<GameObject*>& roots);
+void discardAll(ObjectStore& objects, const std::vector<GameObject*>& roots);
 
 // One object (with children and components) in the file format.
 nlohmann::json serialize(const GameObject& object);

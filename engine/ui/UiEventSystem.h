@@ -12,7 +12,7 @@
 
 namespace eng {
 
-class Engine;
+class Subsystems;
 class GameObject;
 
 enum class NavCommand { Up, Down, Left, Right, Next, Previous };
@@ -20,7 +20,7 @@ enum class NavCommand { Up, Down, Left, Right, Next, Previous };
 class UiEventSystem {
 public:
     // Lays the UI out again (the frontend does this once per frame, before feeding).
-    void layout(Engine& engine, Vec2 screenSize) { layout_.build(engine, screenSize); }
+    void layout(Subsystems& engine, Vec2 screenSize) { layout_.build(engine, screenSize); }
     UiLayout& currentLayout() { return layout_; }
     const UiLayout& currentLayout() const { return layout_; }
 

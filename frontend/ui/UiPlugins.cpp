@@ -1,6 +1,6 @@
 #include "frontend/ui/UiPlugins.h"
 
-#include "engine/core/Engine.h"
+#include "engine/run/Engine.h"
 #include "frontend/input/PointerFilter.h"
 #include "frontend/input/SdlInput.h"
 #include "frontend/ui/UiPlugin.h"

@@ -2,16 +2,17 @@
 // engine's frame as a frame hook, so the plain loop, scenarios and the autoplay all show.
 //
 // Per frame: before the engine frame it polls events (close, resize, focus, F1 overlay,
-// F3 stats, F11 full screen, then the plugins); the engine's frame draws the cameras
-// through the window's renderer (at a reduced size when the game lowered the screen
-// resolution); after the frame the window scales that picture up, draws the plugins and
-// the overlays, writes asked-for screenshots, swaps, and keeps to the target frame rate
-// when vsync is off.
+// F3 stats, F11 full screen, F12 screenshot, then the plugins); the engine's frame draws
+// the cameras through the window's renderer (at a reduced size when the game lowered the
+// screen resolution); after the frame the window scales that picture up, draws the plugins
+// and the overlays, writes asked-for screenshots (F12's into the player's pictures folder,
+// with a toast saying where), swaps, and keeps to the target frame rate when vsync is off.
 // Does not: follow the game's full-screen flag (the player's --fullscreen and F11 decide).
 #pragma once
 
-#include "engine/core/Engine.h"
 #include "engine/io/Device.h"
+#include "engine/run/Engine.h"
+#include "frontend/gl/Framebuffer.h"
 #include "frontend/render/GlRenderer.h"
 #include "frontend/window/FramePlugin.h"
 
@@ -31,6 +32,9 @@ struct WindowOptions {
     bool fullscreen = false;
     bool vsync = true;
     std::string title = "Hauler";
+    // An OpenGL ES 3.0 context instead of desktop 3.3 core: what the browser build's WebGL2
+    // offers, for trying the shared drawing path on the desktop.
+    bool es = false;
     // The window's class (X11) or application id (Wayland): the desktop entry's name, so
     // that the desktop shows the window under its menu entry and icon. Empty: SDL's default
     // (the executable's name). SDL_VIDEO_X11_WMCLASS / SDL_VIDEO_WAYLAND_WMCLASS in the
@@ -90,6 +94,9 @@ private:
     void prepareScene();
     void finishScene();
     void drawPictureInto(GLuint fbo, int width, int height, int superSize);
+    // F12: the frame into the screenshot folder, named by the local time, and a toast
+    // that says where it went (or that it could not be saved).
+    void saveKeyScreenshot();
     void pace();
 
     SDL_Window* window_;
@@ -110,9 +117,9 @@ private:
         int superSize;
     };
     std::vector<Capture> captures_;
+    bool screenshotKey_ = false; // F12 went down: save the frame once it is finished
     // The 3D pass at a lowered resolution, scaled up to the window.
-    GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
-    int sceneWidth_ = 0, sceneHeight_ = 0;
+    gl::Framebuffer scene_;
     int resolutionChanges_ = 0;
     float renderScale_ = 1;
     std::chrono::steady_clock::time_point lastSwap_;
