@@ -58,7 +58,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
 }
 
 Window::Window(SDL_Window* window, SDL_GLContext context, const WindowOptions& options)
-    : window_(window), context_(context), options_(options) {
+    : window_(window), context_(context), options_(options), windowedWidth_(options.width),
+      windowedHeight_(options.height) {
     SDL_GL_GetDrawableSize(window_, &width_, &height_);
     lastSwap_ = std::chrono::steady_clock::now();
 }
@@ -148,9 +149,7 @@ void Window::handle(const SDL_Event& event) {
             device.quit();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            SDL_GL_GetDrawableSize(window_, &width_, &height_);
-            device.screenWidth = width_;
-            device.screenHeight = height_;
+            takeDrawableSize();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -175,12 +174,9 @@ void Window::handle(const SDL_Event& event) {
         case SDLK_F3:
             overlay_->setStatsOpen(!overlay_->statsOpen());
             return;
-        case SDLK_F11: {
-            bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            device.fullScreen = !full;
+        case SDLK_F11:
+            setFullScreen(!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP));
             return;
-        }
         default:
             break;
         }
@@ -193,6 +189,26 @@ void Window::handle(const SDL_Event& event) {
             break;
         }
     }
+}
+
+void Window::setFullScreen(bool full) {
+    if (full) {
+        SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    }
+    SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!full) {
+        // SDL keeps the desktop's size as the window's own after leaving full screen (the
+        // window manager's resize may never be reported): ask for the windowed size again.
+        SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+    }
+    engine_->device().fullScreen = full;
+    takeDrawableSize();
+}
+
+void Window::takeDrawableSize() {
+    SDL_GL_GetDrawableSize(window_, &width_, &height_);
+    engine_->device().screenWidth = width_;
+    engine_->device().screenHeight = height_;
 }
 
 void Window::pushClick(float x, float y) {
