@@ -101,6 +101,7 @@ void Window::detach() {
     device.frameSaveHook = nullptr;
     device.clickHook = nullptr;
     device.mouseHook = nullptr;
+    device.keyHook = nullptr;
     engine_->removeHook(this);
     plugins_.clear(); // they hold on to the engine
     if (sceneFbo_) {
@@ -247,6 +248,21 @@ void Window::pushMouse(eng::DeviceServices::MouseAction action, float x, float y
     mouseX_ = wx;
     mouseY_ = wy;
     SDL_PushEvent(&e);
+}
+
+bool Window::pushKey(bool down, const std::string& name) {
+    const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
+    if (key == SDLK_UNKNOWN) {
+        return false;
+    }
+    SDL_Event e{};
+    e.key.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = SDL_GetWindowID(window_);
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    SDL_PushEvent(&e);
+    return true;
 }
 
 void Window::beforeFrame() {
@@ -407,6 +423,9 @@ void Window::afterFrame() {
         engine_->device().clickHook = [this](float x, float y) { pushClick(x, y); };
         engine_->device().mouseHook = [this](eng::DeviceServices::MouseAction action, float x,
                                              float y) { pushMouse(action, x, y); };
+        engine_->device().keyHook = [this](bool down, const std::string& key) {
+            return pushKey(down, key);
+        };
     }
     pace();
     SDL_GL_SwapWindow(window_);

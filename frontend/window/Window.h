@@ -84,6 +84,9 @@ private:
     // One mouse action at a drawable point, with the motion's movement and held button as
     // SDL reports them (the `mouse` command).
     void pushMouse(eng::DeviceServices::MouseAction action, float x, float y);
+    // A key going down or up by SDL's name for it (the `keyboard` command); false for a name
+    // SDL does not know.
+    bool pushKey(bool down, const std::string& name);
     // The cameras draw during the engine frame: into the window, or into a smaller picture
     // that finishScene() scales up to it.
     void prepareScene();
