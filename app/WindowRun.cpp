@@ -2,9 +2,12 @@
 // with the frontend and SDL, OpenGL, SDL_ttf, SDL_mixer and Dear ImGui, none of which a
 // headless run loads; the engine and the game it uses are the executable's own.
 #include "app/Launch.h"
+#include "engine/io/Log.h"
+#include "engine/io/PrefStore.h"
 #include "frontend/audio/SdlAudio.h"
 #include "frontend/overlay/OverlayPlugin.h"
 #include "frontend/ui/UiPlugins.h"
+#include "frontend/window/DisplayErrors.h"
 #include "frontend/window/Window.h"
 
 #include <iostream>
@@ -30,6 +33,12 @@ extern "C" int hauler_run_windowed(const app::Options& options) {
     app::Runtime runtime(options);
     eng::Engine& engine = runtime.engine();
     window->attach(engine);
+    // A display that goes away ends the process inside Xlib: what the player changed in the
+    // frame it was in is written first.
+    frontend::setDisplayLostAction([&engine] {
+        engine.prefs().commit();
+        eng::Log::setFile({});
+    });
     // The UI shows the pictures cameras draw into render textures (the minimap); the
     // plugins go before the window's renderer does (detach clears them first).
     auto renderTextures = [&window](const eng::RenderTexture& texture) {
@@ -54,6 +63,7 @@ extern "C" int hauler_run_windowed(const app::Options& options) {
         engine.removeHook(&pump);
         pump.audio.reset();
     }
+    frontend::setDisplayLostAction(nullptr);
     window->detach();
     return code;
 }

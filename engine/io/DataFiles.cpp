@@ -106,4 +106,51 @@ int openRegularForAppend(const std::filesystem::path& file, std::string& whyNot)
     return openRegular(file, O_WRONLY | O_APPEND | O_CREAT, whyNot);
 }
 
+bool replaceRegularFile(const std::filesystem::path& file, std::string_view bytes,
+                        std::string& whyNot) {
+    struct stat there {};
+    if (::lstat(file.c_str(), &there) == 0 && !S_ISREG(there.st_mode)) {
+        whyNot = "is not a regular file";
+        return false;
+    }
+    std::filesystem::path folder = file.parent_path();
+    std::string temp = (folder.empty() ? std::filesystem::path(".") : folder) /
+                       ("." + file.filename().string() + ".XXXXXX");
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        whyNot = std::string("cannot be written: ") + std::strerror(errno);
+        return false;
+    }
+    auto fail = [&](const char* what, int error) {
+        whyNot = std::string(what) + std::strerror(error);
+        ::unlink(temp.c_str());
+        return false;
+    };
+    ::fchmod(fd, 0644);
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            return fail("cannot be written: ", error);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return fail("cannot be written: ", error);
+    }
+    if (::close(fd) != 0) {
+        return fail("cannot be written: ", errno);
+    }
+    if (::rename(temp.c_str(), file.c_str()) != 0) {
+        return fail("cannot be put in place: ", errno);
+    }
+    return true;
+}
+
 } // namespace eng

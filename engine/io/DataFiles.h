@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace eng {
 
@@ -19,6 +20,15 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& file, st
 // A descriptor open for appending (created if missing, 0644), or -1 with the reason in
 // `whyNot`. The caller owns the descriptor.
 int openRegularForAppend(const std::filesystem::path& file, std::string& whyNot);
+
+// Replaces `file` with `bytes`, or leaves it as it was and returns false with the reason in
+// `whyNot`. The bytes go to a temporary file in the same folder that is renamed over `file` only
+// once every write, the flush to disk and the close succeeded, so a full disk, an error or the
+// game being killed half-way never leaves a partial file under the name (a killed write leaves
+// its ".<name>.XXXXXX" temporary beside it). Something other than a regular file at the path (a
+// FIFO, a device, a directory) is refused, never opened.
+bool replaceRegularFile(const std::filesystem::path& file, std::string_view bytes,
+                        std::string& whyNot);
 
 // A free name beside `file` for keeping a bad copy: "<file>.corrupt-YYYYmmdd-HHMMSS" (local
 // time), with "-N" added if that name is taken.

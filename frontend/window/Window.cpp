@@ -1,9 +1,12 @@
 #include "frontend/window/Window.h"
 
+#include "engine/io/DataFiles.h"
 #include "engine/io/Device.h"
 #include "engine/io/Log.h"
 #include "frontend/window/DevOverlay.h"
+#include "frontend/window/DisplayErrors.h"
 
+#include <cstdint>
 #include <epoxy/gl.h>
 #include <filesystem>
 #include <stb_image_write.h>
@@ -22,10 +25,30 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
         error = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
         return nullptr;
     }
+    // With one kind of display named, SDL tries only that one rather than going on to others
+    // (Wayland's library would print its own complaint about a missing runtime folder).
+    if (!set("SDL_VIDEODRIVER") && set("DISPLAY") != set("WAYLAND_DISPLAY")) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, set("DISPLAY") ? "x11" : "wayland");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("no display to open a window on (") + SDL_GetError() + ")";
+        const char* display = SDL_getenv("DISPLAY");
+        error = std::string("no display to open a window on (") +
+                (set("DISPLAY") ? std::string("DISPLAY=") + display + ": " : std::string()) +
+                SDL_GetError() + ")";
         return nullptr;
     }
+    // A DISPLAY that names no server makes SDL go on to its drivers that show nothing.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
+        !(asked && driver == asked)) {
+        error = "no display to open a window on (SDL found no X11 or Wayland display, only its \"" +
+                driver + "\" driver)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    watchDisplayErrors();
+    setDisplayOpening(true);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -51,6 +74,17 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    // A driver that cannot draw shows up in the first requests: make them while an error
+    // still means there is no display for the window.
+    if (!glGetString(GL_VERSION)) {
+        error = "no display to open a window on (the OpenGL context draws nothing)";
+        SDL_GL_DeleteContext(context);
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    glFinish();
+    setDisplayOpening(false);
     if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync) {
         eng::Log::info("window: vsync is not available; keeping to the target frame rate");
     }
@@ -343,7 +377,32 @@ void Window::drawPictureInto(GLuint fbo, int width, int height, int superSize) {
 }
 
 bool Window::writePng(const std::string& path, int superSize) {
-    int w = width_ * superSize, h = height_ * superSize;
+    // The size is checked before anything is made for it: a factor the game sets could
+    // overflow the picture's size or ask for more memory than any driver draws into.
+    GLint largestBuffer = 0;
+    GLint viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largestBuffer);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    const std::int64_t wide = std::int64_t{width_} * superSize;
+    const std::int64_t high = std::int64_t{height_} * superSize;
+    if (superSize < 1 || wide > std::min(largestBuffer, viewport[0]) ||
+        high > std::min(largestBuffer, viewport[1])) {
+        eng::Log::error(
+            "screenshot " + path + " not written: a size factor of " + std::to_string(superSize) +
+            " asks for " + std::to_string(wide) + " x " + std::to_string(high) +
+            " pixels, beyond the " + std::to_string(std::min(largestBuffer, viewport[0])) + " x " +
+            std::to_string(std::min(largestBuffer, viewport[1])) + " the GL driver draws");
+        return false;
+    }
+    const int w = static_cast<int>(wide), h = static_cast<int>(high);
+    std::vector<unsigned char> pixels;
+    try {
+        pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    } catch (const std::bad_alloc&) {
+        eng::Log::error("screenshot " + path + " not written: no memory for " + std::to_string(w) +
+                        " x " + std::to_string(h) + " pixels");
+        return false;
+    }
     GLuint fbo = 0, color = 0, depth = 0;
     glGenFramebuffers(1, &fbo);
     glGenRenderbuffers(1, &color);
@@ -356,8 +415,6 @@ bool Window::writePng(const std::string& path, int superSize) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) *
-                                      4);
     if (complete) {
         // Each capture draws the frame again: the picture is the same (no frame ran since),
         // and a larger size factor gets real detail rather than scaled-up pixels.
@@ -375,18 +432,37 @@ bool Window::writePng(const std::string& path, int superSize) {
                         std::to_string(h) + " picture can be drawn");
         return false;
     }
+    std::string whyNot;
+    if (!savePng(path, w, h, pixels, whyNot)) {
+        eng::Log::error("screenshot " + path + " not written: " + whyNot);
+        return false;
+    }
+    eng::Log::info("screenshot " + path + " written (" + std::to_string(w) + " x " +
+                   std::to_string(h) + ")");
+    return true;
+}
+
+bool savePng(const std::string& path, int width, int height,
+             const std::vector<unsigned char>& rgbaFromBottom, std::string& whyNot) {
+    std::string png;
+    auto append = [](void* to, void* data, int size) {
+        static_cast<std::string*>(to)->append(static_cast<const char*>(data),
+                                              static_cast<std::size_t>(size));
+    };
+    stbi_flip_vertically_on_write(1); // GL rows start at the bottom
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, rgbaFromBottom.data(), width * 4)) {
+        whyNot = "the picture cannot be encoded";
+        return false;
+    }
     std::error_code ec;
     auto parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) {
         std::filesystem::create_directories(parent, ec);
     }
-    stbi_flip_vertically_on_write(1); // GL rows start at the bottom
-    if (!stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4)) {
-        eng::Log::error("screenshot " + path + " not written: cannot write the file");
+    if (!eng::replaceRegularFile(path, png, whyNot)) {
+        whyNot = "the path " + whyNot;
         return false;
     }
-    eng::Log::info("screenshot " + path + " written (" + std::to_string(w) + " x " +
-                   std::to_string(h) + ")");
     return true;
 }
 

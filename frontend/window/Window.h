@@ -123,4 +123,11 @@ private:
     RenderStats stats_;
 };
 
+// Encodes a picture (RGBA rows from the bottom, as GL reads them) as a PNG and puts it at
+// `path` in one piece, its folders made (eng::replaceRegularFile: a temporary file renamed
+// into place, a FIFO or device refused). False with the reason in `whyNot`. Every screenshot
+// the window writes goes through it.
+bool savePng(const std::string& path, int width, int height,
+             const std::vector<unsigned char>& rgbaFromBottom, std::string& whyNot);
+
 } // namespace frontend

@@ -5,7 +5,11 @@
 #include "engine/io/Log.h"
 #include "tests/support/WindowTestSupport.h"
 
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,6 +50,77 @@ TEST_F(WindowFrameTest, ScreenCaptureWritesTheNextFrameAtTheSizeFactor) {
     EXPECT_TRUE(isRed(pic.mean(0.47f, 0.47f, 0.53f, 0.57f)));
     Rgb sky = pic.mean(0.3f, 0.01f, 0.7f, 0.08f);
     EXPECT_GT(sky.b - sky.r, 0.4f);
+}
+
+bool logged(const std::string& text) {
+    for (const auto& line : eng::Log::lines()) {
+        if (line.text.find(text) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string contents(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Size factors the game may set that no driver can draw: the picture's size overflows an
+// int, or it asks for gigabytes before a framebuffer could refuse them. Each is logged
+// and skipped; the next capture is written as usual.
+TEST_F(WindowFrameTest, ScreenCaptureBeyondTheDriversLargestPictureIsSkipped) {
+    for (int superSize : {2147483647, 46341, 1000}) {
+        SCOPED_TRACE(superSize);
+        eng::Log::clearLines();
+        std::string path = (data.path() / ("big" + std::to_string(superSize) + ".png")).string();
+        ASSERT_TRUE(eng::Screen::captureScreenshot(path, superSize));
+        engine->runFrame();
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_TRUE(logged("screenshot " + path + " not written: a size factor of " +
+                           std::to_string(superSize)));
+    }
+    auto pic = shoot(3);
+    EXPECT_EQ(pic.width, 960);
+    EXPECT_TRUE(isRed(pic.mean(0.47f, 0.47f, 0.53f, 0.57f)));
+}
+
+// A FIFO or device at the path is refused without being opened (a FIFO would block the
+// game until a reader came), and a write that fails part-way leaves the file that was there
+// before: the picture goes to a temporary file renamed into place once it is complete.
+TEST_F(WindowFrameTest, ScreenshotWritesAreCheckedAndNeverLeaveAPartialFile) {
+    auto fifo = data.path() / "fifo.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    for (const std::string& path : {fifo.string(), std::string("/dev/full")}) {
+        SCOPED_TRACE(path);
+        eng::Log::clearLines();
+        EXPECT_FALSE(window->writePng(path, 1));
+        EXPECT_TRUE(logged("screenshot " + path + " not written: the path is not a regular file"));
+        EXPECT_FALSE(logged(path + " written"));
+    }
+
+    auto kept = data.path() / "kept.png";
+    { std::ofstream(kept) << "the picture from before"; }
+    // A disk that fills mid-write, as the file size limit makes it: the writes fail with
+    // EFBIG instead of the signal ending the process.
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &small);
+    eng::Log::clearLines();
+    bool written = window->writePng(kept.string(), 1);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(logged("screenshot " + kept.string() + " not written: the path cannot be written"));
+    EXPECT_EQ(contents(kept), "the picture from before");
+    for (const auto& entry : std::filesystem::directory_iterator(data.path())) {
+        EXPECT_EQ(entry.path().filename().string().find(".kept.png"), std::string::npos)
+            << "temporary file left: " << entry.path();
+    }
+    EXPECT_EQ(shoot().width, 320); // the same path written once the disk has room
 }
 
 TEST_F(WindowFrameTest, FocusAndMinimisingMoveTheAppToTheBackgroundAndBack) {
