@@ -54,8 +54,8 @@ Args splitLine(const std::string& line) {
 
 ScenarioInterpreter::ScenarioInterpreter(Runtime& runtime, std::string file)
     : runtime_(runtime), file_(std::move(file)) {
-    for (const scenario::Family& family :
-         {scenario::setupFamily(), scenario::drivingFamily(), scenario::checkFamily()}) {
+    for (const scenario::Family& family : {scenario::setupFamily(), scenario::drivingFamily(),
+                                           scenario::checkFamily(), scenario::viewFamily()}) {
         for (const auto& [name, fn] : family.commands) {
             addCommand(name, fn);
         }

@@ -440,6 +440,43 @@ def truck():
         tag="Player", position=(0, ROAD_TOP + TRUCK_SPAWN_HEIGHT, -30))
 
 
+# --- the cameras --------------------------------------------------------------------------
+
+def cameras():
+    """The driving view, a chase camera behind the truck that turns with it, and the
+    look-around view, the orbit camera, which draws instead while it may be dragged (the
+    HUD's Look and Follow buttons switch its dragging on and off)."""
+    lens = {"type": "Camera", "fieldOfView": 60, "farClipPlane": 1500}
+    return [
+        obj("ChaseCamera", [
+            dict(lens),
+            {"type": "ChaseCamera", "target": "Truck", "orbit": "Camera-4-Orbit",
+             "distance": 12, "height": 5.5, "lookHeight": 1.5, "followSpeed": 6,
+             "turnSpeed": 3, "clearance": 1},
+        ], tag="MainCamera", position=(0, 5.8, -12), rotation=(18, 0, 0)),
+        obj("Camera-4-Orbit", [
+            dict(lens, enabled=False),
+            {"type": "CameraMove", "distance": 14, "minDistance": 8, "maxDistance": 22,
+             "yOffset": 2, "canDrag": False},
+            {"type": "DragCamera"},
+        ], tag="MainCamera", position=(0, 6, -14), rotation=(20, 0, 0)),
+    ]
+
+
+def view_buttons():
+    """"Look" turns the look-around view on (the orbit camera may be dragged), "Follow"
+    goes back to the chase view; each hides itself and shows the other."""
+    look = "Canvas/ROOTUI/LookAround"
+    follow = "Canvas/ROOTUI/LookDone"
+    return [
+        button("LookAround", "Look", call("Camera-4-Orbit", "DragCamera.EnableDrag", True),
+               call(follow, "Object.setActive", True), call(look, "Object.setActive", False)),
+        button("LookDone", "Follow", call("Camera-4-Orbit", "DragCamera.EnableDrag", False),
+               call(look, "Object.setActive", True), call(follow, "Object.setActive", False),
+               active=False),
+    ]
+
+
 # --- the scene ----------------------------------------------------------------------------
 
 def interface():
@@ -450,8 +487,7 @@ def interface():
             obj("EnemyLeft", [{"type": "Text", "text": "Enemy 0"}]),
             button("Pause", "Pause", call(gm, "PauseScript.pause")),
             button("MapButton", "Map", call(gm, "hidemap.hidemap1")),
-            button("LookAround", "Look", call("Camera-4-Orbit", "DragCamera.EnableDrag", True)),
-            button("LookDone", "Follow", call("Camera-4-Orbit", "DragCamera.EnableDrag", False)),
+            *view_buttons(),
         ]),
         obj("CanvasMaterial", children=[obj("SteeringWheel", [{"type": "Image"}]),
                                         obj("Pedals", [{"type": "Image"}])]),
@@ -554,8 +590,9 @@ def hud_layout():
         ("Canvas/ROOTUI", new("CounterBack", [at((0, 0), (240, 56), (16, HUD_TOP)),
                                                image(ui.SHADE, raycast=False)], before="EnemyLeft")),
     ]
+    # The two view buttons share a place: only the one that changes the view shows.
     for k, name in enumerate(("Pause", "MapButton", "LookAround", "LookDone")):
-        left = -24 - MAP_SIZE - 12 - k * 128
+        left = -24 - MAP_SIZE - 12 - min(k, 2) * 128
         rows.append((r + name, [at((1, 0), (116, 56), (left, HUD_TOP))]
                      + ui.button(ui.STOP if name == "Pause" else ui.PLAIN, navigation=False)))
         rows.append((r + name + "/Label", label(24)))
@@ -677,12 +714,7 @@ def scene(levels):
         casts_no_shadow(obj("Terrain", [{"type": "MeshCollider", "mesh": TERRAIN_MESH},
                                         vis.renderer(TERRAIN_MESH, material(GRASS))])),
         obj("LevelManager", [manage], groups + markers),
-        obj("Camera-4-Orbit", [
-            {"type": "Camera", "fieldOfView": 60, "farClipPlane": 1500},
-            {"type": "CameraMove", "distance": 14, "minDistance": 8, "maxDistance": 22,
-             "yOffset": 2, "canDrag": True},
-            {"type": "DragCamera"},
-        ], tag="MainCamera", position=(0, 6, -14), rotation=(20, 0, 0)),
+        *cameras(),
         obj("Managers", [{"type": "sceneManager", "loading": "Canvas/Loading"}]),
         obj("GameManager", [
             {"type": "AudioSource"},

@@ -23,5 +23,7 @@ Family setupFamily();
 Family drivingFamily();
 // every `expect` name: scene, active, exists, field, static, position, log, url, ...
 Family checkFamily();
+// expect on-screen, facing: what a camera shows
+Family viewFamily();
 
 } // namespace app::scenario

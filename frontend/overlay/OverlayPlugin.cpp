@@ -78,11 +78,12 @@ bool OverlayPlugin::owns(const SDL_Event& event) const {
                            [&](const auto& banner) { return inside(banner.second, at); });
     }
     case SDL_MOUSEBUTTONUP:
-        return swallowUp_ || covering();
+        return swallowUp_;
+    case SDL_FINGERUP:
+        return ownFingers_.count(event.tfinger.fingerId) > 0;
     case SDL_MOUSEMOTION:
     case SDL_MOUSEWHEEL:
     case SDL_FINGERDOWN:
-    case SDL_FINGERUP:
     case SDL_FINGERMOTION:
         return covering(); // nothing behind a full-screen overlay reacts
     default:
@@ -100,6 +101,10 @@ bool OverlayPlugin::onEvent(const SDL_Event& event) {
         }
     } else if (event.type == SDL_MOUSEBUTTONUP) {
         swallowUp_ = false;
+    } else if (event.type == SDL_FINGERDOWN && owned) {
+        ownFingers_.insert(event.tfinger.fingerId);
+    } else if (event.type == SDL_FINGERUP) {
+        ownFingers_.erase(event.tfinger.fingerId);
     }
     return owned;
 }

@@ -94,8 +94,8 @@ private:
         const OverlayPlugin& overlay;
     };
 
-    // The events the overlay answers: every pointer event while it covers the screen,
-    // presses on a banner and the releases that follow its presses.
+    // The events the overlay answers: presses and movement while it covers the screen,
+    // presses on a banner, and the releases of its own presses.
     bool owns(const SDL_Event& event) const;
     bool covering() const;
     void press(eng::Vec2 at);
@@ -115,7 +115,10 @@ private:
     std::deque<Toast> toasts_;
     double toastSince_ = -1; // real time the front toast came up; < 0: not yet
     double now_ = 0;
-    bool swallowUp_ = false; // the press went to the overlay: so does its release
+    // A press keeps its release where it went: the overlay's presses come up on the
+    // overlay, the game's come up in the game even when the overlay covers it meanwhile.
+    bool swallowUp_ = false;
+    std::set<SDL_FingerID> ownFingers_; // fingers that went down on the overlay
     std::shared_ptr<Filter> filter_;
 };
 

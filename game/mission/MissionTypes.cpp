@@ -3,6 +3,7 @@
 #include "engine/reflect/Reflect.h"
 #include "game/mission/CameraMove.h"
 #include "game/mission/ChangeOffsetSideArrows.h"
+#include "game/mission/ChaseCamera.h"
 #include "game/mission/DragCamera.h"
 #include "game/mission/Fire_scripts.h"
 #include "game/mission/MinimapCamera.h"
@@ -86,6 +87,7 @@ void registerCamerasAndEffects(eng::TypeRegistry& r) {
         .field("deltaPosition", &eng::Touch::deltaPosition);
     CameraMove::registerType(r);
     DragCamera::registerType(r);
+    ChaseCamera::registerType(r);
     RotateCamers::registerType(r);
     triggercheck::registerType(r);
     RotateScript::registerType(r);

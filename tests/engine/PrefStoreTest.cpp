@@ -271,6 +271,31 @@ TEST_F(PrefStoreTest, FailedCommitKeepsChangesAndRetries) {
     EXPECT_EQ(reader.getString("Step"), "GamePlay");
 }
 
+TEST_F(PrefStoreTest, AWriteRefusedHalfWayLeavesTheStoreAsItWasAndTheNextCommitLands) {
+    eng::PrefStore store(file_, kShortWait);
+    store.setInt("unlock", 3);
+    store.commit();
+    // A row the file refuses (a trigger of another program's): the write stops part-way,
+    // inside its transaction.
+    makeDatabase(file_, "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.value = 'bad' "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    store.setInt("unlock", 4);
+    store.setString("Step", "bad");
+    store.commit();
+    EXPECT_EQ(store.commitCount(), 1u);
+    {
+        eng::PrefStore reader(file_, kShortWait);
+        EXPECT_EQ(reader.getInt("unlock"), 3) << "nothing of the refused write reached the file";
+        EXPECT_FALSE(reader.hasKey("Step"));
+    }
+    store.setString("Step", "GamePlay");
+    store.commit();
+    EXPECT_EQ(store.commitCount(), 2u) << "the next commit starts afresh";
+    eng::PrefStore reader(file_);
+    EXPECT_EQ(reader.getInt("unlock"), 4);
+    EXPECT_EQ(reader.getString("Step"), "GamePlay");
+}
+
 TEST_F(PrefStoreTest, KilledProcessKeepsWhatWasCommitted) {
     const pid_t child = fork();
     ASSERT_NE(child, -1);

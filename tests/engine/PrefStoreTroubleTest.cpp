@@ -222,6 +222,25 @@ TEST_F(PrefStoreTest, AFullDiskKeepsPlayingFromMemoryAndWritesOnceThereIsRoom) {
     EXPECT_EQ(last.getInt("unlock"), 4);
 }
 
+// Progress whose newest commit is still in the write-ahead log: the writer was killed
+// before it folded the log into the main file (which holds an older value).
+void writeProgressLeftInTheLog(const fs::path& file) {
+    writeProgress(file);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        const int rc = sqlite3_exec(db, "UPDATE prefs SET value = 10 WHERE key = 'unlock'", nullptr,
+                                    nullptr, nullptr);
+        std::_Exit(rc == SQLITE_OK ? 0 : 1); // no close: the log is not folded in
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_GT(fs::file_size(fs::path(file.string() + "-wal")), 0u);
+}
+
 // A folder made read-only under the running game. Root ignores file modes, so the check runs
 // in a child that gives its rights up first.
 TEST_F(PrefStoreTest, AReadOnlyFolderKeepsTheProgressAndRetriesTheWrite) {
@@ -260,6 +279,56 @@ TEST_F(PrefStoreTest, AReadOnlyFolderKeepsTheProgressAndRetriesTheWrite) {
             std::_Exit(commits != 1 ? 13 : reopened.getInt("unlock") != 10 ? 14 : 0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// The same read-only folder with the newest progress still in the log. With the log's index
+// file the store reads the newest values. Without it SQLite cannot replay the log there:
+// the store must not take the older main file for the progress (it plays from defaults and
+// says so), and once the folder is writable again the newest values are all there.
+TEST_F(PrefStoreTest, AReadOnlyFolderWithALogNeverReadsTheOlderMainFileAsTheProgress) {
+    struct Case {
+        bool keepIndex;
+        int unlockRead; // what the read-only run sees
+    };
+    for (Case c : {Case{true, 10}, Case{false, 0}}) {
+        fs::remove_all(dir_);
+        fs::create_directories(file_.parent_path());
+        writeProgressLeftInTheLog(file_);
+        if (!c.keepIndex) {
+            fs::remove(fs::path(file_.string() + "-shm"));
+        }
+        const fs::path folder = file_.parent_path();
+        if (geteuid() == 0) {
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                ASSERT_EQ(chown(entry.path().c_str(), 65534, 65534), 0);
+            }
+            ASSERT_EQ(chown(dir_.c_str(), 65534, 65534), 0);
+            ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+        }
+        EXPECT_EXIT(
+            {
+                if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+                    std::_Exit(10);
+                }
+                eng::Log::setStderr(true);
+                chmod(folder.c_str(), 0555);
+                int seen = 0;
+                bool aside = false;
+                {
+                    eng::PrefStore store(file_);
+                    seen = store.getInt("unlock");
+                    aside = !store.quarantined().empty();
+                }
+                chmod(folder.c_str(), 0755);
+                eng::PrefStore writable(file_);
+                std::_Exit(seen != c.unlockRead              ? 11
+                           : aside                           ? 12
+                           : writable.getInt("unlock") != 10 ? 13
+                                                             : 0);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << (c.keepIndex ? "with" : "without") << " the log's index";
+    }
 }
 
 } // namespace

@@ -377,6 +377,32 @@ TEST_F(UiEventsTest, APressGoesToTheTopmostSelectableAndNotThroughAPanel) {
     EXPECT_EQ(events.state(*at("Play")), eng::SelectionState::Disabled);
 }
 
+TEST_F(UiEventsTest, AClickOnTheSeamOfTwoAdjacentButtonsPressesExactlyOne) {
+    // Shop is moved flush against Play (100..300 x 100..150): to its left, or above it.
+    // A rectangle holds its left and top edges but not its right and bottom ones, so the
+    // seam belongs to Play, although Shop is drawn over it.
+    struct Case {
+        const char* where;
+        eng::Vec2 shopAt, shopSize, seam, justInsideShop;
+    };
+    const Case cases[] = {
+        {"left of Play", {0, 100}, {100, 50}, {100, 125}, {99.5f, 125}},
+        {"above Play", {100, 50}, {200, 50}, {150, 100}, {150, 99.5f}},
+    };
+    auto* shop = at("Shop")->getComponent<eng::RectTransform>();
+    for (const Case& c : cases) {
+        shop->anchoredPosition = c.shopAt;
+        shop->sizeDelta = c.shopSize;
+        relayout();
+        clicks.clear();
+        clickAt(c.seam);
+        EXPECT_EQ(clicks, (std::vector<std::string>{"Play"})) << c.where;
+        clicks.clear();
+        clickAt(c.justInsideShop);
+        EXPECT_EQ(clicks, (std::vector<std::string>{"Shop"})) << c.where;
+    }
+}
+
 TEST_F(UiEventsTest, AClickFiresOnReleaseInsideTheButtonThatWasPressed) {
     const eng::Vec2 play{150, 125}, quit{150, 225}, outside{700, 500};
     events.pointerMoved(play);
@@ -446,6 +472,24 @@ TEST_F(UiEventsTest, NavigationMovesAVisibleFocusAndSubmitClicks) {
     events.navigate(NavCommand::Up);
     events.submit();
     EXPECT_EQ(clicks, (std::vector<std::string>{"Quit"}));
+}
+
+TEST_F(UiEventsTest, NextAndPreviousWrapAroundAnyNumberOfSelectables) {
+    // Three selectables once the slider is hidden: from the first, "previous" is the last.
+    using eng::NavCommand;
+    at("Volume")->setActive(false);
+    relayout();
+    events.navigate(NavCommand::Next);
+    ASSERT_EQ(focusName(), "Play");
+    const std::pair<NavCommand, const char*> steps[] = {
+        {NavCommand::Previous, "Shop"}, {NavCommand::Previous, "Quit"},
+        {NavCommand::Previous, "Play"}, {NavCommand::Previous, "Shop"},
+        {NavCommand::Next, "Play"},
+    };
+    for (const auto& [command, focus] : steps) {
+        events.navigate(command);
+        EXPECT_EQ(focusName(), focus) << "after command " << static_cast<int>(command);
+    }
 }
 
 TEST_F(UiEventsTest, NavigationSkipsWhatAPanelCoversAndLeavesHiddenFocus) {

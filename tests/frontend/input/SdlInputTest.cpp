@@ -182,6 +182,16 @@ TEST_F(SdlInputTest, FingersBecomeTouchesWithPhases) {
     frame();
     ASSERT_EQ(in().touchCount(), 1);
     EXPECT_EQ(in().touch(0).phase, eng::TouchPhase::Stationary);
+
+    // Once every finger is up, the next touch is finger 0 again.
+    finger(SDL_FINGERUP, 9, 0.8f, 0.5f, 0, 0);
+    frame();
+    frame();
+    ASSERT_EQ(in().touchCount(), 0);
+    finger(SDL_FINGERDOWN, 4, 0.5f, 0.5f, 0, 0);
+    frame();
+    ASSERT_EQ(in().touchCount(), 1);
+    EXPECT_EQ(in().touch(0).fingerId, 0) << "numbering starts again";
 }
 
 TEST_F(SdlInputTest, AControllerPluggedInWhileRunningDrivesAndUnpluggingReleasesIt) {
@@ -210,6 +220,26 @@ TEST_F(SdlInputTest, AControllerPluggedInWhileRunningDrivesAndUnpluggingReleases
     EXPECT_FLOAT_EQ(in().drive().throttle, 0);
     EXPECT_FALSE(in().drive().handbrake) << "held buttons come up with the controller";
     EXPECT_TRUE(in().keyUp("Escape"));
+}
+
+TEST_F(SdlInputTest, UnpluggingAControllerReleasesTheBackKeyItHeld) {
+    // The controller reported B down, and is gone before any release of it arrives.
+    int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    frame();
+    ASSERT_TRUE(input->gamepadConnected());
+    SDL_Event press{};
+    press.type = SDL_CONTROLLERBUTTONDOWN;
+    press.cbutton.which = SDL_JoystickGetDeviceInstanceID(device);
+    press.cbutton.button = SDL_CONTROLLER_BUTTON_B;
+    press.cbutton.state = SDL_PRESSED;
+    push(press);
+    frame();
+    ASSERT_TRUE(in().keyHeld("Escape"));
+    ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0);
+    frame();
+    EXPECT_FALSE(in().keyHeld("Gamepad B"));
+    EXPECT_FALSE(in().keyHeld("Escape")) << "the back key stays down for good";
 }
 
 } // namespace

@@ -210,6 +210,67 @@ TEST_F(OverlayTest, PressesOnAFullScreenAdDoNotReachTheUiBehindIt) {
     EXPECT_EQ(behind, 2) << "the UI answers again once the ad is closed";
 }
 
+TEST_F(OverlayTest, AMouseOrFingerHeldOnTheGameWhenAnAdCoversItIsReleasedInTheGame) {
+    // A player holding the gas pedal when an ad comes up lets go on the ad: the game
+    // must see the release of the press it saw, or the pedal stays held behind the ad.
+    // A press that went to the ad keeps its release to the ad.
+    ui = frontend::makeUiPlugins(engine());
+    frame();
+    auto push = [&](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); };
+    auto mouse = [&](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = window->id();
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = 150;
+        e.button.y = 200;
+        push(e);
+    };
+    auto finger = [&](Uint32 type, SDL_FingerID id) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.windowID = window->id();
+        e.tfinger.fingerId = id;
+        e.tfinger.x = 0.8f;
+        e.tfinger.y = 0.8f;
+        push(e);
+    };
+    auto heldTouches = [&] {
+        int n = 0;
+        for (int i = 0; i < engine().input().touchCount(); ++i) {
+            const auto phase = engine().input().touch(i).phase;
+            n += phase != eng::TouchPhase::Ended && phase != eng::TouchPhase::Cancelled;
+        }
+        return n;
+    };
+    mouse(SDL_MOUSEBUTTONDOWN);
+    finger(SDL_FINGERDOWN, 5);
+    frame();
+    ASSERT_TRUE(engine().input().pointerHeld());
+    ASSERT_EQ(heldTouches(), 2) << "the mouse and the finger hold the game";
+
+    auto ad = load(adnet::AdFormat::Interstitial);
+    ASSERT_TRUE(ad);
+    ad->show();
+    frame();
+    mouse(SDL_MOUSEBUTTONUP);
+    finger(SDL_FINGERUP, 5);
+    frame();
+    frame();
+    EXPECT_FALSE(engine().input().pointerHeld()) << "the mouse button stays down in the game";
+    EXPECT_EQ(heldTouches(), 0) << "a touch stays down in the game";
+
+    // Pressed on the ad, released once it is gone: the game never sees either.
+    finger(SDL_FINGERDOWN, 6);
+    frame();
+    click(centre(*plugin().layout().adClose));
+    ASSERT_FALSE(net->fullScreenAd());
+    finger(SDL_FINGERUP, 6);
+    frame();
+    EXPECT_EQ(engine().input().touchCount(), 0);
+}
+
 TEST_F(OverlayTest, RewardedAdGrantsItsRewardWhenTheCountdownEnds) {
     for (auto format : {adnet::AdFormat::Rewarded, adnet::AdFormat::RewardedInterstitial}) {
         SCOPED_TRACE(std::string(adnet::name(format)));

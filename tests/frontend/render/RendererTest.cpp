@@ -105,8 +105,12 @@ TEST_F(RendererTest, ASmallViewDrawsWithoutShadows) {
         Region shadow;
         float expected; // luminance where the floating box's shadow falls
     };
+    // At exactly 256 pixels across a view still counts as small; one pixel more has shadows.
+    const float edge = 256.0f / 320.0f, over = 257.0f / 320.0f;
     for (Case c : {Case{{0, 0, 1, 1}, kShadow, 0.24f},
-                   Case{{0, 0, 0.5f, 0.5f}, {"quarter", 0.36f, 0.795f, 0.38f, 0.81f}, 0.8f}}) {
+                   Case{{0, 0, 0.5f, 0.5f}, {"quarter", 0.36f, 0.795f, 0.38f, 0.81f}, 0.8f},
+                   Case{{0, 0, edge, edge}, {"256 wide", 0.58f, 0.675f, 0.6f, 0.69f}, 0.8f},
+                   Case{{0, 0, over, over}, {"257 wide", 0.58f, 0.675f, 0.6f, 0.69f}, 0.24f}}) {
         camera->rect = c.rect;
         engine->runFrame();
         EXPECT_NEAR(at(shoot(), c.shadow).luminance(), c.expected, 0.06f) << c.shadow.name;
@@ -202,6 +206,15 @@ TEST_F(CameraFeaturesTest, RenderTextureTargetsFollowTheCullingMask) {
     EXPECT_LT(seen.r, 0.1f);
     EXPECT_TRUE(isRedAt(shoot(), {"box beside the quad", 0.44f, 0.55f, 0.47f, 0.6f}))
         << "the main camera still draws layer 4";
+}
+
+TEST_F(CameraFeaturesTest, AMirrorWithoutItsPictureShowsBlack) {
+    // Its reflection gone (the texture destroyed) or not drawn into yet, a mirror is dark
+    // glass, never a white patch.
+    texture->destroy();
+    engine->runFrame();
+    Rgb seen = screenCentre();
+    EXPECT_LT(seen.luminance(), 0.05f) << seen.r << " " << seen.g << " " << seen.b;
 }
 
 TEST_F(CameraFeaturesTest, WillRenderRunsForEachCameraThatDrawsTheObject) {

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -214,7 +216,31 @@ TEST_F(WindowFrameTest, OpenOverlayShowsTheObjectTree) {
     EXPECT_GT(shoot().mean(0.05f, 0.55f, 0.2f, 0.6f).luminance(), 0.6f) << "lit ground again";
 }
 
+TEST_F(WindowFrameTest, AResizedWindowLaysOutAndRendersAtItsNewSize) {
+    SDL_Window* sdl = SDL_GL_GetCurrentWindow();
+    for (auto [w, h] : {std::pair{400, 300}, std::pair{200, 320}}) {
+        SDL_SetWindowSize(sdl, w, h);
+        for (int i = 0; i < 3 && window->width() != w; ++i) {
+            engine->runFrame(); // the window system answers with a size event
+        }
+        EXPECT_EQ(window->width(), w);
+        EXPECT_EQ(window->height(), h);
+        EXPECT_EQ(engine->device().screenWidth, w);
+        EXPECT_EQ(engine->device().screenHeight, h);
+        auto pic = shoot();
+        ASSERT_EQ(pic.width, w);
+        ASSERT_EQ(pic.height, h);
+        EXPECT_TRUE(isRed(pic.mean(0.47f, 0.47f, 0.53f, 0.57f))) << w << "x" << h;
+    }
+}
+
 TEST_F(WindowFrameTest, LoweredResolutionRendersSmallerAndFillsTheWindow) {
+    // The smaller of the two shares wins, so the whole lowered picture fits.
+    for (auto [w, h, scale] : {std::tuple{160, 60, 0.25f}, std::tuple{80, 120, 0.25f}}) {
+        eng::Screen::setResolution(w, h, true);
+        engine->runFrame();
+        EXPECT_FLOAT_EQ(window->renderScale(), scale) << w << "x" << h;
+    }
     eng::Screen::setResolution(160, 120, true);
     engine->runFrame();
     EXPECT_FLOAT_EQ(window->renderScale(), 0.5f);
