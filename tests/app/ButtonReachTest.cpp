@@ -162,9 +162,8 @@ protected:
         ASSERT_FALSE(scene != "Splash" && scene != "playarea 2" && order.empty())
             << scene << " has no buttons to check";
         for (GameObject* panel : order) {
-            const std::vector<GameObject*>& buttons = panels[panel];
-            // Open it: the buttons' objects and everything above them on; the panels drawn
-            // after it in its canvas, which would cover it, off.
+            // Open it: the panel and everything above it on; the panels drawn after it in its
+            // canvas, which would cover it, off.
             std::vector<std::pair<GameObject*, bool>> was;
             auto set = [&](GameObject* go, bool on) {
                 if (go->activeSelf() != on) {
@@ -172,10 +171,8 @@ protected:
                     go->setActive(on);
                 }
             };
-            for (GameObject* b : buttons) {
-                for (GameObject* at = b; at; at = at->parent()) {
-                    set(at, true);
-                }
+            for (GameObject* at = panel; at; at = at->parent()) {
+                set(at, true);
             }
             const auto& siblings = panel->parent()->children();
             for (auto it = std::find(siblings.begin(), siblings.end(), panel) + 1;
@@ -183,7 +180,19 @@ protected:
                 set(*it, false);
             }
             run(runtime, "run 4\n");
-            checkPanel(engine, scene, *panel, buttons);
+            // Then each button with its own objects on, one at a time: buttons that share a
+            // place take turns (the Look and Follow pair), locked levels open one by one.
+            for (GameObject* b : panels[panel]) {
+                const std::size_t mark = was.size();
+                for (GameObject* at = b; at != panel; at = at->parent()) {
+                    set(at, true);
+                }
+                checkButton(engine, scene, *panel, *b);
+                while (was.size() > mark) {
+                    was.back().first->setActive(was.back().second);
+                    was.pop_back();
+                }
+            }
             for (auto it = was.rbegin(); it != was.rend(); ++it) {
                 it->first->setActive(it->second);
             }
@@ -191,35 +200,34 @@ protected:
         }
     }
 
-    void checkPanel(eng::Engine& engine, const std::string& scene, GameObject& panel,
-                    const std::vector<GameObject*>& buttons) {
+    void checkButton(eng::Engine& engine, const std::string& scene, GameObject& panel,
+                     GameObject& button) {
         const bool drivingScreen = scene == "GamePlay" && panel.name() == "ROOTUI";
+        GameObject* b = &button;
         for (eng::Vec2 size : kSizes) {
             eng::UiEventSystem events;
             events.layout(engine, size);
             const std::set<GameObject*> tab = byTab(events);
             const std::set<GameObject*> arrows = byArrows(events);
-            for (GameObject* b : buttons) {
-                const std::string where = scene + " at " + std::to_string(int(size.x)) + "x" +
-                                          std::to_string(int(size.y)) + ": " + pathOf(*b);
-                const eng::UiElement* e = events.currentLayout().find(*b);
-                ASSERT_TRUE(e) << where << " is not laid out with its panel open";
-                const eng::Vec2 at = centreOf(*e);
-                EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x < size.x && at.y < size.y)
-                    << where << " lies off the screen";
-                EXPECT_EQ(events.pick(at), b) << where << ": a press at its centre goes to "
-                                              << topmostAt(events.currentLayout(), at);
-                const eng::Button* button = b->getComponent<eng::Button>();
-                const bool navigable = !button || button->navigation == eng::Navigation::Automatic;
-                EXPECT_EQ(navigable, !drivingScreen)
-                    << where << ": only the driving screen's buttons stay out of the focus's way";
-                if (navigable) {
-                    EXPECT_TRUE(tab.count(b)) << where << " is not reached with Tab";
-                    EXPECT_TRUE(arrows.count(b))
-                        << where << " is not reached with the arrow keys or the d-pad";
-                } else {
-                    EXPECT_FALSE(tab.count(b) || arrows.count(b)) << where << " takes the focus";
-                }
+            const std::string where = scene + " at " + std::to_string(int(size.x)) + "x" +
+                                      std::to_string(int(size.y)) + ": " + pathOf(*b);
+            const eng::UiElement* e = events.currentLayout().find(*b);
+            ASSERT_TRUE(e) << where << " is not laid out with its panel open";
+            const eng::Vec2 at = centreOf(*e);
+            EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x < size.x && at.y < size.y)
+                << where << " lies off the screen";
+            EXPECT_EQ(events.pick(at), b) << where << ": a press at its centre goes to "
+                                          << topmostAt(events.currentLayout(), at);
+            const eng::Button* face = b->getComponent<eng::Button>();
+            const bool navigable = !face || face->navigation == eng::Navigation::Automatic;
+            EXPECT_EQ(navigable, !drivingScreen)
+                << where << ": only the driving screen's buttons stay out of the focus's way";
+            if (navigable) {
+                EXPECT_TRUE(tab.count(b)) << where << " is not reached with Tab";
+                EXPECT_TRUE(arrows.count(b))
+                    << where << " is not reached with the arrow keys or the d-pad";
+            } else {
+                EXPECT_FALSE(tab.count(b) || arrows.count(b)) << where << " takes the focus";
             }
         }
     }
