@@ -136,6 +136,7 @@ Options:
   --check-content [DIR]
                       load every scene of the build list and every prefab of DIR
                       (default: the --content directory), report every error, exit
+  --version           show the game's version (and the commit it was built from)
   --help              show this text
 
 Exit codes: 0 success; 1 a failed expectation (or an autoplay that did not finish
@@ -155,6 +156,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     cli.allow_extras();
     cli.add_flag("--headless", o.headless);
     cli.add_flag("-h,--help", o.help);
+    cli.add_flag("--version", o.version);
     cli.add_flag("--autoplay", o.autoplay);
     bool fullscreen = false, windowed = false, noVsync = false;
     cli.add_flag("--fullscreen", fullscreen);
@@ -235,8 +237,9 @@ std::filesystem::path defaultContentDir() {
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n > 0) {
         buf[n] = 0;
-        std::filesystem::path installed =
-            std::filesystem::path(buf).parent_path().parent_path() / "share" / "hauler" / "content";
+        const std::filesystem::path installed =
+            (std::filesystem::path(buf).parent_path() / HAULER_CONTENT_DIR_FROM_BIN)
+                .lexically_normal();
         std::error_code ec;
         if (std::filesystem::is_directory(installed, ec)) {
             return installed;

@@ -12,6 +12,7 @@ namespace app {
 struct Options {
     bool headless = false;
     bool help = false;
+    bool version = false;
     bool autoplay = false;
     std::filesystem::path contentDir;
     std::filesystem::path dataDir;
@@ -38,7 +39,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
 std::string usage();
 // The per-user data directory: $XDG_DATA_HOME/hauler, or ~/.local/share/hauler.
 std::filesystem::path defaultDataDir();
-// The game's own content directory (next to the executable when installed, else the source tree).
+// The game's own content directory: the installed one (HAULER_CONTENT_DIR_FROM_BIN from the
+// executable's folder) when it exists, else the source tree's.
 std::filesystem::path defaultContentDir();
 
 } // namespace app

@@ -24,6 +24,7 @@ extern "C" int hauler_run_windowed(const app::Options& options) {
     wo.height = options.height;
     wo.fullscreen = options.fullscreen;
     wo.vsync = options.vsync;
+    wo.appId = HAULER_APP_ID;
     std::string error;
     auto window = frontend::Window::open(wo, error);
     if (!window) {

@@ -2,6 +2,7 @@
 #include "app/Launch.h"
 #include "app/Options.h"
 #include "app/Runtime.h"
+#include "app/Version.h"
 
 #include <dlfcn.h>
 #include <filesystem>
@@ -20,9 +21,11 @@ int runHeadless(const app::Options& options) {
     return app::runPrepared(runtime, options, scriptText, false);
 }
 
-// The window frontend lives in a module beside the executable, loaded only here: a
-// headless run maps none of SDL, OpenGL, the fonts, the mixer's codecs or ImGui. It is
-// never unloaded (SDL and the drivers keep threads and state until the process ends).
+// The window frontend lives in a module loaded only here: a headless run maps none of SDL,
+// OpenGL, the fonts, the mixer's codecs or ImGui. It stands beside the executable in the
+// build tree (and when the two are copied together), or in the installed layout's module
+// folder (HAULER_MODULE_DIR_FROM_BIN, from the executable's folder). It is never unloaded
+// (SDL and the drivers keep threads and state until the process ends).
 int runWindowed(const app::Options& options) {
     std::error_code ec;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -32,10 +35,18 @@ int runWindowed(const app::Options& options) {
         return 2;
     }
     std::filesystem::path module = self.parent_path() / "hauler-window.so";
+    const std::filesystem::path installed =
+        (self.parent_path() / HAULER_MODULE_DIR_FROM_BIN / "hauler-window.so").lexically_normal();
+    if (!std::filesystem::exists(module, ec) && std::filesystem::exists(installed, ec)) {
+        module = installed;
+    }
     void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
-        std::cerr << "hauler: cannot load the window frontend (" << dlerror()
-                  << "); run with --headless to play without a window\n";
+        std::cerr << "hauler: cannot load the window frontend (" << dlerror();
+        if (module != installed) {
+            std::cerr << "; nor is it installed as " << installed.string();
+        }
+        std::cerr << "); run with --headless to play without a window\n";
         return 2;
     }
     auto run = reinterpret_cast<app::RunWindowedFn>(dlsym(handle, app::kRunWindowedSymbol));
@@ -63,6 +74,10 @@ int main(int argc, char** argv) {
     }
     if (options->help) {
         std::cout << app::usage();
+        return 0;
+    }
+    if (options->version) {
+        std::cout << app::versionText() << "\n";
         return 0;
     }
     if (options->checkContent) {

@@ -4,7 +4,8 @@
 set -eu
 packages="cmake make g++ pkg-config libbullet-dev nlohmann-json3-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev python3 git \
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libstb-dev libimgui-dev libtinyobjloader-dev \
-  libvorbis-dev libcli11-dev libsimdjson-dev fonts-dejavu-core xvfb xauth libgl1-mesa-dri"
+  libvorbis-dev libcli11-dev libsimdjson-dev fonts-dejavu-core xvfb xauth libgl1-mesa-dri \
+  desktop-file-utils appstream"
 missing=""
 for p in $packages; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

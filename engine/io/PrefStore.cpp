@@ -101,6 +101,7 @@ void PrefStore::reserveDirty() {
 }
 
 PrefStore::~PrefStore() {
+    setWait(busyTimeout_);
     commit();
     close();
 }

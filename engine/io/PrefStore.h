@@ -41,13 +41,16 @@ class PrefStore {
 public:
     // In memory only (no file).
     PrefStore();
-    // How long an open or a commit waits for another program's lock on the file.
+    // How long the open and the last commit (at quit) wait for another program's lock on the
+    // file. A commit during play waits at most kFrameBusyWait: a lock that outlasts it leaves
+    // the changes in memory for the next frame's commit, so no frame waits on the store.
     static constexpr std::chrono::milliseconds kBusyTimeout{2000};
+    static constexpr std::chrono::milliseconds kFrameBusyWait{2};
 
     // Opens or creates the SQLite file (and its parent directories).
     explicit PrefStore(std::filesystem::path file,
                        std::chrono::milliseconds busyTimeout = kBusyTimeout);
-    // Commits pending changes.
+    // Commits pending changes, waiting the full busy timeout for a lock.
     ~PrefStore();
 
     PrefStore(const PrefStore&) = delete;
@@ -71,7 +74,8 @@ public:
     bool hasKey(const std::string& key) const;
 
     // Writes every key changed since the last commit in ONE transaction; no I/O at all when
-    // nothing changed. On failure the keys stay dirty and the next commit retries; only the
+    // nothing changed. Waits at most kFrameBusyWait for a lock. On failure (a lock held, a
+    // full disk) the keys stay dirty and the next commit retries; only the
     // first failure of a run of failures is logged, so a full disk does not flood the log.
     void commit();
 
@@ -130,6 +134,10 @@ private:
     std::uint64_t commitCount_ = 0;
     std::uint64_t failedCommits_ = 0;
     std::chrono::milliseconds busyTimeout_{kBusyTimeout};
+    // The wait of the connection's busy handler now: busyTimeout_ while opening and at the
+    // last commit, the frame's wait in between.
+    std::chrono::milliseconds wait_{kBusyTimeout};
+    void setWait(std::chrono::milliseconds wait);
     bool memoryOnly_ = true;
     bool writerReady_ = false;
 };

@@ -97,10 +97,15 @@ bool anythingAt(const fs::path& p) {
 } // namespace
 
 PrefStore::PrefStore(std::filesystem::path file, std::chrono::milliseconds busyTimeout)
-    : file_(std::move(file)), busyTimeout_(busyTimeout) {
+    : file_(std::move(file)), busyTimeout_(busyTimeout), wait_(busyTimeout) {
     memoryOnly_ = false;
     std::string problem;
     const Trouble trouble = openAndLoad(problem);
+    // Opened (or not): from here on a lock is waited for no longer than a frame can afford.
+    struct PlayWait {
+        PrefStore& store;
+        ~PlayWait() { store.setWait(std::min(store.busyTimeout_, kFrameBusyWait)); }
+    } playWait{*this};
     reserveDirty();
     const std::string read = std::to_string(values_.size()) + " values read";
     switch (trouble) {
@@ -165,6 +170,13 @@ void PrefStore::startAfterQuarantine(const std::string& problem) {
     }
 }
 
+void PrefStore::setWait(std::chrono::milliseconds wait) {
+    wait_ = wait;
+    if (db_ != nullptr) {
+        sqlite3_busy_timeout(db_, static_cast<int>(wait_.count()));
+    }
+}
+
 bool PrefStore::openConnection(int flags, std::string& problem, const std::string& name) {
     close();
     const std::string& target = name.empty() ? file_.string() : name;
@@ -174,7 +186,7 @@ bool PrefStore::openConnection(int flags, std::string& problem, const std::strin
         return false;
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, static_cast<int>(busyTimeout_.count()));
+    sqlite3_busy_timeout(db_, static_cast<int>(wait_.count()));
     return true;
 }
 

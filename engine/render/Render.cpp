@@ -91,6 +91,11 @@ Material& MeshRenderer::material() {
     return materials.front();
 }
 
+const Material& MeshRenderer::drawnMaterial() const {
+    static const Material standard;
+    return materials.empty() ? standard : materials.front();
+}
+
 bool AnimationPlayer::play(const std::string& clip) {
     if (std::find(clips.begin(), clips.end(), clip) == clips.end()) {
         return false;

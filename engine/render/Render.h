@@ -64,6 +64,9 @@ public:
     bool castShadows = true;
     // The first material (created when there is none).
     Material& material();
+    // The material the renderer is drawn with: the first, or the default one while the list
+    // is empty (the list stays as it is: drawing never changes authored data).
+    const Material& drawnMaterial() const;
     void onEnable() override;
     void onDisable() override;
 };

@@ -434,7 +434,7 @@ void GlRenderer::collectObject(Pass& pass, eng::GameObject& go, const eng::Mat4&
             candidate = true;
         }
         if (casters && r->castShadows && touches(shadowPlanes_, centre, radius) &&
-            kindOf(r->material()) != gl::ShaderKind::Unlit) {
+            kindOf(r->drawnMaterial()) != gl::ShaderKind::Unlit) {
             pass.casters.push_back(Item{gl::ShaderKind::Standard, 0, mesh, {}, model, {}});
         }
     }
@@ -471,7 +471,7 @@ void GlRenderer::collect(Pass& pass, const View& view, int cullingMask, bool cas
             if (!mesh) {
                 continue;
             }
-            const eng::Material& m = r->material();
+            const eng::Material& m = r->drawnMaterial();
             gl::ShaderKind kind = kindOf(m);
             GLuint tex = white_;
             if (kind == gl::ShaderKind::Mirror) {

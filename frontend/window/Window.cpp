@@ -25,6 +25,10 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
         error = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
         return nullptr;
     }
+    if (!options.appId.empty()) {
+        SDL_setenv("SDL_VIDEO_X11_WMCLASS", options.appId.c_str(), 0);
+        SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.appId.c_str(), 0);
+    }
     // With one kind of display named, SDL tries only that one rather than going on to others
     // (Wayland's library would print its own complaint about a missing runtime folder).
     if (!set("SDL_VIDEODRIVER") && set("DISPLAY") != set("WAYLAND_DISPLAY")) {

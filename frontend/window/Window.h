@@ -31,6 +31,11 @@ struct WindowOptions {
     bool fullscreen = false;
     bool vsync = true;
     std::string title = "Hauler";
+    // The window's class (X11) or application id (Wayland): the desktop entry's name, so
+    // that the desktop shows the window under its menu entry and icon. Empty: SDL's default
+    // (the executable's name). SDL_VIDEO_X11_WMCLASS / SDL_VIDEO_WAYLAND_WMCLASS in the
+    // environment win.
+    std::string appId;
 };
 
 class Window : public eng::FrameHook {

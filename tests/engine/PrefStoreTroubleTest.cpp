@@ -29,10 +29,14 @@ int corruptCopiesIn(const fs::path& dir) {
 // Another program's connection holding the file's exclusive lock until released.
 class ForeignLock {
 public:
-    explicit ForeignLock(const fs::path& file) {
+    // `exclusive`: no other connection may even read (taken before the store opens); else
+    // the write lock another program's open write transaction holds (taken during play).
+    explicit ForeignLock(const fs::path& file, bool exclusive = true) {
         EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
-        exec("PRAGMA locking_mode = EXCLUSIVE");
-        exec("BEGIN EXCLUSIVE");
+        if (exclusive) {
+            exec("PRAGMA locking_mode = EXCLUSIVE");
+        }
+        exec(exclusive ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE");
         exec("UPDATE prefs SET value = value");
     }
     ~ForeignLock() { release(); }
@@ -85,6 +89,50 @@ TEST_F(PrefStoreTest, ALockIsWaitedForAndNeverMovesTheStoreAside) {
     eng::PrefStore after(file_);
     EXPECT_EQ(after.getInt("unlock"), 9) << "the locked run must not overwrite the progress";
     EXPECT_EQ(after.getString("Step"), "GamePlay");
+}
+
+// Another program takes the lock in the middle of a run: each frame's commit gives up at
+// once instead of waiting out the busy timeout (a frame must not freeze on it), the changes
+// stay in memory, and the first commit after the lock is gone writes them all.
+TEST_F(PrefStoreTest, ALockTakenDuringPlayDelaysTheWritesNotTheFrames) {
+    fs::create_directories(file_.parent_path());
+    writeProgress(file_);
+    {
+        eng::PrefStore store(file_, std::chrono::milliseconds(5000));
+        ForeignLock lock(file_, false);
+        for (int frame = 1; frame <= 5; ++frame) {
+            store.setInt("unlock", 9 + frame);
+            const auto start = std::chrono::steady_clock::now();
+            store.commit();
+            const auto waited = std::chrono::steady_clock::now() - start;
+            EXPECT_LT(waited, std::chrono::milliseconds(1000)) << "frame " << frame;
+        }
+        EXPECT_EQ(store.commitCount(), 0u);
+        EXPECT_EQ(errorLinesContaining("will retry"), 1) << "said once";
+        lock.release();
+        store.setString("Step", "MainMenu");
+        store.commit();
+        EXPECT_EQ(store.commitCount(), 1u);
+    }
+    eng::PrefStore after(file_);
+    EXPECT_EQ(after.getInt("unlock"), 14);
+    EXPECT_EQ(after.getString("Step"), "MainMenu");
+    // At quit the last commit still waits for a lock released within the timeout.
+    std::unique_ptr<ForeignLock> lock;
+    std::thread releaser;
+    {
+        eng::PrefStore store(file_, std::chrono::milliseconds(5000));
+        store.setInt("unlock", 15);
+        lock = std::make_unique<ForeignLock>(file_, false);
+        store.commit();
+        EXPECT_EQ(store.commitCount(), 0u);
+        releaser = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            lock->release();
+        });
+    }
+    releaser.join();
+    EXPECT_EQ(eng::PrefStore(file_).getInt("unlock"), 15);
 }
 
 struct KeptCase {

@@ -13,7 +13,7 @@ while IFS= read -r f; do
   count=$((count + 1))
   f=${f#./}
   if ! cmp -s "$generated/$f" "$content/$f"; then
-    echo "content/$f is out of date: run its generator in tools/"
+    echo "$content/$f is out of date: run its generator in tools/"
     diff "$content/$f" "$generated/$f" 2>&1 | head -n 20
     status=1
   fi
