@@ -8,9 +8,9 @@
 
 #include "app/AppModule.h"
 #include "app/Scenario.h"
-#include "engine/core/Engine.h"
 #include "engine/io/Device.h"
 #include "engine/io/Log.h"
+#include "engine/run/Engine.h"
 #include "game/ads/AdsTypes.h"
 #include "platform/adnet/AdNetwork.h"
 

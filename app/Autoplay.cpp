@@ -1,8 +1,8 @@
 #include "app/Autoplay.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/io/PrefStore.h"
+#include "engine/run/Engine.h"
 #include "engine/ui/UI.h"
 #include "game/flow/sceneManager.h"
 #include "game/mission/gameover.h"

@@ -1,9 +1,9 @@
 #include "app/ContentCheck.h"
 
 #include "app/AppModule.h"
-#include "engine/core/Engine.h"
 #include "engine/io/Log.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/run/Engine.h"
 
 #include <algorithm>
 #include <vector>

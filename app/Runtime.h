@@ -3,8 +3,8 @@
 
 #include "app/AppModule.h"
 #include "app/Options.h"
-#include "engine/core/Engine.h"
 #include "engine/io/InstanceLock.h"
+#include "engine/run/Engine.h"
 
 #include <memory>
 #include <optional>

@@ -4,8 +4,8 @@
 
 #include "app/AppModule.h"
 #include "app/Scenario.h"
-#include "engine/core/Engine.h"
 #include "engine/io/Device.h"
+#include "engine/run/Engine.h"
 #include "game/services/ServicesTypes.h"
 #include "platform/analytics/Host.h"
 #include "platform/android/Bridge.h"

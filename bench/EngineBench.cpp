@@ -21,8 +21,8 @@
 //                        the end of the frame). Goal: linear in N (a low RMS against the
 //                        O(N) fit; 100,000 siblings well under 100 ms).
 #include "bench/AllocationCount.h"
-#include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/run/Engine.h"
 #include "engine/time/Sequence.h"
 
 #include <benchmark/benchmark.h>

@@ -4,10 +4,10 @@
 // game seconds simulated per wall-clock second, on one core. Goal: 1,000x with
 // the boxes asleep. The boxes are asleep, or kept awake (never sleeping: every
 // box is simulated every step), with the truck standing or driving a circle.
-#include "engine/core/Engine.h"
 #include "engine/io/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/run/Engine.h"
 #include "platform/vehicle/DriveInput.h"
 #include "platform/vehicle/TruckController.h"
 

@@ -8,9 +8,9 @@
 //   bench_prefs_locked [DATA_DIR]   (a fresh temporary folder by default)
 #include "app/Options.h"
 #include "app/Runtime.h"
-#include "engine/core/Engine.h"
 #include "engine/io/Log.h"
 #include "engine/io/PrefStore.h"
+#include "engine/run/Engine.h"
 
 #include <algorithm>
 #include <chrono>

@@ -10,8 +10,8 @@
 //   BM_UiLayout   layout alone (engine side, no GL).
 //   BM_UiPick     one pointer press resolved against the laid-out UI.
 #include "bench/AllocationCount.h"
-#include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/run/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UI.h"

@@ -376,7 +376,7 @@ Family drivingFamily() {
              if (!c) {
                  SI::error("\"" + a[2] + "\" has no collider to enter the trigger with");
              }
-             si.engine().dispatchTrigger(zone, *c);
+             si.engine().objects().dispatchTrigger(zone, *c);
          }},
         {"collide",
          [](SI& si, const Args& a) {
@@ -390,11 +390,11 @@ Family drivingFamily() {
              eng::Collider* selfCollider = firstCollider(self);
              eng::Handle<eng::GameObject> otherHandle(other);
              eng::Handle<eng::Collider> selfHandle(selfCollider);
-             si.engine().dispatchCollision(self,
-                                           eng::Collision{eng::Handle<eng::Collider>(otherCollider),
-                                                          otherHandle, other.name()});
+             si.engine().objects().dispatchCollision(
+                 self, eng::Collision{eng::Handle<eng::Collider>(otherCollider), otherHandle,
+                                      other.name()});
              if (selfHandle && otherHandle) {
-                 si.engine().dispatchCollision(
+                 si.engine().objects().dispatchCollision(
                      *otherHandle,
                      eng::Collision{selfHandle, eng::Handle<eng::GameObject>(self), self.name()});
              }

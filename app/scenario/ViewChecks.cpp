@@ -2,9 +2,9 @@
 // looks against an object's heading.
 #include "app/scenario/Families.h"
 #include "app/scenario/ScriptValues.h"
-#include "engine/core/Engine.h"
 #include "engine/math/Mat4.h"
 #include "engine/render/Render.h"
+#include "engine/run/Engine.h"
 
 #include <cmath>
 

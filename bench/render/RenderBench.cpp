@@ -9,12 +9,12 @@
 // frame time, draw calls and triangles of a frame. Run it under
 // `LP_NUM_THREADS=2 taskset -c 0,1 xvfb-run -a -s "-screen 0 1920x1080x24"` beside the
 // baseline (see README).
-#include "engine/core/Engine.h"
 #include "engine/io/Device.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Light.h"
 #include "engine/render/Render.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/run/Engine.h"
 #include "engine/ui/Gui.h"
 #include "frontend/ui/UiPlugins.h"
 #include "frontend/window/Window.h"

@@ -1,6 +1,6 @@
 #include "engine/audio/Audio.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Subsystems.h"
 #include "engine/reflect/Reflect.h"
 
 namespace eng {
@@ -40,7 +40,7 @@ void AudioSource::play() {
     if (!clip) {
         return;
     }
-    Engine& e = gameObject().engine();
+    Subsystems& e = gameObject().engine();
     e.audio().recordPlay(clip, volume, e.clock().realTime);
     if (AudioOutput* out = e.audio().output()) {
         out->play(*this, *clip, volume, loop);
@@ -48,7 +48,7 @@ void AudioSource::play() {
 }
 
 void AudioSource::stop() {
-    Engine* e = Engine::currentOrNull(); // also called while the engine shuts down
+    Subsystems* e = Subsystems::currentOrNull(); // also called while the engine shuts down
     if (AudioOutput* out = e ? e->audio().output() : nullptr) {
         out->stop(*this);
     }
@@ -63,7 +63,7 @@ void AudioSource::playOneShot(const AudioClipRef& other, float volumeScale) {
     if (!other) {
         return;
     }
-    Engine& e = gameObject().engine();
+    Subsystems& e = gameObject().engine();
     e.audio().recordPlay(other, volume * volumeScale, e.clock().realTime);
     if (AudioOutput* out = e.audio().output()) {
         out->playOneShot(*other, volume * volumeScale);
@@ -72,10 +72,10 @@ void AudioSource::playOneShot(const AudioClipRef& other, float volumeScale) {
 
 namespace AudioListener {
 float volume() {
-    return Engine::current().audio().listenerVolume();
+    return Subsystems::current().audio().listenerVolume();
 }
 void setVolume(float v) {
-    Engine::current().audio().setListenerVolume(v);
+    Subsystems::current().audio().setListenerVolume(v);
 }
 } // namespace AudioListener
 

@@ -3,9 +3,9 @@
 // them heard. Headless there is none and nothing sounds.
 #pragma once
 
+#include "engine/asset/Asset.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
-#include "engine/scene/Asset.h"
 
 #include <string>
 #include <utility>

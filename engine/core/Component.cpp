@@ -1,8 +1,9 @@
 #include "engine/core/Component.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/ComponentType.h"
 #include "engine/core/GameObject.h"
-#include "engine/reflect/Reflect.h"
+#include "engine/core/ObjectStore.h"
+#include "engine/io/Log.h"
 
 namespace eng {
 
@@ -16,7 +17,7 @@ void Component::setEnabled(bool enabled) {
     }
     enabled_ = enabled;
     if (!object_->building_) {
-        object_->engine().componentEnabledChanged(*this);
+        object_->store_->componentEnabledChanged(*this);
     }
 }
 
@@ -33,12 +34,20 @@ std::string Component::describe() const {
     return (type_ ? type_->name : std::string("component")) + " on " + object_->describe();
 }
 
+std::string Component::describeSequenceOwner() const {
+    return handlesValid() ? describe() : std::string("a destroyed component");
+}
+
 void Component::startSequence(Sequence sequence) {
-    object_->engine().startSequence(*this, std::move(sequence));
+    if (destroyed_ || !object_->activeInHierarchy()) {
+        Log::error("a timed sequence cannot start on " + describe() + ": the object is inactive");
+        return; // the sequence's coroutine goes with it, unstarted
+    }
+    object_->store_->sequences_.start(*this, std::move(sequence));
 }
 
 void Component::stopAllSequences() {
-    object_->engine().stopSequences(*this);
+    object_->store_->sequences_.stop(*this);
 }
 
 } // namespace eng

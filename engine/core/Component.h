@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/core/Handle.h"
-#include "engine/time/Sequence.h"
+#include "engine/time/SequenceScheduler.h"
 
 #include <cstdint>
 #include <string>
@@ -15,7 +15,8 @@ namespace eng {
 class GameObject;
 class Transform;
 class Collider;
-class Engine;
+class Subsystems;
+struct ComponentType;
 struct TypeInfo;
 
 struct Collision {
@@ -39,7 +40,7 @@ enum Callback : std::uint32_t {
     kCbWillRender = 1u << 11,
 };
 
-class Component : public ObjectBase {
+class Component : public ObjectBase, private SequenceOwner {
 public:
     Component() = default;
     ~Component() override = default;
@@ -63,6 +64,11 @@ public:
     // A camera (Camera::current()) is about to draw this object's renderer.
     virtual void onWillRenderObject() {}
 
+    // The physics world's record this kind of component takes (colliders and bodies have
+    // one each): a build counts them so that the world makes room for them all at once.
+    enum class WorldRecord : std::uint8_t { None, Collider, Body };
+    virtual WorldRecord worldRecord() const { return WorldRecord::None; }
+
     GameObject& gameObject() const { return *object_; }
     Transform& transform() const;
     bool enabled() const { return enabled_; }
@@ -70,7 +76,8 @@ public:
     bool isActiveAndEnabled() const;
     // The registered type name, or "" for unregistered component types.
     const std::string& typeName() const;
-    const TypeInfo* typeInfo() const { return type_; }
+    // The registered type's full description (engine/reflect/Reflect.h defines it).
+    const TypeInfo* typeInfo() const;
     std::string describe() const override;
 
     template <class T> T* getComponent() const;
@@ -82,10 +89,12 @@ public:
 
 private:
     friend class GameObject;
-    friend class Engine;
+    friend class ObjectStore;
+
+    std::string describeSequenceOwner() const override;
 
     GameObject* object_ = nullptr;
-    const TypeInfo* type_ = nullptr;
+    const ComponentType* type_ = nullptr;
     std::uint32_t callbacks_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -94,8 +103,6 @@ private:
     bool live_ = false; // onEnable ran and onDisable not yet: in the dispatch lists
     bool destroyed_ = false;
     std::int32_t listIndex_[4] = {-1, -1, -1, -1}; // update, late, fixed, gui
-    // The timed sequences it owns, oldest first: a list through the scheduler's records.
-    std::uint32_t firstSequence_ = UINT32_MAX, lastSequence_ = UINT32_MAX;
 };
 
 namespace detail {

@@ -1,7 +1,7 @@
 #include "engine/core/GameObject.h"
 
-#include "engine/core/Engine.h"
-#include "engine/reflect/Reflect.h"
+#include "engine/core/ComponentType.h"
+#include "engine/core/ObjectStore.h"
 
 #include <algorithm>
 #include <atomic>
@@ -19,7 +19,7 @@ void Transform::touch() {
     stamp_ = nextStamp();
     if (watchers_ > 0 && !queued_) {
         queued_ = true;
-        owner_->engine().noteMoved(*owner_);
+        owner_->store_->noteMoved(*owner_);
     }
 }
 
@@ -124,7 +124,7 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     Vec3 p = position();
     Quat q = rotation();
     GameObject* old = owner_->parent_;
-    owner_->engine().reparent(*owner_, parent ? &parent->gameObject() : nullptr);
+    owner_->store_->reparent(*owner_, parent ? &parent->gameObject() : nullptr);
     // The watchers, drawables and will-render callbacks below move with the object from
     // its old ancestors to its new ones.
     if (old != owner_->parent_) {
@@ -188,8 +188,12 @@ Transform* Transform::find(std::string_view path) const {
     return const_cast<Transform*>(&at->transform_);
 }
 
-GameObject::GameObject(Engine& engine, std::string name)
-    : engine_(&engine), name_(std::move(name)), transform_(*this) {}
+GameObject::GameObject(ObjectStore& store, std::string name)
+    : store_(&store), name_(std::move(name)), transform_(*this) {}
+
+Subsystems& GameObject::engine() const {
+    return store_->subsystems();
+}
 
 GameObject::~GameObject() = default;
 
@@ -209,7 +213,7 @@ void GameObject::setActive(bool active) {
     bool was = activeInHierarchy();
     activeSelf_ = active;
     if (!building_) {
-        engine().objectActiveChanged(*this, was);
+        store_->objectActiveChanged(*this, was);
     }
 }
 
@@ -241,7 +245,7 @@ bool GameObject::isPersistent() const {
 }
 
 Component* GameObject::getComponentByTypeName(const std::string& typeName) const {
-    const TypeInfo* wanted = TypeRegistry::global().find(typeName);
+    const ComponentType* wanted = TypeTable::global().find(typeName);
     for (auto& c : components_) {
         if (!c->handlesValid()) {
             continue;
@@ -258,16 +262,16 @@ std::string GameObject::describe() const {
 }
 
 Component& GameObject::attach(std::unique_ptr<Component> component, std::uint32_t callbacks,
-                              const TypeInfo* type) {
+                              const ComponentType* type) {
     Component& c = *component;
     c.object_ = this;
     c.callbacks_ = callbacks;
-    c.type_ = type ? type : TypeRegistry::global().find(typeid(c));
+    c.type_ = type ? type : TypeTable::global().find(typeid(c));
     components_.push_back(std::move(component));
     if (building_) {
-        engine().noteBuiltComponent(c);
+        store_->noteBuiltComponent(c);
     } else {
-        engine().attachComponent(*this, c);
+        store_->attachComponent(*this, c);
     }
     return c;
 }

@@ -14,7 +14,9 @@
 namespace eng {
 
 class GameObject;
+class ObjectStore;
 class Scene;
+class Subsystems;
 
 enum class Space { Self, World };
 
@@ -73,7 +75,7 @@ public:
 
     // Watching: a system that mirrors objects elsewhere (the physics world) adds a
     // watcher to each object it mirrors. A change of a transform with a watcher on it
-    // or below it puts the object on the engine's moved list (Engine::takeMoved),
+    // or below it puts the object on the store's moved list (ObjectStore::takeMoved),
     // once until the list is taken, so the system looks at what moved, not at all
     // it mirrors.
     void addWatcher();
@@ -82,7 +84,7 @@ public:
 
 private:
     friend class GameObject;
-    friend class Engine;
+    friend class ObjectStore;
     void touch();
     void countWatchers(int delta);
     GameObject* owner_;
@@ -96,11 +98,13 @@ private:
 
 class GameObject : public ObjectBase {
 public:
-    GameObject(Engine& engine, std::string name);
+    GameObject(ObjectStore& store, std::string name);
     ~GameObject() override;
 
-    // The engine that made this object and runs its components.
-    Engine& engine() const { return *engine_; }
+    // The subsystems of the engine that made this object and runs its components.
+    Subsystems& engine() const;
+    // The store that holds this object.
+    ObjectStore& store() const { return *store_; }
 
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
@@ -172,10 +176,10 @@ public:
     // Used by the engine's factories (scene files, registry). The mask names the
     // overridden callbacks.
     Component& attach(std::unique_ptr<Component> component, std::uint32_t callbacks,
-                      const TypeInfo* type);
+                      const ComponentType* type);
 
 private:
-    friend class Engine;
+    friend class ObjectStore;
     friend class Transform;
     friend class Scene;
     friend class Component;
@@ -183,7 +187,7 @@ private:
     // Adds delta to the count on this object and every ancestor (never below zero).
     void countBelow(std::uint32_t GameObject::*count, int delta);
 
-    Engine* engine_;
+    ObjectStore* store_;
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;

@@ -1,6 +1,6 @@
 #include "engine/input/Input.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Subsystems.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,31 +103,31 @@ void InputState::endFrame() {
 
 namespace Input {
 int touchCount() {
-    return Engine::current().input().touchCount();
+    return Subsystems::current().input().touchCount();
 }
 Touch getTouch(int index) {
-    return Engine::current().input().touch(index);
+    return Subsystems::current().input().touch(index);
 }
 float getAxis(std::string_view name) {
-    return Engine::current().input().axis(name);
+    return Subsystems::current().input().axis(name);
 }
 bool getKeyDown(std::string_view name) {
-    return Engine::current().input().keyDown(name);
+    return Subsystems::current().input().keyDown(name);
 }
 bool getKey(std::string_view name) {
-    return Engine::current().input().keyHeld(name);
+    return Subsystems::current().input().keyHeld(name);
 }
 bool getKeyUp(std::string_view name) {
-    return Engine::current().input().keyUp(name);
+    return Subsystems::current().input().keyUp(name);
 }
 bool getPointerDown() {
-    return Engine::current().input().pointerDown();
+    return Subsystems::current().input().pointerDown();
 }
 Vec2 pointerPosition() {
-    return Engine::current().input().pointerPosition();
+    return Subsystems::current().input().pointerPosition();
 }
 DriveAxes drive() {
-    return Engine::current().input().drive();
+    return Subsystems::current().input().drive();
 }
 } // namespace Input
 

@@ -7,9 +7,9 @@
 // static collider or one on a sleeping body moves it or wakes its body.
 #pragma once
 
+#include "engine/asset/Asset.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
-#include "engine/scene/Asset.h"
 
 #include <cstdint>
 
@@ -48,6 +48,7 @@ public:
     void onEnable() override;
     void onDisable() override;
     void onFieldWritten() override;
+    WorldRecord worldRecord() const override { return WorldRecord::Collider; }
 
 private:
     friend struct detail::RecAccess;

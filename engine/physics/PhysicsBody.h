@@ -32,6 +32,8 @@ public:
     float angularDrag = 0.05f;   // the same for turning
     Vec3 centerOfMass;           // in the object's local units
 
+    WorldRecord worldRecord() const override { return WorldRecord::Body; }
+
     void setKinematic(bool kinematic);
     // World units per second. Zero while the body is outside the world.
     Vec3 velocity() const;

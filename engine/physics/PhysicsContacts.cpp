@@ -1,7 +1,7 @@
 // Contacts: which collider pairs started touching in a step, and the
 // trigger-enter and collision-enter callbacks for them.
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ObjectStore.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 
 #include <algorithm>
@@ -184,14 +184,14 @@ void PhysicsWorld::Impl::scanContacts() {
 }
 
 // Handlers may switch anything off or destroy it: every target is re-checked.
-void PhysicsWorld::Impl::reportContacts(Engine& engine) {
+void PhysicsWorld::Impl::reportContacts(ObjectStore& objects) {
     for (const ContactEvent& e : events) {
         if (e.aTrigger || e.bTrigger) {
             if (e.aTrigger && e.aObject && e.b) {
-                engine.dispatchTrigger(*e.aObject, *e.b);
+                objects.dispatchTrigger(*e.aObject, *e.b);
             }
             if (e.bTrigger && e.bObject && e.a) {
-                engine.dispatchTrigger(*e.bObject, *e.a);
+                objects.dispatchTrigger(*e.bObject, *e.a);
             }
             continue;
         }
@@ -200,10 +200,10 @@ void PhysicsWorld::Impl::reportContacts(Engine& engine) {
                         const std::string& otherName) {
             Collision collision{other, otherObject, otherName};
             if (self) {
-                engine.dispatchCollision(*self, collision);
+                objects.dispatchCollision(*self, collision);
             }
             if (selfBody && !(selfBody == self)) {
-                engine.dispatchCollision(*selfBody, collision);
+                objects.dispatchCollision(*selfBody, collision);
             }
         };
         tell(e.aObject, e.aBodyObject, e.b, e.bObject, e.bName);

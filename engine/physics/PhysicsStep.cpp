@@ -1,6 +1,7 @@
 // The step: sync (what changed on the engine's side goes to Bullet), the Bullet
 // step, poses written back for the bodies Bullet moved, contacts reported.
 #include "engine/core/GameObject.h"
+#include "engine/core/ObjectStore.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 
@@ -136,7 +137,7 @@ void PhysicsWorld::sync() {
     Impl& w = *impl_;
     // What moved since the last step, and the bodies whose fields game code may
     // have written directly: the awake and the kinematic ones.
-    engine_.takeMoved(w.moved);
+    objects_.takeMoved(w.moved);
     for (const Handle<GameObject>& h : w.moved) {
         if (GameObject* go = h.get()) {
             w.checkSubtree(*go, this);
@@ -265,7 +266,7 @@ void PhysicsWorld::writeBack() {
         }
     }
     // These moves came from Bullet: nothing to bring back to it.
-    engine_.takeMoved(w.movedByStep);
+    objects_.takeMoved(w.movedByStep);
     w.movedByStep.clear();
     std::swap(w.awakeBodies, w.written);
 }
@@ -278,7 +279,7 @@ void PhysicsWorld::fixedStep(double dt) {
     ++steps_;
     writeBack();
     w.scanContacts();
-    w.reportContacts(engine_);
+    w.reportContacts(objects_);
 }
 
 } // namespace eng

@@ -37,7 +37,8 @@ constexpr btScalar kSleepLinear = 0.1f;
 constexpr btScalar kSleepAngular = 0.1f;
 } // namespace
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {
+PhysicsWorld::PhysicsWorld(ObjectStore& objects)
+    : objects_(objects), impl_(std::make_unique<Impl>()) {
     impl_->world.setGravity(toBt(gravity_));
 }
 

@@ -10,10 +10,10 @@
 //      trigger collider's object (with the entering collider), collision-enter
 //      on both objects of two solid colliders that started touching (and on the
 //      objects of their bodies when those differ).
-// Components reach the world through Engine::physics().
+// Components reach the world through their object's engine (Subsystems::physics()).
 #pragma once
 
-#include "engine/core/Engine.h"
+#include "engine/core/FrameHook.h"
 #include "engine/math/Math.h"
 
 #include <cstdint>
@@ -26,6 +26,7 @@ namespace eng {
 
 class Collider;
 class GameObject;
+class ObjectStore;
 class PhysicsBody;
 namespace detail {
 struct BodyRec;
@@ -34,7 +35,9 @@ struct ColliderRec;
 
 class PhysicsWorld : public FrameHook {
 public:
-    explicit PhysicsWorld(Engine& engine);
+    // The world of the objects in `objects`: it takes their moved list and calls their
+    // trigger and collision callbacks.
+    explicit PhysicsWorld(ObjectStore& objects);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -81,7 +84,7 @@ private:
     void checkBodyFields(detail::BodyRec& b);
     void writeBack();
 
-    Engine& engine_;
+    ObjectStore& objects_;
     Vec3 gravity_{0, -9.81f, 0};
     std::uint64_t steps_ = 0;
     std::unique_ptr<Impl> impl_;

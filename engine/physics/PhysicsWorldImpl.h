@@ -13,9 +13,9 @@
 //   kinematics  kinematic bodies in the world; nested: bodies below another object.
 #pragma once
 
+#include "engine/asset/Asset.h"
 #include "engine/physics/PhysicsRecords.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/scene/Asset.h"
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
@@ -264,7 +264,7 @@ struct PhysicsWorld::Impl {
     detail::ColliderRec* colliderOf(const btCollisionObject* obj, int index);
     // This step's contacts against the last step's: fills `events` with the starts.
     void scanContacts();
-    void reportContacts(Engine& engine);
+    void reportContacts(ObjectStore& objects);
 
     // Work lists (PhysicsRecords.cpp).
     void checkBody(detail::BodyRec& b);

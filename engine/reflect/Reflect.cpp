@@ -1,7 +1,7 @@
 #include "engine/reflect/Reflect.h"
 
-#include "engine/core/Engine.h"
 #include "engine/io/ContentPaths.h"
+#include "engine/io/ContentReader.h"
 #include "engine/io/JsonDom.h"
 #include "engine/io/JsonText.h"
 #include "engine/io/Log.h"
@@ -154,38 +154,30 @@ TypeRegistry& TypeRegistry::global() {
     return registry;
 }
 
+// The descriptions live in the object layer's TypeTable, every one a TypeInfo made here. A
+// type re-registered under another's name leaves the old one findable by its C++ type, so
+// that the new one can take its fields over with base<>().
 TypeInfo& TypeRegistry::add(const std::string& name, std::type_index type) {
-    auto& slot = byName_[name];
-    if (slot) {
-        // Re-registration under the same name (a game-side subclass taking over a role).
-        // The old type keeps its description, found by type, so that the new one can
-        // take its fields over with base<>(); only the name moves on.
-        retired_.push_back(std::move(slot));
-    }
-    slot = std::make_unique<TypeInfo>();
-    slot->name = name;
-    slot->type = type;
-    byType_[type] = slot.get();
-    return *slot;
+    auto info = std::make_unique<TypeInfo>();
+    info->name = name;
+    info->type = type;
+    return static_cast<TypeInfo&>(TypeTable::global().add(std::move(info)));
 }
 
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
-    auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : it->second.get();
+    return static_cast<const TypeInfo*>(TypeTable::global().find(name));
 }
 
 std::vector<const TypeInfo*> TypeRegistry::types() const {
     std::vector<const TypeInfo*> out;
-    out.reserve(byName_.size());
-    for (const auto& [name, info] : byName_) {
-        out.push_back(info.get());
+    for (const ComponentType* info : TypeTable::global().named()) {
+        out.push_back(static_cast<const TypeInfo*>(info));
     }
     return out;
 }
 
 const TypeInfo* TypeRegistry::find(std::type_index type) const {
-    auto it = byType_.find(type);
-    return it == byType_.end() ? nullptr : it->second;
+    return static_cast<const TypeInfo*>(TypeTable::global().find(type));
 }
 
 // --- codecs ---------------------------------------------------------------------------------

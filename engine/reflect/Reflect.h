@@ -10,7 +10,9 @@
 //       .op("openBy", &Door::openBy);   // one bool/int/float/string argument
 #pragma once
 
+#include "engine/asset/Asset.h"
 #include "engine/core/Component.h"
+#include "engine/core/ComponentType.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
@@ -18,7 +20,6 @@
 #include "engine/io/ContentPaths.h"
 #include "engine/io/JsonValue.h"
 #include "engine/math/Math.h"
-#include "engine/scene/Asset.h"
 
 #include <functional>
 #include <map>
@@ -141,12 +142,11 @@ struct OpInfo {
     std::function<void(Component& c, const Value& arg)> call;
 };
 
-struct TypeInfo {
-    std::string name;
-    std::type_index type = typeid(void);
+// A registered type in full: the object layer's part (name, C++ type, instance test) and what
+// files, events and scripts reach it by.
+struct TypeInfo : ComponentType {
     bool isRecord = false;
     std::function<Component&(GameObject&)> create;
-    std::function<bool(const Component&)> isInstance;
     // The address fields act on: the component as its registered type.
     std::function<void*(Component&)> self;
     std::vector<FieldInfo> fields;
@@ -226,7 +226,7 @@ public:
         info.isRecord = false;
         // The description components of T carry: the one registered last for T, read through
         // its place in byType_ (a map's entries stay where they are), so it costs no lookup.
-        const TypeInfo* const* described = &byType_.find(typeid(T))->second;
+        const ComponentType* const* described = TypeTable::global().place(typeid(T));
         info.create = [described](GameObject& go) -> Component& {
             return go.attach(std::make_unique<T>(), detail::callbackMaskOf<T>(), *described);
         };
@@ -248,10 +248,11 @@ public:
 
 private:
     TypeInfo& add(const std::string& name, std::type_index type);
-    std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
-    std::map<std::type_index, TypeInfo*> byType_;
-    std::vector<std::unique_ptr<TypeInfo>> retired_; // replaced under their name, kept by type
 };
+
+inline const TypeInfo* Component::typeInfo() const {
+    return static_cast<const TypeInfo*>(type_);
+}
 
 // --- value codecs ------------------------------------------------------------------------
 // Codec<T>::read reads a JSON value into T (reporting through ctx, whose `at` is the value's
@@ -521,8 +522,5 @@ template <class T> template <class B> TypeBuilder<T>& TypeBuilder<T>::base() {
     }
     return *this;
 }
-
-// Registers the engine's built-in component types. Idempotent.
-void registerEngineTypes();
 
 } // namespace eng

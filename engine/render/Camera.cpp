@@ -1,6 +1,6 @@
 #include "engine/render/Camera.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Subsystems.h"
 #include "engine/io/Device.h"
 #include "engine/render/RenderCodecs.h"
 #include "engine/render/Renderer.h"
@@ -20,7 +20,7 @@ float sign(float v) {
 
 Camera* Camera::main() {
     Camera* found = nullptr;
-    Engine::current().forEachActive([&](GameObject& go) {
+    Subsystems::current().objects().forEachActive([&](GameObject& go) {
         if (go.tag() == "MainCamera") {
             // Straight over the components: asked every frame, it must not build a list.
             for (const auto& component : go.components()) {

@@ -1,6 +1,6 @@
 #include "engine/render/Light.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Subsystems.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/RenderSettings.h"
 
@@ -9,7 +9,7 @@ namespace eng {
 namespace {
 template <class T, class Pred> T* firstEnabled(Pred pred) {
     T* found = nullptr;
-    Engine::current().forEachActive([&](GameObject& go) {
+    Subsystems::current().objects().forEachActive([&](GameObject& go) {
         // Components looked at in place: no list per object, every frame.
         for (const auto& owned : go.components()) {
             auto* c = dynamic_cast<T*>(owned.get());

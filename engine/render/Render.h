@@ -2,11 +2,11 @@
 // renderer (Renderer.h) draws them.
 #pragma once
 
+#include "engine/asset/Asset.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/scene/Asset.h"
 
 #include <map>
 #include <string>

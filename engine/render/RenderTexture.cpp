@@ -1,6 +1,6 @@
 #include "engine/render/RenderTexture.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Subsystems.h"
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
@@ -18,12 +18,12 @@ RenderTexture::RenderTexture(int width, int height, int depthBits, std::string n
 
 RenderTextureRef RenderTexture::create(int width, int height, int depthBits, std::string name) {
     auto texture = std::make_unique<RenderTexture>(width, height, depthBits, std::move(name));
-    return RenderTextureRef(Engine::current().renderTextures().add(std::move(texture)));
+    return RenderTextureRef(Subsystems::current().renderTextures().add(std::move(texture)));
 }
 
 RenderTextureRef RenderTexture::named(const std::string& name, int width, int height,
                                       int depthBits) {
-    RenderTextureStore& store = Engine::current().renderTextures();
+    RenderTextureStore& store = Subsystems::current().renderTextures();
     if (RenderTexture* found = store.findShared(name)) {
         return RenderTextureRef(found);
     }
@@ -33,7 +33,7 @@ RenderTextureRef RenderTexture::named(const std::string& name, int width, int he
 }
 
 void RenderTexture::destroy() {
-    Engine& engine = *engine_;
+    Subsystems& engine = *engine_;
     engine.renderer().releaseRenderTexture(*this);
     engine.renderTextures().remove(*this);
 }

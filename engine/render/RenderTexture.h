@@ -11,7 +11,7 @@
 
 namespace eng {
 
-class Engine;
+class Subsystems;
 class RenderTexture;
 using RenderTextureRef = Handle<RenderTexture>;
 
@@ -43,7 +43,7 @@ public:
 
 private:
     friend class RenderTextureStore;
-    Engine* engine_ = nullptr; // the engine whose store owns it
+    Subsystems* engine_ = nullptr; // the engine whose store owns it
     int width_;
     int height_;
     int depthBits_;
@@ -54,7 +54,7 @@ private:
 // The engine's render textures.
 class RenderTextureStore {
 public:
-    explicit RenderTextureStore(Engine& engine) : engine_(engine) {}
+    explicit RenderTextureStore(Subsystems& engine) : engine_(engine) {}
     RenderTexture& add(std::unique_ptr<RenderTexture> texture);
     RenderTexture* findShared(const std::string& name) const;
     void markShared(RenderTexture& texture);
@@ -63,7 +63,7 @@ public:
     std::size_t size() const { return textures_.size(); }
 
 private:
-    Engine& engine_;
+    Subsystems& engine_;
     std::vector<std::unique_ptr<RenderTexture>> textures_;
     std::vector<Handle<RenderTexture>> shared_;
 };

@@ -1,9 +1,9 @@
 #include "engine/render/Renderer.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Subsystems.h"
 #include "engine/io/Device.h"
 #include "engine/render/Render.h"
-#include "engine/scene/Scene.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -45,7 +45,7 @@ template <class T> T* castByType(Component* c) {
 }
 
 // Visits the active objects in hierarchy order (persistent objects last), as
-// Engine::forEachActive does, leaving out the subtrees without a switched-on camera or
+// ObjectStore::forEachActive does, leaving out the subtrees without a switched-on camera or
 // mesh renderer, and with `listenersOnly` those without a will-render callback.
 template <class Fn> void walkDrawables(GameObject& go, bool listenersOnly, Fn& fn) {
     if (!go.activeSelf() || go.isDestroyed() || go.drawablesBelow() == 0 ||
@@ -58,7 +58,7 @@ template <class Fn> void walkDrawables(GameObject& go, bool listenersOnly, Fn& f
     }
 }
 
-template <class Fn> void forEachDrawable(Engine& engine, bool listenersOnly, Fn fn) {
+template <class Fn> void forEachDrawable(Subsystems& engine, bool listenersOnly, Fn fn) {
     for (Scene* s : {&engine.activeScene(), &engine.persistentScene()}) {
         for (std::size_t i = 0; i < s->roots().size(); ++i) {
             walkDrawables(*s->roots()[i], listenersOnly, fn);
@@ -67,7 +67,7 @@ template <class Fn> void forEachDrawable(Engine& engine, bool listenersOnly, Fn 
 }
 } // namespace
 
-void Renderer::drawFrame(Engine& engine) {
+void Renderer::drawFrame(Subsystems& engine) {
     // A copy: drawing may switch cameras on or off.
     frameCameras_ = engine.cameras().cameras();
     std::erase_if(frameCameras_, [](const Handle<Camera>& h) { return !h; });
@@ -88,7 +88,7 @@ void Renderer::drawFrame(Engine& engine) {
 }
 
 void HeadlessRenderer::renderCamera(Camera& camera) {
-    Engine& engine = camera.gameObject().engine();
+    Subsystems& engine = camera.gameObject().engine();
     if (scratch_.size() <= nesting_) {
         scratch_.resize(nesting_ + 1);
     }
@@ -140,7 +140,7 @@ void HeadlessRenderer::renderCamera(Camera& camera) {
     --nesting_;
 }
 
-void HeadlessRenderer::drawFrame(Engine& engine) {
+void HeadlessRenderer::drawFrame(Subsystems& engine) {
     std::erase_if(draws_, [](const auto& entry) { return !entry.second.camera; });
     Renderer::drawFrame(engine);
 }

@@ -1,12 +1,12 @@
 // The engine's renderer: one per engine, the headless one unless a frontend
 // installs its own (Engine::setRenderer). Once per frame, after late update and
 // before the GUI pass, the engine calls drawFrame(engine), which draws every enabled
-// camera on an active object (Engine::cameras()), lowest depth first; cameras of
+// camera on an active object (Subsystems::cameras()), lowest depth first; cameras of
 // equal depth draw in the order they were switched on.
 //
 // A renderer draws one camera in renderCamera(): for every active object with
 // an enabled MeshRenderer on a layer in the camera's culling mask it first calls
-// Engine::willRenderObject(object) (Camera::current() is the camera), which may
+// ObjectStore::willRenderObject(object) (Camera::current() is the camera), which may
 // itself draw other cameras, then draws the object. The per-pixel light budget
 // is the quality setting QualitySettings::pixelLightCount(), read per camera.
 #pragma once
@@ -19,7 +19,7 @@
 namespace eng {
 
 class Camera;
-class Engine;
+class Subsystems;
 class GameObject;
 class RenderTexture;
 
@@ -31,7 +31,7 @@ public:
     // Called through Camera::render(), which sets Camera::current().
     virtual void renderCamera(Camera& camera) = 0;
     // Draws the engine's frame cameras; a frontend may override to bracket them.
-    virtual void drawFrame(Engine& engine);
+    virtual void drawFrame(Subsystems& engine);
     // Front faces become back faces while set (mirrored views flip the winding).
     virtual void setInvertCulling(bool invert) { invertCulling_ = invert; }
     bool invertCulling() const { return invertCulling_; }
@@ -63,7 +63,7 @@ public:
     };
 
     void renderCamera(Camera& camera) override;
-    void drawFrame(Engine& engine) override;
+    void drawFrame(Subsystems& engine) override;
 
     // The record of that camera, or nullptr when it has never been drawn.
     const Draw* lastDraw(const Camera& camera) const;

@@ -1,18 +1,14 @@
 // Stored objects (content/resources/NAME.json) and copies of live objects, built through
 // the scene-file reader; the texts of stored objects are kept by path.
-
-#include "engine/core/EngineInternal.h"
+#include "engine/core/ObjectStore.h"
 #include "engine/io/ContentPaths.h"
-#include "engine/io/DataFiles.h"
-#include "engine/io/JsonText.h"
-#include "engine/io/JsonValue.h"
+#include "engine/io/Log.h"
+#include "engine/scene/ContentLoader.h"
 #include "engine/scene/SceneFile.h"
 
 #include <nlohmann/json.hpp>
 
 namespace eng {
-
-using namespace detail;
 
 namespace {
 
@@ -35,49 +31,7 @@ void rebasePaths(nlohmann::json& j, const std::string& from, const std::string& 
 
 } // namespace
 
-PaddedText Engine::readContentText(const std::filesystem::path& relativePath) const {
-    const std::filesystem::path file = config_.contentDir / relativePath;
-    std::string whyNot;
-    std::optional<std::string> text = readRegularFile(file, whyNot, kJsonPadding);
-    if (!text) {
-        throw ContentError(file.string() + ": cannot be read (" + whyNot + ")");
-    }
-    return PaddedText(std::move(*text));
-}
-
-JsonDocument Engine::contentDocument(const std::filesystem::path& relativePath, bool keepText) {
-    try {
-        if (!keepText) {
-            return parseJsonDocument(readContentText(relativePath));
-        }
-        auto it = contentTexts_.find(relativePath);
-        if (it == contentTexts_.end()) {
-            it = contentTexts_.emplace(relativePath, readContentText(relativePath)).first;
-        }
-        return parseJsonDocument(it->second);
-    } catch (const JsonTextError& e) {
-        // Kept only once it has parsed: a file put right is read again.
-        contentTexts_.erase(relativePath);
-        throw ContentError((config_.contentDir / relativePath).string() +
-                           ": malformed JSON: " + e.what());
-    }
-}
-
-std::string Engine::checkContentFile(const std::filesystem::path& relativePath, bool prefab) {
-    const std::filesystem::path file = config_.contentDir / relativePath;
-    try {
-        for (GameObject* root :
-             SceneFile::build(*this, contentDocument(relativePath, false), file.string(),
-                              prefab ? SceneFile::Kind::Prefab : SceneFile::Kind::Scene)) {
-            discardBuilt(*root);
-        }
-    } catch (const ContentError& e) {
-        return e.what();
-    }
-    return {};
-}
-
-GameObject* Engine::instantiate(const std::string& prefabName) {
+GameObject* ContentLoader::instantiate(const std::string& prefabName) {
     if (const std::string bad = contentPathProblem(prefabName); !bad.empty()) {
         loadError_ =
             "prefab \"" + prefabName + "\" is not a name inside content/resources (" + bad + ")";
@@ -87,8 +41,8 @@ GameObject* Engine::instantiate(const std::string& prefabName) {
     const std::filesystem::path rel = std::filesystem::path("resources") / (prefabName + ".json");
     std::vector<GameObject*> built;
     try {
-        built = SceneFile::build(*this, contentDocument(rel, true),
-                                 (config_.contentDir / rel).string(), SceneFile::Kind::Prefab);
+        built = SceneFile::build(objects_, reader_.dir(), reader_.document(rel, true),
+                                 (reader_.dir() / rel).string(), SceneFile::Kind::Prefab);
     } catch (const ContentError& e) {
         // Reported like a scene that fails to load: the runner stops with it.
         loadError_ = e.what();
@@ -96,21 +50,20 @@ GameObject* Engine::instantiate(const std::string& prefabName) {
         return nullptr;
     }
     GameObject* root = built.front();
-    root->scene_ = active_.get();
-    active_->roots_.push_back(root);
-    activateBuilt({&root, 1});
+    objects_.placeAtRoot(*root);
+    objects_.activateBuilt({&root, 1});
     return root->isDestroyed() ? nullptr : root;
 }
 
-GameObject* Engine::instantiate(const GameObject& original, Vec3 position, Quat rotation) {
+GameObject* ContentLoader::instantiate(const GameObject& original, Vec3 position, Quat rotation) {
     nlohmann::json doc = {{"object", SceneFile::serialize(original)}};
     if (original.parent()) {
         rebasePaths(doc, original.path(), original.name());
     }
     std::vector<GameObject*> built;
     try {
-        built = SceneFile::build(*this, jsonDocument(doc), "copy of " + original.path(),
-                                 SceneFile::Kind::Prefab);
+        built = SceneFile::build(objects_, reader_.dir(), jsonDocument(doc),
+                                 "copy of " + original.path(), SceneFile::Kind::Prefab);
     } catch (const ContentError& e) {
         Log::error(e.what());
         return nullptr;
@@ -118,9 +71,8 @@ GameObject* Engine::instantiate(const GameObject& original, Vec3 position, Quat 
     GameObject* root = built.front();
     root->transform().setLocalScale(original.transform().localScale());
     root->transform().setPositionAndRotation(position, rotation);
-    root->scene_ = active_.get();
-    active_->roots_.push_back(root);
-    activateBuilt({&root, 1});
+    objects_.placeAtRoot(*root);
+    objects_.activateBuilt({&root, 1});
     return root->isDestroyed() ? nullptr : root;
 }
 

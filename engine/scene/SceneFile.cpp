@@ -1,6 +1,7 @@
 #include "engine/scene/SceneFile.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/ObjectStore.h"
+#include "engine/io/ContentReader.h"
 #include "engine/io/JsonDom.h"
 #include "engine/reflect/Reflect.h"
 
@@ -51,7 +52,7 @@ int objectKey(std::string_view key) {
 // Builds objects straight from the document: values are read where they lie, and a place is
 // written out as a JSON pointer only for a message.
 struct Builder {
-    Engine& engine;
+    ObjectStore& objects;
     LoadContext& ctx;
     // Every root as soon as it exists, so that a failure half-way through an object
     // still discards what was built of it.
@@ -101,8 +102,8 @@ struct Builder {
         const auto count = [&](int k) {
             return given[k] && slot[k].is_array() ? jsondom::arrayOf(slot[k]).size() : 0;
         };
-        GameObject& go = engine.createBuilding(std::string(slot[Name].get_string().value_unsafe()),
-                                               parent, count(Children), count(Components));
+        GameObject& go = objects.createBuilding(std::string(slot[Name].get_string().value_unsafe()),
+                                                parent, count(Children), count(Components));
         if (!parent) {
             roots.push_back(&go);
         }
@@ -305,11 +306,11 @@ void readTop(Builder& b, LoadContext& ctx, element doc, Kind kind) {
 
 } // namespace
 
-std::vector<GameObject*> build(Engine& engine, const JsonDocument& doc, const std::string& file,
-                               Kind kind) {
+std::vector<GameObject*> build(ObjectStore& objects, const std::filesystem::path& contentDir,
+                               const JsonDocument& doc, const std::string& file, Kind kind) {
     LoadContext ctx;
     ctx.file = file;
-    ctx.contentDir = engine.config().contentDir;
+    ctx.contentDir = contentDir;
     std::vector<GameObject*> roots;
     std::optional<RootIndex> index;
     ctx.resolvePath = [&](std::string_view path) -> GameObject* {
@@ -317,16 +318,16 @@ std::vector<GameObject*> build(Engine& engine, const JsonDocument& doc, const st
             return go;
         }
         // A prefab may refer to objects of the scene it is placed in.
-        return kind == Kind::Prefab ? engine.findByPath(std::string(path)) : nullptr;
+        return kind == Kind::Prefab ? objects.findByPath(std::string(path)) : nullptr;
     };
-    Builder b{engine, ctx, roots, {}, nullptr};
+    Builder b{objects, ctx, roots, {}, nullptr};
     try {
         readTop(b, ctx, jsondom::element(doc.root()), kind);
         index.emplace(roots);
         ctx.runDeferred();
     } catch (const ContentError&) {
         for (GameObject* root : roots) {
-            engine.discardBuilt(*root);
+            objects.discardBuilt(*root);
         }
         // A key given twice is the text's own error, and the first one of the file.
         if (std::optional<std::string> repeated = doc.repeatedKey()) {
@@ -335,7 +336,7 @@ std::vector<GameObject*> build(Engine& engine, const JsonDocument& doc, const st
         throw;
     } catch (const std::exception& e) {
         for (GameObject* root : roots) {
-            engine.discardBuilt(*root);
+            objects.discardBuilt(*root);
         }
         throw ContentError(file + ": " + e.what());
     }

@@ -5,23 +5,25 @@
 
 #include "engine/io/JsonValue.h"
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 namespace eng {
 
-class Engine;
 class GameObject;
+class ObjectStore;
 
 namespace SceneFile {
 
 enum class Kind { Scene, Prefab };
 
-// Builds the file's objects with their lifecycle held back (Engine::activateBuilt
-// starts it) and outside every scene. Returns the roots in file order.
-std::vector<GameObject*> build(Engine& engine, const JsonDocument& doc, const std::string& file,
-                               Kind kind);
+// Builds the file's objects into the store with their lifecycle held back
+// (ObjectStore::activateBuilt starts it) and outside every scene; asset paths are read
+// relative to `contentDir`. Returns the roots in file order.
+std::vector<GameObject*> build(ObjectStore& objects, const std::filesystem::path& contentDir,
+                               const JsonDocument& doc, const std::string& file, Kind kind);
 
 // One object (with children and components) in the file format.
 nlohmann::json serialize(const GameObject& object);

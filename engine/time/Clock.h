@@ -2,6 +2,7 @@
 // freezes game time, game-time waits and physics, while per-frame callbacks go on.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace eng {
@@ -16,5 +17,20 @@ struct Clock {
     double fixedAccumulator = 0;
     std::uint64_t frameCount = 0;
 };
+
+namespace detail {
+
+inline constexpr double kTimeEpsilon = 1e-9;
+// Float's relative rounding step (2^-23). Waits and delays mostly come in float seconds, and
+// 0.3f is 0.30000001...: without this slack a wait meant to end on a frame boundary would
+// end one frame late.
+inline constexpr double kFloatStep = 1.0 / 8388608.0;
+
+// When a wait of `seconds` from `now` is over.
+inline double endOfWait(double now, double seconds) {
+    return now + seconds - std::fabs(seconds) * kFloatStep;
+}
+
+} // namespace detail
 
 } // namespace eng

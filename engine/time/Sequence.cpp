@@ -1,6 +1,6 @@
 #include "engine/time/Sequence.h"
 
-#include "engine/core/Engine.h"
+#include "engine/time/SequenceScheduler.h"
 
 #include <algorithm>
 #include <array>
@@ -132,7 +132,7 @@ void suspendSequence(Sequence::HandleType h, WaitKind kind, double seconds) {
     if (record == 0) {
         throw std::logic_error("a timed sequence waited without being started on a component");
     }
-    h.promise().engine->suspendSequence(record, kind, seconds);
+    h.promise().scheduler->suspend(record, kind, seconds);
 }
 } // namespace detail
 

@@ -23,7 +23,7 @@
 
 namespace eng {
 
-class Engine;
+class SequenceScheduler;
 
 namespace detail {
 void* allocateSequenceFrame(std::size_t size);
@@ -38,8 +38,8 @@ enum class WaitKind : std::uint8_t { None, NextFrame, GameTime, RealTime, EndOfF
 class Sequence {
 public:
     struct promise_type {
-        std::uint32_t record = 0; // the scheduler's record, once started
-        Engine* engine = nullptr; // the scheduler's engine, once started
+        std::uint32_t record = 0;               // the scheduler's record, once started
+        SequenceScheduler* scheduler = nullptr; // once started
         std::exception_ptr error;
         static void* operator new(std::size_t size) { return detail::allocateSequenceFrame(size); }
         static void operator delete(void* frame, std::size_t size) noexcept {

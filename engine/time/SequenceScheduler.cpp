@@ -1,22 +1,32 @@
-// The sequence scheduler: timed sequences owned by components, their waits and resumes.
+#include "engine/time/SequenceScheduler.h"
 
-#include "engine/core/EngineInternal.h"
+#include "engine/io/Log.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace eng {
 
-using namespace detail;
+using detail::endOfWait;
+using detail::kTimeEpsilon;
 
-void Engine::startSequence(Component& owner, Sequence sequence) {
+SequenceScheduler::SequenceScheduler(const Clock& clock) : clock_(clock) {
+    records_.emplace_back(); // record 0 means "not started"
+}
+
+SequenceScheduler::~SequenceScheduler() {
+    endAll();
+}
+
+void SequenceScheduler::endAll() {
+    for (std::uint32_t i = 1; i < records_.size(); ++i) {
+        finish(i);
+    }
+}
+
+void SequenceScheduler::start(SequenceOwner& owner, Sequence sequence) {
     Sequence::HandleType h = sequence.release();
     if (!h) {
-        return;
-    }
-    if (owner.destroyed_ || !owner.object_->activeInHierarchy()) {
-        Log::error("a timed sequence cannot start on " + owner.describe() +
-                   ": the object is inactive");
-        h.destroy();
         return;
     }
     std::uint32_t id;
@@ -26,18 +36,17 @@ void Engine::startSequence(Component& owner, Sequence sequence) {
     } else {
         id = static_cast<std::uint32_t>(records_.size());
         records_.emplace_back();
-        reserveSequenceRecords(0);
+        reserve(0);
     }
-    SeqRecord& r = records_[id];
+    Record& r = records_[id];
     r.handle = h;
-    r.owner = Handle<Component>(owner);
-    r.ownerRaw = &owner;
+    r.owner = &owner;
     r.kind = WaitKind::None;
     r.inUse = true;
     r.running = false;
     r.cancelled = false;
     h.promise().record = id;
-    h.promise().engine = this;
+    h.promise().scheduler = this;
     r.ownerPrev = owner.lastSequence_;
     r.ownerNext = kNoRecord;
     if (owner.lastSequence_ == kNoRecord) {
@@ -46,15 +55,15 @@ void Engine::startSequence(Component& owner, Sequence sequence) {
         records_[owner.lastSequence_].ownerNext = id;
     }
     owner.lastSequence_ = id;
-    ++liveSequences_;
+    ++live_;
     resume(id);
 }
 
-void Engine::reserveSequenceRecords(std::size_t ahead) {
+void SequenceScheduler::reserve(std::size_t ahead) {
     // The wait lists hold each record at most once: room for all of them, made whenever the
     // records grow, means a wait never grows its list. The two lists that a resume pass walks
     // (due_, endOfFrameSwap_) are sized when their pass starts instead.
-    records_.reserve(liveSequences_ + 1 + ahead);
+    records_.reserve(live_ + 1 + ahead);
     const std::size_t n = records_.capacity();
     nextFrame_.reserve(n);
     endOfFrame_.reserve(n);
@@ -63,12 +72,12 @@ void Engine::reserveSequenceRecords(std::size_t ahead) {
     freeRecords_.reserve(n);
 }
 
-void Engine::resume(std::uint32_t id) {
+void SequenceScheduler::resume(std::uint32_t id) {
     Sequence::HandleType h = records_[id].handle;
     records_[id].running = true;
     records_[id].kind = WaitKind::None;
     h.resume();
-    SeqRecord& r = records_[id]; // records_ may have grown during the step
+    Record& r = records_[id]; // records_ may have grown during the step
     r.running = false;
     if (h.promise().error) {
         std::exception_ptr error = h.promise().error;
@@ -76,28 +85,26 @@ void Engine::resume(std::uint32_t id) {
         try {
             std::rethrow_exception(error);
         } catch (const std::exception& e) {
-            Component* owner = r.owner.get();
-            Log::error("timed sequence of " +
-                       (owner ? owner->describe() : std::string("a destroyed component")) +
+            Log::error("timed sequence of " + r.owner->describeSequenceOwner() +
                        " failed: " + e.what());
         }
-        finishRecord(id);
+        finish(id);
         return;
     }
     if (h.done() || r.cancelled || r.kind == WaitKind::None) {
-        finishRecord(id);
+        finish(id);
     }
 }
 
-void Engine::finishRecord(std::uint32_t id) {
-    SeqRecord& r = records_[id];
+void SequenceScheduler::finish(std::uint32_t id) {
+    Record& r = records_[id];
     if (!r.inUse) {
         return;
     }
     unlinkWait(id);
     // The owner's memory outlives its records (its sequences end before it is freed), also
     // once its handles are dead.
-    Component* owner = r.ownerRaw;
+    SequenceOwner* owner = r.owner;
     if (r.ownerPrev != kNoRecord) {
         records_[r.ownerPrev].ownerNext = r.ownerNext;
     } else if (owner) {
@@ -109,15 +116,15 @@ void Engine::finishRecord(std::uint32_t id) {
         owner->lastSequence_ = r.ownerPrev;
     }
     Sequence::HandleType h = r.handle;
-    r = SeqRecord{{}, {}, nullptr, r.generation + 1};
+    r = Record{{}, nullptr, r.generation + 1};
     freeRecords_.push_back(id);
-    --liveSequences_;
+    --live_;
     if (h) {
         h.destroy();
     }
 }
 
-void Engine::stopSequences(Component& owner) {
+void SequenceScheduler::stop(SequenceOwner& owner) {
     // A running one (it switched its own object off) is only marked: it ends when its step
     // returns. The others end now and leave the owner's list.
     for (std::uint32_t id = owner.firstSequence_; id != kNoRecord; id = records_[id].ownerNext) {
@@ -131,7 +138,7 @@ void Engine::stopSequences(Component& owner) {
             continue;
         }
         // Ending one may end others (a step's locals go): start again from the front.
-        finishRecord(id);
+        finish(id);
         id = owner.firstSequence_;
     }
 }
@@ -141,8 +148,8 @@ namespace {
 constexpr auto laterWake = [](const auto& a, const auto& b) { return a.wakeAt > b.wakeAt; };
 } // namespace
 
-void Engine::suspendSequence(std::uint32_t id, WaitKind kind, double seconds) {
-    SeqRecord& r = records_[id];
+void SequenceScheduler::suspend(std::uint32_t id, WaitKind kind, double seconds) {
+    Record& r = records_[id];
     r.kind = kind;
     r.suspendFrame = clock_.frameCount;
     switch (kind) {
@@ -180,9 +187,9 @@ void Engine::suspendSequence(std::uint32_t id, WaitKind kind, double seconds) {
 // due waits sort by them; a label between two neighbours halves their gap, and
 // when no gap is left every label is given out again (rare: it takes dozens of
 // waits made at one place in a row).
-void Engine::linkWait(std::uint32_t id) {
+void SequenceScheduler::linkWait(std::uint32_t id) {
     constexpr std::uint64_t kSpacing = std::uint64_t{1} << 32;
-    SeqRecord& r = records_[id];
+    Record& r = records_[id];
     const std::uint32_t after = inResumePass_ ? resumeAnchor_ : waitTail_;
     const std::uint32_t before = after == kNoRecord ? waitHead_ : records_[after].next;
     const std::uint64_t low = after == kNoRecord ? 0 : records_[after].label;
@@ -210,8 +217,8 @@ void Engine::linkWait(std::uint32_t id) {
     }
 }
 
-void Engine::unlinkWait(std::uint32_t id) {
-    SeqRecord& r = records_[id];
+void SequenceScheduler::unlinkWait(std::uint32_t id) {
+    Record& r = records_[id];
     if (!r.linked) {
         return;
     }
@@ -224,7 +231,7 @@ void Engine::unlinkWait(std::uint32_t id) {
     r.linked = false;
 }
 
-void Engine::relabelWaits() {
+void SequenceScheduler::relabelWaits() {
     constexpr std::uint64_t kSpacing = std::uint64_t{1} << 32;
     std::uint64_t label = 0;
     for (std::uint32_t id = waitHead_; id != kNoRecord; id = records_[id].next) {
@@ -235,12 +242,12 @@ void Engine::relabelWaits() {
 
 // Moves the waits on `heap` that are over at `now` to due_ (dropping those of
 // sequences that ended meanwhile).
-void Engine::takeDueTimers(std::vector<Timed>& heap, double now) {
+void SequenceScheduler::takeDueTimers(std::vector<Timed>& heap, double now) {
     while (!heap.empty() && now + kTimeEpsilon >= heap.front().wakeAt) {
         std::pop_heap(heap.begin(), heap.end(), laterWake);
         const Waiting w = heap.back().wait;
         heap.pop_back();
-        const SeqRecord& r = records_[w.record];
+        const Record& r = records_[w.record];
         if (r.generation == w.generation && r.linked) {
             due_.push_back(Due{r.label, w});
         }
@@ -249,11 +256,11 @@ void Engine::takeDueTimers(std::vector<Timed>& heap, double now) {
 
 // The waits over at this point of the frame, resumed in the order of waits.
 // Waits made while resuming are looked at in the next frame.
-void Engine::resumeDue() {
+void SequenceScheduler::resumeDue() {
     due_.clear();
     due_.reserve(records_.capacity());
     std::erase_if(nextFrame_, [&](const Waiting& w) {
-        const SeqRecord& r = records_[w.record];
+        const Record& r = records_[w.record];
         if (r.generation != w.generation || !r.linked) {
             return true; // ended or cancelled meanwhile
         }
@@ -272,7 +279,7 @@ void Engine::resumeDue() {
               [](const Due& a, const Due& b) { return a.order < b.order; });
     inResumePass_ = true;
     for (const Due& d : due_) {
-        SeqRecord& r = records_[d.wait.record];
+        Record& r = records_[d.wait.record];
         if (r.inUse && r.generation == d.wait.generation && !r.cancelled && r.linked) {
             resumeAnchor_ = r.prev;
             unlinkWait(d.wait.record);
@@ -284,7 +291,7 @@ void Engine::resumeDue() {
     due_.clear();
 }
 
-void Engine::resumeEndOfFrame() {
+void SequenceScheduler::resumeEndOfFrame() {
     if (endOfFrame_.empty()) {
         return;
     }
@@ -294,16 +301,12 @@ void Engine::resumeEndOfFrame() {
     // The waits present when this pass began; waits made during the pass land in
     // endOfFrame_ and are looked at next time.
     for (const Waiting& w : endOfFrameSwap_) {
-        const SeqRecord& r = records_[w.record];
+        const Record& r = records_[w.record];
         if (r.inUse && r.generation == w.generation && !r.cancelled) {
             resume(w.record);
         }
     }
     endOfFrameSwap_.clear();
-}
-
-std::size_t Engine::runningSequenceCount() const {
-    return liveSequences_;
 }
 
 } // namespace eng

@@ -1,6 +1,6 @@
 #include "engine/ui/Gui.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Subsystems.h"
 
 namespace eng {
 
@@ -27,20 +27,20 @@ GuiCommand& GuiRecorder::add(GuiCommand::Kind kind) {
 namespace Gui {
 
 void drawRect(Rect rect, Color color) {
-    GuiCommand& c = Engine::current().gui().add(GuiCommand::Kind::Rect);
+    GuiCommand& c = Subsystems::current().gui().add(GuiCommand::Kind::Rect);
     c.rect = rect;
     c.color = color;
 }
 
 void drawTexture(Rect rect, TextureRef texture) {
-    GuiCommand& c = Engine::current().gui().add(GuiCommand::Kind::Texture);
+    GuiCommand& c = Subsystems::current().gui().add(GuiCommand::Kind::Texture);
     c.rect = rect;
     c.color = Color{1, 1, 1, 1};
     c.texture = std::move(texture);
 }
 
 void label(Rect rect, std::string_view text, const GuiStyle& style) {
-    GuiCommand& c = Engine::current().gui().add(GuiCommand::Kind::Label);
+    GuiCommand& c = Subsystems::current().gui().add(GuiCommand::Kind::Label);
     c.rect = rect;
     c.color = style.color;
     c.text.assign(text);

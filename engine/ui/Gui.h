@@ -3,8 +3,8 @@
 // and the window frontend draws them.
 #pragma once
 
+#include "engine/asset/Asset.h"
 #include "engine/math/Math.h"
-#include "engine/scene/Asset.h"
 
 #include <span>
 #include <string>

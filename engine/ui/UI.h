@@ -4,11 +4,11 @@
 // UiEventSystem.
 #pragma once
 
+#include "engine/asset/Asset.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/math/Math.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/scene/Asset.h"
 
 #include <string>
 

@@ -55,7 +55,7 @@ int topmostTarget(const UiLayout& layout, Vec2 position) {
     return -1;
 }
 
-void UiEventSystem::layout(Engine& engine, Vec2 screenSize) {
+void UiEventSystem::layout(Subsystems& engine, Vec2 screenSize) {
     layout_.build(engine, screenSize);
     if (const GameObject* f = focus_.get(); f && !layout_.find(*f)) {
         focus_ = nullptr;

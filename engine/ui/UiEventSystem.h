@@ -12,7 +12,7 @@
 
 namespace eng {
 
-class Engine;
+class Subsystems;
 class GameObject;
 
 enum class NavCommand { Up, Down, Left, Right, Next, Previous };
@@ -21,7 +21,7 @@ class UiEventSystem {
 public:
     // Lays the UI out again (the frontend does this once per frame, before feeding). A focus
     // on an element that is no longer on screen (its panel closed) is let go.
-    void layout(Engine& engine, Vec2 screenSize);
+    void layout(Subsystems& engine, Vec2 screenSize);
     UiLayout& currentLayout() { return layout_; }
     const UiLayout& currentLayout() const { return layout_; }
 

@@ -1,7 +1,7 @@
 #include "engine/ui/UiLayout.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Subsystems.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
@@ -39,7 +39,7 @@ bool UiElement::contains(Vec2 p) const {
     return rectContains(rect, fromScreen(p));
 }
 
-void UiLayout::build(Engine& engine, Vec2 screenSize) {
+void UiLayout::build(Subsystems& engine, Vec2 screenSize) {
     begin(screenSize);
     collectRoots(engine.activeScene().roots());
     collectRoots(engine.persistentScene().roots());

@@ -12,7 +12,7 @@
 
 namespace eng {
 
-class Engine;
+class Subsystems;
 class GameObject;
 class Canvas;
 
@@ -40,7 +40,7 @@ struct UiElement {
 class UiLayout {
 public:
     // Lays out every loaded scene (active scene, then persistent objects).
-    void build(Engine& engine, Vec2 screenSize);
+    void build(Subsystems& engine, Vec2 screenSize);
     // Lays out the canvases under these roots only.
     void build(const std::vector<GameObject*>& roots, Vec2 screenSize);
 

@@ -1,7 +1,7 @@
 #include "frontend/audio/SdlAudio.h"
 
-#include "engine/core/Engine.h"
 #include "engine/io/Log.h"
+#include "engine/run/Engine.h"
 
 #include <SDL.h>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "frontend/input/SdlInput.h"
 
-#include "engine/core/Engine.h"
 #include "engine/io/Log.h"
+#include "engine/run/Engine.h"
 #include "frontend/input/PointerFilter.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "frontend/overlay/OverlayPlugin.h"
 
-#include "engine/core/Engine.h"
 #include "engine/io/Device.h"
+#include "engine/run/Engine.h"
 #include "frontend/input/SdlInput.h"
 #include "platform/adnet/AdNetwork.h"
 #include "platform/android/Bridge.h"

@@ -1,6 +1,6 @@
 #include "frontend/render/GlRenderer.h"
 
-#include "engine/core/Engine.h"
+#include "engine/asset/Asset.h"
 #include "engine/io/Device.h"
 #include "engine/io/Log.h"
 #include "engine/render/Camera.h"
@@ -8,7 +8,7 @@
 #include "engine/render/Render.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/scene/Asset.h"
+#include "engine/run/Engine.h"
 
 #include <algorithm>
 #include <stb_image.h>
@@ -397,7 +397,7 @@ GlRenderer::View GlRenderer::viewOf(eng::Camera& camera) {
     return v;
 }
 
-void GlRenderer::drawFrame(eng::Engine& engine) {
+void GlRenderer::drawFrame(eng::Subsystems& engine) {
     int before = stats_.cameras;
     Renderer::drawFrame(engine);
     if (stats_.cameras == before) {

@@ -37,6 +37,7 @@ class MeshRenderer;
 struct Mesh;
 class RenderSettings;
 class Light;
+class Subsystems;
 } // namespace eng
 
 namespace frontend {
@@ -63,7 +64,7 @@ public:
 
     void renderCamera(eng::Camera& camera) override;
     // Every camera in depth order; without one the screen target is cleared to black.
-    void drawFrame(eng::Engine& engine) override;
+    void drawFrame(eng::Subsystems& engine) override;
     void releaseRenderTexture(eng::RenderTexture& texture) override;
     // The GL colour texture a camera draws into for that render texture; 0 until one has
     // (the UI shows render textures through this, e.g. the minimap).

@@ -1,8 +1,8 @@
 #include "frontend/ui/UiPlugins.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/io/Device.h"
+#include "engine/run/Engine.h"
 #include "frontend/input/PointerFilter.h"
 #include "frontend/input/SdlInput.h"
 #include "frontend/ui/UiPlugin.h"

@@ -1,8 +1,8 @@
 #include "frontend/ui/UiRenderer.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/io/Log.h"
+#include "engine/run/Engine.h"
 #include "engine/ui/UiEventSystem.h"
 #include "frontend/ui/TextCache.h"
 

@@ -1,8 +1,8 @@
 #include "frontend/window/DevOverlay.h"
 
-#include "engine/core/Engine.h"
 #include "engine/io/Log.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/run/Engine.h"
 
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>

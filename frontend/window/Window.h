@@ -10,8 +10,8 @@
 // Does not: follow the game's full-screen flag (the player's --fullscreen and F11 decide).
 #pragma once
 
-#include "engine/core/Engine.h"
 #include "engine/io/Device.h"
+#include "engine/run/Engine.h"
 #include "frontend/render/GlRenderer.h"
 #include "frontend/window/FramePlugin.h"
 

@@ -1,9 +1,9 @@
 #include "game/ads/AdsController.h"
 
-#include "engine/core/Engine.h"
 #include "engine/io/Device.h"
 #include "engine/io/Log.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/run/Engine.h"
 #include "engine/time/Time.h"
 #include "game/ads/AppOpenAdController.h"
 #include "game/ads/BannerViewController.h"

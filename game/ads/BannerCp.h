@@ -2,9 +2,9 @@
 // real seconds while active; hides the network banner whenever it comes up.
 #pragma once
 
+#include "engine/asset/Asset.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/scene/Asset.h"
 #include "engine/time/Sequence.h"
 #include "engine/ui/UI.h"
 

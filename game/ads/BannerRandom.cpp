@@ -1,8 +1,8 @@
 #include "game/ads/BannerRandom.h"
 
-#include "engine/core/Engine.h"
 #include "engine/io/Device.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/run/Engine.h"
 #include "engine/ui/UI.h"
 #include "game/ads/StoreLink.h"
 

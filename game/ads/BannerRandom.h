@@ -2,8 +2,8 @@
 // every 3 real seconds after; a tap opens the store page of the game on screen.
 #pragma once
 
+#include "engine/asset/Asset.h"
 #include "engine/core/Component.h"
-#include "engine/scene/Asset.h"
 #include "engine/time/Sequence.h"
 
 #include <string>

@@ -2,8 +2,8 @@
 // reused for later loads, shown, hidden and moved by the service; every step logged.
 #pragma once
 
+#include "engine/asset/Asset.h"
 #include "engine/core/Component.h"
-#include "engine/scene/Asset.h"
 #include "game/ads/TestAdUnits.h"
 #include "platform/adnet/BannerView.h"
 #include "platform/adnet/Types.h"

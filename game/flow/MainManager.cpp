@@ -1,10 +1,10 @@
 #include "game/flow/MainManager.h"
 
-#include "engine/core/Engine.h"
 #include "engine/io/Device.h"
 #include "engine/io/Prefs.h"
 #include "engine/math/Math.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/run/Engine.h"
 #include "engine/time/Time.h"
 #include "game/ads/AdsController.h"
 #include "game/flow/AdSteps.h"

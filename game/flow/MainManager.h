@@ -4,11 +4,11 @@
 // of sceneManager, places and shows the banner and starts connectivity checks.
 #pragma once
 
+#include "engine/asset/Asset.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
-#include "engine/scene/Asset.h"
 #include "engine/time/Sequence.h"
 #include "engine/ui/UI.h"
 

@@ -1,10 +1,10 @@
 #include "game/mission/CameraMove.h"
 
-#include "engine/core/Engine.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Physics.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Render.h"
+#include "engine/run/Engine.h"
 
 namespace hauler::mission {
 

@@ -1,11 +1,11 @@
 #include "game/mission/ChaseCamera.h"
 
-#include "engine/core/Engine.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RayCast.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Render.h"
+#include "engine/run/Engine.h"
 #include "engine/time/Time.h"
 #include "game/mission/CameraMove.h"
 

@@ -1,7 +1,7 @@
 #include "game/mission/DragCamera.h"
 
-#include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/run/Engine.h"
 
 namespace hauler::mission {
 

@@ -1,8 +1,8 @@
 #include "game/mission/Fire_scripts.h"
 
-#include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/run/Engine.h"
 #include "platform/touch/TouchInput.h"
 
 namespace hauler::mission {

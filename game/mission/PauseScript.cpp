@@ -1,8 +1,8 @@
 #include "game/mission/PauseScript.h"
 
 #include "engine/audio/Audio.h"
-#include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/run/Engine.h"
 #include "engine/time/Time.h"
 #include "game/ads/AdsController.h"
 #include "platform/vehicle/TruckController.h"

@@ -1,10 +1,10 @@
 #include "game/mission/RotateCamers.h"
 
-#include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/math/Math.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Render.h"
+#include "engine/run/Engine.h"
 #include "engine/time/Time.h"
 
 namespace hauler::mission {

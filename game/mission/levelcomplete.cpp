@@ -1,8 +1,8 @@
 #include "game/mission/levelcomplete.h"
 
 #include "engine/audio/Audio.h"
-#include "engine/core/Engine.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/run/Engine.h"
 #include "game/mission/gameover.h"
 #include "game/mission/levelndscript.h"
 #include "game/state/GameState.h"

@@ -1,8 +1,8 @@
 #include "game/mission/loadbox.h"
 
-#include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/run/Engine.h"
 #include "platform/vehicle/TruckController.h"
 
 namespace hauler::mission {

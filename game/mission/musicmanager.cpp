@@ -1,9 +1,9 @@
 #include "game/mission/musicmanager.h"
 
 #include "engine/audio/Audio.h"
-#include "engine/core/Engine.h"
 #include "engine/io/Prefs.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/run/Engine.h"
 #include "game/state/GameState.h"
 
 #include <random>

@@ -2,8 +2,8 @@
 // source on its own object.
 #pragma once
 
+#include "engine/asset/Asset.h"
 #include "engine/core/Component.h"
-#include "engine/scene/Asset.h"
 #include "engine/time/Sequence.h"
 
 namespace eng {

@@ -1,9 +1,9 @@
 #include "game/services/FirebaseHandler.h"
 
-#include "engine/core/Engine.h"
 #include "engine/io/Device.h"
 #include "engine/io/Log.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/run/Engine.h"
 #include "game/state/GameState.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/analytics/CrashReporting.h"

@@ -1,9 +1,9 @@
 #include "game/services/InternetManagerController.h"
 
 #include "engine/audio/Audio.h"
-#include "engine/core/Engine.h"
 #include "engine/io/Device.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/run/Engine.h"
 #include "engine/time/Time.h"
 #include "game/state/GameState.h"
 #include "platform/android/Bridge.h"

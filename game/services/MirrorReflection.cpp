@@ -1,12 +1,12 @@
 #include "game/services/MirrorReflection.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/io/Device.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Render.h"
 #include "engine/render/RenderCodecs.h"
 #include "engine/render/Renderer.h"
+#include "engine/run/Engine.h"
 #include "game/state/GameState.h"
 
 #include <string>

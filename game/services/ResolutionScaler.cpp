@@ -1,8 +1,8 @@
 #include "game/services/ResolutionScaler.h"
 
-#include "engine/core/Engine.h"
 #include "engine/io/Device.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/run/Engine.h"
 #include "game/services/FPSDisplay.h"
 #include "game/state/GameState.h"
 

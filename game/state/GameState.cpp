@@ -1,6 +1,6 @@
 #include "game/state/GameState.h"
 
-#include "engine/core/Engine.h"
+#include "engine/run/Engine.h"
 #include "platform/adnet/Types.h"
 
 namespace hauler {

@@ -1,7 +1,7 @@
 #include "platform/touch/TouchInput.h"
 
-#include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/run/Engine.h"
 
 namespace touch {
 

@@ -1,7 +1,7 @@
 #include "platform/touch/WorldTouches.h"
 
-#include "engine/core/Engine.h"
 #include "engine/io/Device.h"
+#include "engine/run/Engine.h"
 #include "engine/ui/UiEventSystem.h"
 
 #include <algorithm>
@@ -17,7 +17,7 @@ bool lifted(const eng::Touch& t) {
 }
 } // namespace
 
-const std::vector<eng::Touch>& WorldTouches::update(eng::Engine& engine) {
+const std::vector<eng::Touch>& WorldTouches::update(eng::Subsystems& engine) {
     const std::vector<eng::Touch>& all = engine.input().touches();
     // The UI's fingers of this frame: those going down on it now and those it held before
     // (a finger id that goes down again is judged afresh).

@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace eng {
-class Engine;
+class Subsystems;
 }
 
 namespace touch {
@@ -22,7 +22,7 @@ class WorldTouches {
 public:
     // This frame's touches of `engine` without those that went down on its screen UI, in
     // the engine's order. Call once per frame; valid until the next call.
-    const std::vector<eng::Touch>& update(eng::Engine& engine);
+    const std::vector<eng::Touch>& update(eng::Subsystems& engine);
 
 private:
     std::vector<int> onUi_;    // finger ids that went down on the UI and are still down

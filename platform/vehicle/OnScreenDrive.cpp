@@ -1,7 +1,7 @@
 #include "platform/vehicle/OnScreenDrive.h"
 
-#include "engine/core/Engine.h"
 #include "engine/io/Device.h"
+#include "engine/run/Engine.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"

@@ -1,8 +1,8 @@
 #include "platform/vehicle/PlayerDrive.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/run/Engine.h"
 
 namespace vehicle {
 

@@ -1,9 +1,9 @@
 #include "platform/vehicle/TruckController.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RayCast.h"
+#include "engine/run/Engine.h"
 #include "engine/time/Time.h"
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>

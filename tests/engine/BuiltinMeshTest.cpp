@@ -1,7 +1,7 @@
 // The built-in shapes that scene files name instead of a mesh file: their size, and every
 // triangle facing outward (the side its (b - a) x (c - a) points to), which the renderer's
 // back-face culling and the mesh colliders rely on.
-#include "engine/scene/Asset.h"
+#include "engine/asset/Asset.h"
 
 #include <gtest/gtest.h>
 

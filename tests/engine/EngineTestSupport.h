@@ -3,10 +3,10 @@
 // component that records every lifecycle callback it receives.
 #pragma once
 
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/io/Log.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/run/Engine.h"
 #include "tests/support/TempDir.h"
 
 #include <filesystem>

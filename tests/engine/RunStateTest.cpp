@@ -1,5 +1,5 @@
 // The engine's per-run state of the layers above, and its record of who set the time scale.
-#include "engine/core/Engine.h"
+#include "engine/run/Engine.h"
 #include "engine/time/Time.h"
 
 #include <gtest/gtest.h>

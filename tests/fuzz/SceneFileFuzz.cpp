@@ -3,10 +3,10 @@
 // outcome but a build or a ContentError is a finding: a crash, a hang, a sanitizer report or
 // another exception escaping.
 #include "app/AppModule.h"
-#include "engine/core/Engine.h"
 #include "engine/io/JsonValue.h"
 #include "engine/io/Log.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/run/Engine.h"
 #include "engine/scene/SceneFile.h"
 
 #include <cstddef>
@@ -31,8 +31,9 @@ eng::Engine& fuzzEngine() {
 
 void buildAndDiscard(eng::Engine& engine, const eng::JsonDocument& doc, eng::SceneFile::Kind kind) {
     try {
-        for (eng::GameObject* root : eng::SceneFile::build(engine, doc, "fuzz.json", kind)) {
-            engine.discardBuilt(*root);
+        for (eng::GameObject* root : eng::SceneFile::build(
+                 engine.objects(), engine.config().contentDir, doc, "fuzz.json", kind)) {
+            engine.objects().discardBuilt(*root);
         }
     } catch (const eng::ContentError&) {
         // A clear refusal is the expected outcome for most inputs.

@@ -2,8 +2,8 @@
 // component wakes, as a scene file would.
 #pragma once
 
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/run/Engine.h"
 
 #include <functional>
 #include <string>

@@ -2,11 +2,11 @@
 // Xvfb and Mesa's llvmpipe when there is no display), and the pictures it captures.
 #pragma once
 
-#include "engine/core/Engine.h"
 #include "engine/io/Device.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/run/Engine.h"
 #include "frontend/window/Window.h"
 #include "tests/support/TempDir.h"
 

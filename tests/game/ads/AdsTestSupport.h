@@ -3,10 +3,10 @@
 // The network is pumped at the start of every frame, as the executable does.
 #pragma once
 
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/io/Log.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/run/Engine.h"
 #include "game/ads/AdsController.h"
 #include "game/ads/AdsTypes.h"
 #include "platform/adnet/AdNetwork.h"

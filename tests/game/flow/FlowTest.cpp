@@ -2,9 +2,9 @@
 // transition or a start-up screen, and the showcase rotation switch (whose
 // component lives in a library above this one; a stand-in takes its name).
 #include "engine/audio/Audio.h"
-#include "engine/core/Engine.h"
 #include "engine/io/Log.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/run/Engine.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UI.h"
 #include "game/flow/FlowTypes.h"

@@ -2,13 +2,13 @@
 // fifteen level setups, the progress rule's whole table, trucks that lack a
 // part, and the per-frame effects whose state no scenario check reads.
 #include "engine/audio/Audio.h"
-#include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/io/Log.h"
 #include "engine/io/PrefStore.h"
 #include "engine/physics/Physics.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Render.h"
+#include "engine/run/Engine.h"
 #include "engine/ui/UI.h"
 #include "game/flow/FlowTypes.h"
 #include "game/flow/sceneManager.h"
@@ -211,7 +211,7 @@ TEST_F(MissionTest, LoadingZoneCopesWithATruckWithoutBodyOrController) {
     lb.load = cargo;
     lb.fade = fade;
     frames(1);
-    engine().dispatchTrigger(zone, collider);
+    engine().objects().dispatchTrigger(zone, collider);
     EXPECT_TRUE(fade.activeSelf());
     EXPECT_EQ(lb.car.get(), &truck);
     frames(16);

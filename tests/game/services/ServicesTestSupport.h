@@ -2,10 +2,10 @@
 // device and analytics service, and the cross-scene switch of the monitor off.
 #pragma once
 
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/io/Log.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/run/Engine.h"
 #include "game/services/ServicesTypes.h"
 #include "game/state/GameState.h"
 #include "platform/analytics/Host.h"

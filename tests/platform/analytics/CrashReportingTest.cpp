@@ -1,6 +1,6 @@
 #include "platform/analytics/CrashReporting.h"
 
-#include "engine/core/Engine.h"
+#include "engine/run/Engine.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/analytics/Host.h"
 

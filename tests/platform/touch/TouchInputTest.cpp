@@ -1,8 +1,8 @@
 // The two touch-input queries see a press in exactly the frame it lands in.
 #include "platform/touch/TouchInput.h"
 
-#include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/run/Engine.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -4,8 +4,8 @@
 // corner (x from 1720, y from 880).
 #include "platform/touch/WorldTouches.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/run/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UI.h"

@@ -2,11 +2,11 @@
 // physics step per frame. Shared by the controller and autopilot tests.
 #pragma once
 
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/io/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/run/Engine.h"
 #include "platform/vehicle/DriveInput.h"
 #include "platform/vehicle/TruckController.h"
 #include "platform/vehicle/VehicleTypes.h"

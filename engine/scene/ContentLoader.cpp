@@ -1,19 +1,22 @@
-// The build list, scene loads at the start of a frame, and unloading a scene's objects.
+// The build list, scene loads at the start of a frame, and content checks.
+#include "engine/scene/ContentLoader.h"
 
-#include "engine/core/EngineInternal.h"
+#include "engine/core/ObjectStore.h"
 #include "engine/io/ContentPaths.h"
-#include "engine/io/JsonValue.h"
+#include "engine/io/Log.h"
 #include "engine/scene/SceneFile.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace eng {
 
-using namespace detail;
+ContentLoader::ContentLoader(std::filesystem::path contentDir, ObjectStore& objects)
+    : reader_(std::move(contentDir)), objects_(objects) {}
 
-void Engine::loadBuildList() {
-    const std::string file = (config_.contentDir / "build.json").string();
-    const JsonDocument doc = contentDocument("build.json", false);
+void ContentLoader::loadBuildList() {
+    const std::string file = (reader_.dir() / "build.json").string();
+    const JsonDocument doc = reader_.document("build.json", false);
     if (std::optional<std::string> repeated = doc.repeatedKey()) {
         throw ContentError(file + ": malformed JSON: " + *repeated);
     }
@@ -43,19 +46,15 @@ void Engine::loadBuildList() {
     buildList_ = std::move(scenes);
 }
 
-void Engine::loadScene(const std::string& name) {
-    pendingScene_ = name;
-}
-
-std::optional<std::string> Engine::takeLoadError() {
+std::optional<std::string> ContentLoader::takeLoadError() {
     auto e = std::move(loadError_);
     loadError_.reset();
     return e;
 }
 
-void Engine::applySceneLoad() {
-    std::string name = *pendingScene_;
-    pendingScene_.reset();
+void ContentLoader::applyPendingLoad() {
+    std::string name = *pending_;
+    pending_.reset();
     auto pos = std::find(buildList_.begin(), buildList_.end(), name);
     if (pos == buildList_.end()) {
         loadError_ = "scene \"" + name + "\" is not in the build list";
@@ -67,40 +66,33 @@ void Engine::applySceneLoad() {
     std::vector<GameObject*> built;
     try {
         const std::filesystem::path rel = std::filesystem::path("scenes") / (name + ".json");
-        built = SceneFile::build(*this, contentDocument(rel, false),
-                                 (config_.contentDir / rel).string(), SceneFile::Kind::Scene);
+        built = SceneFile::build(objects_, reader_.dir(), reader_.document(rel, false),
+                                 (reader_.dir() / rel).string(), SceneFile::Kind::Scene);
     } catch (const ContentError& e) {
         loadError_ = e.what();
         Log::error(e.what());
         return;
     }
-    unloadScene(*active_);
-    // Objects made by the old scene's disable/destroy callbacks belong to the new scene.
-    std::vector<GameObject*> madeDuringUnload = std::move(active_->roots_);
-    active_ = std::move(scene);
-    for (GameObject* go : madeDuringUnload) {
-        go->scene_ = active_.get();
-        active_->roots_.push_back(go);
-    }
+    objects_.replaceActiveScene(std::move(scene));
     for (GameObject* root : built) {
-        root->scene_ = active_.get();
-        active_->roots_.push_back(root);
+        objects_.placeAtRoot(*root);
     }
-    activateBuilt(built);
+    objects_.activateBuilt(built);
 }
 
-void Engine::unloadScene(Scene& scene) {
-    auto roots = std::move(scene.roots_);
-    scene.roots_.clear();
-    for (GameObject* root : roots) {
-        if (!root->destroyed_) {
-            root->scene_ = nullptr;
-            if (root->activeInHierarchy() && !root->building_) {
-                deactivateSubtree(*root);
-            }
-            destroySubtree(*root);
+std::string ContentLoader::checkContentFile(const std::filesystem::path& relativePath,
+                                            bool prefab) {
+    const std::filesystem::path file = reader_.dir() / relativePath;
+    try {
+        for (GameObject* root : SceneFile::build(
+                 objects_, reader_.dir(), reader_.document(relativePath, false), file.string(),
+                 prefab ? SceneFile::Kind::Prefab : SceneFile::Kind::Scene)) {
+            objects_.discardBuilt(*root);
         }
+    } catch (const ContentError& e) {
+        return e.what();
     }
+    return {};
 }
 
 } // namespace eng

@@ -1,6 +1,7 @@
-#include "engine/core/Engine.h"
+// The game-facing facades over the current engine: time, preferences, scenes and objects.
 #include "engine/io/PrefStore.h"
 #include "engine/io/Prefs.h"
+#include "engine/run/Engine.h"
 #include "engine/scene/Scenes.h"
 #include "engine/time/Time.h"
 
@@ -92,5 +93,27 @@ int activeBuildIndex() {
     return Engine::current().activeScene().buildIndex();
 }
 } // namespace Scenes
+
+GameObject* find(const std::string& name) {
+    return Engine::current().find(name);
+}
+GameObject* findWithTag(const std::string& tag) {
+    return Engine::current().findWithTag(tag);
+}
+GameObject* instantiate(const std::string& prefabName) {
+    return Engine::current().instantiate(prefabName);
+}
+GameObject* instantiate(const GameObject& original, Vec3 position, Quat rotation) {
+    return Engine::current().instantiate(original, position, rotation);
+}
+void destroy(GameObject& object, double delaySeconds) {
+    Engine::current().destroy(object, delaySeconds);
+}
+void destroyImmediate(GameObject& object) {
+    Engine::current().destroyImmediate(object);
+}
+void dontDestroyOnLoad(GameObject& object) {
+    Engine::current().dontDestroyOnLoad(object);
+}
 
 } // namespace eng

@@ -1,10 +1,8 @@
-// The per-callback dispatch lists: switching components and objects on and off, starts,
+// The object store's dispatch lists: switching components and objects on and off, starts,
 // the per-frame passes, and trigger, collision and render callbacks.
-
-#include "engine/core/EngineInternal.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsBody.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/core/ObjectStore.h"
+#include "engine/core/ObjectStoreInternal.h"
+#include "engine/time/SequenceScheduler.h"
 
 #include <algorithm>
 #include <utility>
@@ -31,7 +29,7 @@ struct SubtreeWalk {
 };
 } // namespace
 
-void Engine::attachComponent(GameObject& go, Component& c) {
+void ObjectStore::attachComponent(GameObject& go, Component& c) {
     if (go.activeInHierarchy()) {
         if (!c.awoken_) {
             c.awoken_ = true;
@@ -45,27 +43,27 @@ void Engine::attachComponent(GameObject& go, Component& c) {
     }
 }
 
-void Engine::finishBuilding(GameObject& go) {
+void ObjectStore::finishBuilding(GameObject& go) {
     go.building_ = false;
     for (GameObject* ch : go.children_) {
         finishBuilding(*ch);
     }
 }
 
-void Engine::BuiltCounts::add(const Component& c, bool made) {
+void ObjectStore::BuiltCounts::add(const Component& c, bool made) {
     const auto count = [made](std::size_t& n, bool counted) {
         if (counted) {
             n = made ? n + 1 : n - 1;
         }
     };
-    count(colliders, dynamic_cast<const Collider*>(&c) != nullptr);
-    count(bodies, dynamic_cast<const PhysicsBody*>(&c) != nullptr);
+    count(colliders, c.worldRecord() == Component::WorldRecord::Collider);
+    count(bodies, c.worldRecord() == Component::WorldRecord::Body);
     for (int l = 0; l < 4; ++l) {
         count(listed[l], (c.callbacks_ & kListMasks[l]) != 0);
     }
 }
 
-void Engine::activateBuilt(std::span<GameObject* const> roots) {
+void ObjectStore::activateBuilt(std::span<GameObject* const> roots) {
     const BuiltCounts n = std::exchange(built_, {});
     // Their objects, active or not, can be switched on later without growing the engine's lists
     // (the dispatch lists, the moved objects, the waits of the sequences they start), and
@@ -77,8 +75,10 @@ void Engine::activateBuilt(std::span<GameObject* const> roots) {
     }
     passRemovals_.reserve(n.listed[0] + n.listed[1] + n.listed[2] + n.listed[3]);
     moved_.reserve(moved_.size() + n.objects);
-    reserveSequenceRecords(kSequencesAhead);
-    physics_->reserve(n.colliders, n.bodies);
+    sequences_.reserve(SequenceScheduler::kAhead);
+    if (reserveForBuild_) {
+        reserveForBuild_(n.colliders, n.bodies);
+    }
     // An object stands at most once on the walk's stack: room for all of them now means
     // switching any subtree on or off later never grows it.
     subtreeWalk_.reserve(objects_.size());
@@ -94,7 +94,7 @@ void Engine::activateBuilt(std::span<GameObject* const> roots) {
     }
 }
 
-void Engine::discardBuilt(GameObject& root) {
+void ObjectStore::discardBuilt(GameObject& root) {
     for (GameObject* ch : std::vector<GameObject*>(root.children_)) {
         discardBuilt(*ch);
     }
@@ -112,7 +112,7 @@ void Engine::discardBuilt(GameObject& root) {
     releaseObject(root);
 }
 
-void Engine::activateSubtree(GameObject& go) {
+void ObjectStore::activateSubtree(GameObject& go) {
     if (!go.activeSelf_ || go.destroyed_ || go.building_) {
         return;
     }
@@ -143,10 +143,10 @@ void Engine::activateSubtree(GameObject& go) {
     }
 }
 
-void Engine::deactivateSubtree(GameObject& go) {
+void ObjectStore::deactivateSubtree(GameObject& go) {
     for (std::size_t i = 0; i < go.components_.size(); ++i) {
         Component& c = *go.components_[i];
-        stopSequences(c);
+        sequences_.stop(c);
         if (c.live_) {
             disableComponent(c);
         }
@@ -160,7 +160,7 @@ void Engine::deactivateSubtree(GameObject& go) {
     }
 }
 
-void Engine::objectActiveChanged(GameObject& go, bool wasActiveInHierarchy) {
+void ObjectStore::objectActiveChanged(GameObject& go, bool wasActiveInHierarchy) {
     bool now = go.activeInHierarchy();
     if (now && !wasActiveInHierarchy) {
         activateSubtree(go);
@@ -169,7 +169,7 @@ void Engine::objectActiveChanged(GameObject& go, bool wasActiveInHierarchy) {
     }
 }
 
-void Engine::componentEnabledChanged(Component& c) {
+void ObjectStore::componentEnabledChanged(Component& c) {
     if (!c.object_->activeInHierarchy()) {
         return;
     }
@@ -180,7 +180,7 @@ void Engine::componentEnabledChanged(Component& c) {
     }
 }
 
-void Engine::enableComponent(Component& c) {
+void ObjectStore::enableComponent(Component& c) {
     c.live_ = true;
     if (c.callbacks_ & kCbWillRender) {
         c.object_->countBelow(&GameObject::willRender_, 1);
@@ -196,7 +196,7 @@ void Engine::enableComponent(Component& c) {
     }
 }
 
-void Engine::disableComponent(Component& c) {
+void ObjectStore::disableComponent(Component& c) {
     c.live_ = false;
     if (c.callbacks_ & kCbWillRender) {
         c.object_->countBelow(&GameObject::willRender_, -1);
@@ -207,7 +207,7 @@ void Engine::disableComponent(Component& c) {
     }
 }
 
-void Engine::addToLists(Component& c) {
+void ObjectStore::addToLists(Component& c) {
     for (int l = 0; l < 4; ++l) {
         if (!(c.callbacks_ & kListMasks[l]) || c.listIndex_[l] >= 0) {
             continue;
@@ -227,7 +227,7 @@ void Engine::addToLists(Component& c) {
     }
 }
 
-void Engine::removeFromLists(Component& c) {
+void ObjectStore::removeFromLists(Component& c) {
     for (int l = 0; l < 4; ++l) {
         if (c.listIndex_[l] >= 0) {
             if (l == dispatching_) {
@@ -240,7 +240,7 @@ void Engine::removeFromLists(Component& c) {
     }
 }
 
-void Engine::compactLists() {
+void ObjectStore::compactLists() {
     if (!listsDirty_) {
         return;
     }
@@ -258,7 +258,7 @@ void Engine::compactLists() {
     listsDirty_ = false;
 }
 
-void Engine::runStarts() {
+void ObjectStore::runStarts() {
     // Components enabled during this pass start in it too, before any update.
     for (std::size_t i = 0; i < startQueue_.size(); ++i) {
         Component* c = startQueue_[i].get();
@@ -280,7 +280,24 @@ void Engine::runStarts() {
     startQueue_.clear();
 }
 
-void Engine::dispatch(int list, void (Component::*fn)(), const char* what) {
+void ObjectStore::run(Pass pass) {
+    switch (pass) {
+    case Pass::Update:
+        dispatch(kListUpdate, &Component::update, "update");
+        break;
+    case Pass::LateUpdate:
+        dispatch(kListLate, &Component::lateUpdate, "lateUpdate");
+        break;
+    case Pass::FixedUpdate:
+        dispatch(kListFixed, &Component::fixedUpdate, "fixedUpdate");
+        break;
+    case Pass::Gui:
+        dispatch(kListGui, &Component::onGui, "onGui");
+        break;
+    }
+}
+
+void ObjectStore::dispatch(int list, void (Component::*fn)(), const char* what) {
     auto& l = lists_[list];
     dispatching_ = list;
     for (std::size_t i = 0; i < l.size(); ++i) {
@@ -296,17 +313,17 @@ void Engine::dispatch(int list, void (Component::*fn)(), const char* what) {
     passRemovals_.clear();
 }
 
-void Engine::dispatchTrigger(GameObject& owner, Collider& other) {
-    Handle<Collider> otherHandle(&other);
+void ObjectStore::callListeners(GameObject& owner, std::uint32_t callback, const char* what,
+                                const std::function<void(Component&)>& fn) {
     for (std::size_t i = 0; i < owner.components_.size(); ++i) {
         Component& c = *owner.components_[i];
-        if (c.live_ && (c.callbacks_ & kCbTrigger) && otherHandle) {
-            guardedCall(c, "onTriggerEnter", [&] { c.onTriggerEnter(*otherHandle); });
+        if (c.live_ && (c.callbacks_ & callback)) {
+            guardedCall(c, what, [&] { fn(c); });
         }
     }
 }
 
-void Engine::dispatchCollision(GameObject& owner, const Collision& collision) {
+void ObjectStore::dispatchCollision(GameObject& owner, const Collision& collision) {
     for (std::size_t i = 0; i < owner.components_.size(); ++i) {
         Component& c = *owner.components_[i];
         if (c.live_ && (c.callbacks_ & kCbCollision)) {
@@ -315,7 +332,7 @@ void Engine::dispatchCollision(GameObject& owner, const Collision& collision) {
     }
 }
 
-void Engine::willRenderObject(GameObject& owner) {
+void ObjectStore::willRenderObject(GameObject& owner) {
     for (std::size_t i = 0; i < owner.components_.size(); ++i) {
         Component& c = *owner.components_[i];
         if (c.live_ && (c.callbacks_ & kCbWillRender)) {

@@ -1,6 +1,6 @@
 // The built-in shapes that scene files name instead of a mesh file. Built once, shared by
 // every renderer and mesh collider that uses them.
-#include "engine/scene/Asset.h"
+#include "engine/asset/Asset.h"
 
 #include <algorithm>
 #include <array>

@@ -17,7 +17,7 @@ public:
     const std::vector<GameObject*>& roots() const { return roots_; }
 
 private:
-    friend class Engine;
+    friend class ObjectStore;
     friend class GameObject;
     std::string name_;
     int buildIndex_;

@@ -1,4 +1,4 @@
-#include "engine/scene/Asset.h"
+#include "engine/asset/Asset.h"
 
 #include "engine/io/ContentPaths.h"
 #include "engine/io/Log.h"

@@ -1,8 +1,10 @@
-// Object lifecycle: creating, parenting, finding and destroying scene objects, and the
-// facades component code calls for them.
+// The object store: creating, parenting, finding and destroying scene objects, and the
+// scenes they stand in.
+#include "engine/core/ObjectStore.h"
 
-#include "engine/core/EngineInternal.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/core/ObjectStoreInternal.h"
+#include "engine/time/Clock.h"
+#include "engine/time/SequenceScheduler.h"
 
 #include <algorithm>
 
@@ -10,13 +12,60 @@ namespace eng {
 
 using namespace detail;
 
-GameObject& Engine::newObject(std::string name) {
+ObjectStore::ObjectStore(const Clock& clock, SequenceScheduler& sequences, Subsystems* subsystems)
+    : clock_(clock), sequences_(sequences), subsystems_(subsystems),
+      active_(std::make_unique<Scene>("", -1)) {}
+
+ObjectStore::~ObjectStore() {
+    unloadAll();
+}
+
+void ObjectStore::unloadAll() {
+    unloadScene(*active_);
+    unloadScene(persistent_);
+}
+
+void ObjectStore::replaceActiveScene(std::unique_ptr<Scene> scene) {
+    unloadScene(*active_);
+    // Objects made by the old scene's disable/destroy callbacks belong to the new scene.
+    std::vector<GameObject*> madeDuringUnload = std::move(active_->roots_);
+    active_ = std::move(scene);
+    for (GameObject* go : madeDuringUnload) {
+        placeAtRoot(*go);
+    }
+}
+
+void ObjectStore::placeAtRoot(GameObject& root) {
+    root.scene_ = active_.get();
+    active_->roots_.push_back(&root);
+}
+
+void ObjectStore::unloadScene(Scene& scene) {
+    auto roots = std::move(scene.roots_);
+    scene.roots_.clear();
+    for (GameObject* root : roots) {
+        if (!root->destroyed_) {
+            root->scene_ = nullptr;
+            if (root->activeInHierarchy() && !root->building_) {
+                deactivateSubtree(*root);
+            }
+            destroySubtree(*root);
+        }
+    }
+}
+
+void ObjectStore::endOfFrame() {
+    processDestroys();
+    compactLists();
+}
+
+GameObject& ObjectStore::newObject(std::string name) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     objects_.back()->storeIndex_ = objects_.size() - 1;
     return *objects_.back();
 }
 
-GameObject& Engine::createObject(std::string name, GameObject* parent) {
+GameObject& ObjectStore::createObject(std::string name, GameObject* parent) {
     GameObject& go = newObject(std::move(name));
     if (parent) {
         go.parent_ = parent;
@@ -30,8 +79,8 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
     return go;
 }
 
-GameObject& Engine::createBuilding(std::string name, GameObject* parent, std::size_t children,
-                                   std::size_t components) {
+GameObject& ObjectStore::createBuilding(std::string name, GameObject* parent, std::size_t children,
+                                        std::size_t components) {
     GameObject& go = newObject(std::move(name));
     go.building_ = true;
     ++built_.objects;
@@ -44,7 +93,7 @@ GameObject& Engine::createBuilding(std::string name, GameObject* parent, std::si
     return go;
 }
 
-void Engine::removeFromParentOrScene(GameObject& go) {
+void ObjectStore::removeFromParentOrScene(GameObject& go) {
     auto erase = [&](std::vector<GameObject*>& v) {
         auto it = std::find(v.begin(), v.end(), &go);
         if (it != v.end()) {
@@ -60,11 +109,11 @@ void Engine::removeFromParentOrScene(GameObject& go) {
     go.scene_ = nullptr;
 }
 
-void Engine::noteMoved(GameObject& go) {
+void ObjectStore::noteMoved(GameObject& go) {
     moved_.emplace_back(go);
 }
 
-void Engine::takeMoved(std::vector<Handle<GameObject>>& into) {
+void ObjectStore::takeMoved(std::vector<Handle<GameObject>>& into) {
     into.swap(moved_);
     moved_.clear();
     for (const Handle<GameObject>& h : into) {
@@ -74,7 +123,7 @@ void Engine::takeMoved(std::vector<Handle<GameObject>>& into) {
     }
 }
 
-void Engine::reparent(GameObject& go, GameObject* newParent) {
+void ObjectStore::reparent(GameObject& go, GameObject* newParent) {
     if (newParent == go.parent_) {
         return;
     }
@@ -104,7 +153,7 @@ void Engine::reparent(GameObject& go, GameObject* newParent) {
     }
 }
 
-void Engine::destroy(GameObject& object, double delaySeconds) {
+void ObjectStore::destroy(GameObject& object, double delaySeconds) {
     if (object.destroyed_) {
         return;
     }
@@ -119,17 +168,17 @@ void Engine::destroy(GameObject& object, double delaySeconds) {
     }
 }
 
-void Engine::destroy(Component& component) {
+void ObjectStore::destroy(Component& component) {
     if (!component.destroyed_) {
         pendingComponentDestroy_.emplace_back(component);
     }
 }
 
-void Engine::destroyImmediate(GameObject& object) {
+void ObjectStore::destroyImmediate(GameObject& object) {
     destroyNow(object);
 }
 
-void Engine::dontDestroyOnLoad(GameObject& object) {
+void ObjectStore::dontDestroyOnLoad(GameObject& object) {
     if (object.parent_ || object.destroyed_) {
         Log::error("only a root object can survive scene loads: " + object.path());
         return;
@@ -142,7 +191,7 @@ void Engine::dontDestroyOnLoad(GameObject& object) {
     persistent_.roots_.push_back(&object);
 }
 
-bool Engine::walkActive(GameObject& go, const std::function<bool(GameObject&)>& fn) {
+bool ObjectStore::walkActive(GameObject& go, const std::function<bool(GameObject&)>& fn) {
     if (!go.activeSelf_ || go.destroyed_) {
         return false;
     }
@@ -157,7 +206,7 @@ bool Engine::walkActive(GameObject& go, const std::function<bool(GameObject&)>& 
     return false;
 }
 
-void Engine::forEachActive(const std::function<bool(GameObject&)>& fn) {
+void ObjectStore::forEachActive(const std::function<bool(GameObject&)>& fn) {
     for (Scene* s : {active_.get(), &persistent_}) {
         for (std::size_t i = 0; i < s->roots_.size(); ++i) {
             if (walkActive(*s->roots_[i], fn)) {
@@ -167,7 +216,7 @@ void Engine::forEachActive(const std::function<bool(GameObject&)>& fn) {
     }
 }
 
-GameObject* Engine::find(const std::string& name) {
+GameObject* ObjectStore::find(const std::string& name) {
     GameObject* found = nullptr;
     forEachActive([&](GameObject& go) {
         if (go.name() == name) {
@@ -178,7 +227,7 @@ GameObject* Engine::find(const std::string& name) {
     return found;
 }
 
-GameObject* Engine::findWithTag(const std::string& tag) {
+GameObject* ObjectStore::findWithTag(const std::string& tag) {
     GameObject* found = nullptr;
     forEachActive([&](GameObject& go) {
         if (go.tag() == tag) {
@@ -189,7 +238,7 @@ GameObject* Engine::findWithTag(const std::string& tag) {
     return found;
 }
 
-GameObject* Engine::findByPath(const std::string& path) {
+GameObject* ObjectStore::findByPath(const std::string& path) {
     std::string rootName = path.substr(0, path.find('/'));
     std::string rest = path.size() > rootName.size() ? path.substr(rootName.size() + 1) : "";
     for (Scene* s : {active_.get(), &persistent_}) {
@@ -208,7 +257,7 @@ GameObject* Engine::findByPath(const std::string& path) {
     return nullptr;
 }
 
-void Engine::releaseObject(GameObject& go) {
+void ObjectStore::releaseObject(GameObject& go) {
     std::size_t i = go.storeIndex_;
     if (i >= objects_.size() || objects_[i].get() != &go) {
         return;
@@ -221,7 +270,7 @@ void Engine::releaseObject(GameObject& go) {
     objects_.pop_back();
 }
 
-void Engine::destroyNow(GameObject& go) {
+void ObjectStore::destroyNow(GameObject& go) {
     if (go.destroyed_) {
         return;
     }
@@ -240,7 +289,7 @@ void Engine::destroyNow(GameObject& go) {
     removeFromParentOrScene(go);
 }
 
-void Engine::detachDestroyed() {
+void ObjectStore::detachDestroyed() {
     std::sort(detachFrom_.begin(), detachFrom_.end());
     detachFrom_.erase(std::unique(detachFrom_.begin(), detachFrom_.end()), detachFrom_.end());
     for (std::vector<GameObject*>* list : detachFrom_) {
@@ -259,11 +308,11 @@ void Engine::detachDestroyed() {
     detachFrom_.clear();
 }
 
-void Engine::destroySubtree(GameObject& go) {
+void ObjectStore::destroySubtree(GameObject& go) {
     go.destroyed_ = true;
     for (std::size_t i = 0; i < go.components_.size(); ++i) {
         Component& c = *go.components_[i];
-        stopSequences(c);
+        sequences_.stop(c);
         if (c.live_) {
             disableComponent(c);
         }
@@ -284,7 +333,7 @@ void Engine::destroySubtree(GameObject& go) {
     releaseObject(go);
 }
 
-void Engine::processDestroys() {
+void ObjectStore::processDestroys() {
     for (std::size_t i = 0; i < delayedDestroy_.size();) {
         if (!delayedDestroy_[i].object) {
             delayedDestroy_.erase(delayedDestroy_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -313,7 +362,7 @@ void Engine::processDestroys() {
             if (!c) {
                 continue;
             }
-            stopSequences(*c);
+            sequences_.stop(*c);
             if (c->live_) {
                 disableComponent(*c);
             }
@@ -331,30 +380,6 @@ void Engine::processDestroys() {
     }
     graveyard_.clear();
     componentGraveyard_.clear();
-}
-
-// --- facades ---------------------------------------------------------------------------------
-
-GameObject* find(const std::string& name) {
-    return Engine::current().find(name);
-}
-GameObject* findWithTag(const std::string& tag) {
-    return Engine::current().findWithTag(tag);
-}
-GameObject* instantiate(const std::string& prefabName) {
-    return Engine::current().instantiate(prefabName);
-}
-GameObject* instantiate(const GameObject& original, Vec3 position, Quat rotation) {
-    return Engine::current().instantiate(original, position, rotation);
-}
-void destroy(GameObject& object, double delaySeconds) {
-    Engine::current().destroy(object, delaySeconds);
-}
-void destroyImmediate(GameObject& object) {
-    Engine::current().destroyImmediate(object);
-}
-void dontDestroyOnLoad(GameObject& object) {
-    Engine::current().dontDestroyOnLoad(object);
 }
 
 } // namespace eng
