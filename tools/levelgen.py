@@ -453,7 +453,9 @@ def cameras():
     """The driving view, a chase camera behind the truck that turns with it, and the
     look-around view, the orbit camera, which draws instead while it may be dragged (the
     HUD's Look and Follow buttons switch its dragging on and off)."""
-    lens = {"type": "Camera", "fieldOfView": 60, "farClipPlane": 1500}
+    # The map's own marks (the truck's arrow, the way marker) are for the map camera only.
+    lens = {"type": "Camera", "fieldOfView": 60, "farClipPlane": 1500,
+            "cullingMask": ~(1 << LAYER_MAP)}
     return [
         obj("ChaseCamera", [
             dict(lens),
@@ -511,6 +513,72 @@ def drive_hud_layout():
         (r, [at((0.5, 1), (210, 64), (0, -28)), image(ui.SHADE, raycast=False)]),
         (r + "/Readout", [fill(4), style(36, ui.WHITE) | {"raycastTarget": False}]),
     ]
+
+
+# --- way-finding ----------------------------------------------------------------------------
+
+# Drawn by the map camera only, and by the driving views only.
+LAYER_MAP = 6
+LAYER_GUIDE = 7
+GUIDE_COLOR = (0.1, 0.85, 1.0)
+MAP_TRUCK_COLOR = (1.0, 0.45, 0.0)
+
+
+def arrow(color, scale, layer, thick=0.1):
+    """A flat arrow pointing along +z, `scale` metres long and `thick` thick: a shaft and
+    two arms meeting at the tip."""
+    unlit = material(color, "unlit")
+    k = scale / 3.0
+    tip = 1.5 * k
+    arm = 1.6 * k
+    ax, az = math.sin(math.radians(35)) * arm / 2, math.cos(math.radians(35)) * arm / 2
+    parts = [
+        part("Shaft", vis.BOX, unlit, (0.5 * k, thick, 2.4 * k),
+             center=(0, 0, -0.3 * k)),
+        part("ArmL", vis.BOX, unlit, (0.5 * k, thick, arm), center=(-ax, 0, tip - az),
+             rotation=(0, 35, 0)),
+        part("ArmR", vis.BOX, unlit, (0.5 * k, thick, arm), center=(ax, 0, tip - az),
+             rotation=(0, -35, 0)),
+    ]
+    for o in parts:
+        o["layer"] = layer
+    return [casts_no_shadow(o) for o in parts]
+
+
+def guide():
+    """What shows the way to the next zone: a beacon standing on it, an arrow above the
+    truck pointing at it and, on the map, a marker towards it; and the truck's own arrow
+    on the map (a child of the truck, so that it turns with its heading)."""
+    unlit = material(GUIDE_COLOR, "unlit")
+    pillar = casts_no_shadow(part("Pillar", vis.CYLINDER, unlit, (0.5, 12, 0.5), center=(0, 12, 0)))
+    pillar["layer"] = LAYER_GUIDE
+    beacon = obj("Beacon", children=[
+        pillar,
+        # Two flat arrows crossed, pointing down at the zone: one shows from every side.
+        obj("MarkerA", children=arrow(GUIDE_COLOR, 4, LAYER_GUIDE), position=(0, 5.5, 0),
+            rotation=(90, 0, 0)),
+        obj("MarkerB", children=arrow(GUIDE_COLOR, 4, LAYER_GUIDE), position=(0, 5.5, 0),
+            rotation=(90, 90, 0)),
+    ])
+    # The code turns the pointer; its arrow is tilted tip up, towards the chase view behind.
+    pointer = obj("Pointer", children=[
+        obj("Arrow", children=arrow(GUIDE_COLOR, 3, LAYER_GUIDE, thick=0.3),
+            rotation=(-30, 0, 0))])
+    marker = obj("MapMarker", children=[
+        dict(part("Diamond", vis.BOX, unlit, (6, 0.1, 6), rotation=(0, 45, 0)), layer=LAYER_MAP),
+    ])
+    return obj("Guide", [
+        {"type": "ZoneGuide", "truck": "Truck", "beacon": "Guide/Beacon",
+         "pointer": "Guide/Pointer", "mapMarker": "Guide/MapMarker", "pointerHeight": 4.4,
+         "nearDistance": 15, "mapRange": 36},
+    ], [beacon, pointer, marker])
+
+
+def add_guide(objects):
+    objects.append(guide())
+    by_name = {o["name"]: o for o in objects}
+    by_name["Truck"]["children"].append(
+        obj("MapArrow", children=arrow(MAP_TRUCK_COLOR, 12, LAYER_MAP), position=(0, 6, 0)))
 
 
 # --- the scene ----------------------------------------------------------------------------
@@ -575,7 +643,7 @@ def minimap_camera():
         {"type": "Camera", "orthographic": True, "orthographicSize": 45, "depth": 1,
          "targetTexture": MINIMAP_TEXTURE, "clearFlags": "solidColor",
          "backgroundColor": list(GRASS) + [1], "nearClipPlane": 1, "farClipPlane": 400,
-         "cullingMask": ~(1 << vis.LAYER_UI)},
+         "cullingMask": ~((1 << vis.LAYER_UI) | (1 << LAYER_GUIDE))},
         {"type": "MinimapCamera", "target": "Truck", "height": 120},
     ], position=(0, 120, -30), rotation=(90, 0, 0))
 
@@ -781,6 +849,7 @@ def scene(levels):
     ]
     add_drive_controls(objects)
     add_drive_hud(objects)
+    add_guide(objects)
     return {"objects": objects}
 
 
