@@ -659,7 +659,7 @@ def panel(name, title_words, buttons, colors):
     top = (0.5, 0)
     rows = [
         ("Canvas/" + name, [fill(), image(ui.SHADE)]),
-        ("Canvas/" + name, new("Box", [at(top, (760, 240), (0, PANEL_TOP)), image(ui.PANEL)],
+        ("Canvas/" + name, new("Box", [at(top, (760, 240), (0, PANEL_TOP)), image(ui.PANEL, raycast=False)],
                                before=title_words)),
         ("Canvas/%s/%s" % (name, title_words), [at(top, (700, 80), (0, PANEL_TOP + 24)),
                                                 style(48)]),
@@ -698,7 +698,7 @@ def hud_layout():
     for k, name in enumerate(("Pause", "MapButton", "LookAround", "LookDone")):
         left = -24 - MAP_SIZE - 12 - min(k, 2) * 128
         rows.append((r + name, [at((1, 0), (116, 56), (left, HUD_TOP))]
-                     + ui.button(ui.STOP if name == "Pause" else ui.PLAIN)))
+                     + ui.button(ui.STOP if name == "Pause" else ui.PLAIN, navigation=False)))
         rows.append((r + name + "/Label", label(24)))
     rows += [
         ("Canvas/CanvasMaterial", [fill()]),
@@ -710,8 +710,7 @@ def hud_layout():
     ]
     # Each pedal's word in the middle of its own half of the pad.
     for name in ("Brake", "Gas"):
-        rows.append(("Canvas/CanvasMaterial/Pedals/" + name, new("Hint", [fill(), style(26) | {
-            "text": name, "raycastTarget": False}])))
+        rows.append(("Canvas/CanvasMaterial/Pedals/" + name, new("Hint", [fill(), style(26) | {"text": name}])))
     rows += [
         # The map in the top-right corner: a frame round the map camera's picture.
         ("Canvas/Minimap", [at((1, 0), (MAP_SIZE, MAP_SIZE), (-24, HUD_TOP)),
@@ -719,7 +718,7 @@ def hud_layout():
         ("Canvas/Minimap", new("View", [fill(4), image(raycast=False) | {
             "texture": MINIMAP_TEXTURE["name"]}])),
         ("Canvas/conrolchose", [fill(), image(ui.SHADE)]),
-        ("Canvas/conrolchose", new("Box", [at((0.5, 0.5), (720, 260)), image(ui.PANEL)],
+        ("Canvas/conrolchose", new("Box", [at((0.5, 0.5), (720, 260)), image(ui.PANEL, raycast=False)],
                                    before="Steering")),
         ("Canvas/conrolchose", new("Title", [at((0.5, 0.5), (680, 70), (0, -70)),
                                              style(40) | {"text": "Choose your controls"}],
@@ -782,7 +781,7 @@ def drive_controls_layout():
     for k, (name, mark) in enumerate((("Left", "<"), ("Right", ">"))):
         rows += [
             (m + name, [at((0, 1), (110, 150), (36 + k * 126, -36)), image((0.1, 0.1, 0.12, 0.55))]),
-            (m + name, new("Hint", [fill(), style(48) | {"text": mark, "raycastTarget": False}])),
+            (m + name, new("Hint", [fill(), style(48) | {"text": mark}])),
         ]
     return rows
 
