@@ -26,8 +26,8 @@ export async function serve(dir) {
   return { server, url: m[0] };
 }
 
-export async function launch() {
-  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-gpu-sandbox',
+export async function launch(extra = []) {
+  const args = [...extra, '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-gpu-sandbox',
                 '--no-first-run', '--disable-background-networking', '--disable-component-update',
                 '--disable-sync', '--disable-quic', '--autoplay-policy=user-gesture-required'];
   // Chromium will not start as root without it; a user's run keeps the sandbox.
