@@ -293,13 +293,13 @@ void GlRenderer::renderCamera(eng::Camera& camera) {
     eng::Vec3 toLight = light ? -light->direction() : eng::Vec3{0, 1, 0};
     eng::Color lc = light ? light->color : eng::Color{0, 0, 0, 1};
     float intensity = light ? light->intensity : 0;
-    gl::ShadowFilter filter = !shadows                   ? gl::ShadowFilter::None
-                              : light->shadows == "hard" ? gl::ShadowFilter::Hard
-                                                         : gl::ShadowFilter::Soft;
-    float fogMode = !settings.fog                              ? 0
-                    : settings.fogMode == "exponential"        ? 2
-                    : settings.fogMode == "exponentialSquared" ? 3
-                                                               : 1;
+    gl::ShadowFilter filter = !shadows                                    ? gl::ShadowFilter::None
+                              : light->shadows == eng::LightShadows::Hard ? gl::ShadowFilter::Hard
+                                                                          : gl::ShadowFilter::Soft;
+    float fogMode = !settings.fog                                          ? 0
+                    : settings.fogMode == eng::FogMode::Exponential        ? 2
+                    : settings.fogMode == eng::FogMode::ExponentialSquared ? 3
+                                                                           : 1;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap->depth : 0);
     const gl::Program* bound = nullptr;
