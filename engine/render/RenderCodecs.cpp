@@ -1,6 +1,7 @@
 #include "engine/render/RenderCodecs.h"
 
-#include <array>
+#include "engine/reflect/EnumNames.h"
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -8,12 +9,30 @@
 namespace eng {
 
 namespace {
-constexpr std::array<std::pair<CameraClearFlags, const char*>, 4> kClearFlagNames{{
+const EnumNames<CameraClearFlags, 4> kClearFlags{{{
     {CameraClearFlags::Skybox, "skybox"},
     {CameraClearFlags::SolidColor, "solidColor"},
     {CameraClearFlags::Depth, "depth"},
     {CameraClearFlags::Nothing, "nothing"},
-}};
+}}};
+
+const EnumNames<LightType, 3> kLightTypes{{{
+    {LightType::Directional, "directional"},
+    {LightType::Point, "point"},
+    {LightType::Spot, "spot"},
+}}};
+
+const EnumNames<LightShadows, 3> kLightShadows{{{
+    {LightShadows::None, "none"},
+    {LightShadows::Hard, "hard"},
+    {LightShadows::Soft, "soft"},
+}}};
+
+const EnumNames<FogMode, 3> kFogModes{{{
+    {FogMode::Linear, "linear"},
+    {FogMode::Exponential, "exponential"},
+    {FogMode::ExponentialSquared, "exponentialSquared"},
+}}};
 
 // A size given under `key` (as a cast to int reads it), or `fallback` when not given.
 int readSize(std::optional<JsonValue> v, const char* key, int fallback, int minimum,
@@ -31,25 +50,52 @@ int readSize(std::optional<JsonValue> v, const char* key, int fallback, int mini
 }
 } // namespace
 
+std::string Codec<CameraClearFlags>::expected() {
+    return kClearFlags.list();
+}
+
 void Codec<CameraClearFlags>::read(CameraClearFlags& out, JsonValue v, LoadContext& ctx) {
-    if (v.isString()) {
-        for (const auto& [flags, name] : kClearFlagNames) {
-            if (v.getString() == name) {
-                out = flags;
-                return;
-            }
-        }
-    }
-    ctx.fail(expected(), v);
+    kClearFlags.read(out, v, ctx);
 }
 
 Json Codec<CameraClearFlags>::write(CameraClearFlags v) {
-    for (const auto& [flags, name] : kClearFlagNames) {
-        if (flags == v) {
-            return name;
-        }
-    }
-    return nullptr;
+    return kClearFlags.write(v);
+}
+
+std::string Codec<LightType>::expected() {
+    return kLightTypes.list();
+}
+
+void Codec<LightType>::read(LightType& out, JsonValue v, LoadContext& ctx) {
+    kLightTypes.read(out, v, ctx);
+}
+
+Json Codec<LightType>::write(LightType v) {
+    return kLightTypes.write(v);
+}
+
+std::string Codec<LightShadows>::expected() {
+    return kLightShadows.list();
+}
+
+void Codec<LightShadows>::read(LightShadows& out, JsonValue v, LoadContext& ctx) {
+    kLightShadows.read(out, v, ctx);
+}
+
+Json Codec<LightShadows>::write(LightShadows v) {
+    return kLightShadows.write(v);
+}
+
+std::string Codec<FogMode>::expected() {
+    return kFogModes.list();
+}
+
+void Codec<FogMode>::read(FogMode& out, JsonValue v, LoadContext& ctx) {
+    kFogModes.read(out, v, ctx);
+}
+
+Json Codec<FogMode>::write(FogMode v) {
+    return kFogModes.write(v);
 }
 
 void Codec<RenderTextureRef>::read(RenderTextureRef& out, JsonValue v, LoadContext& ctx) {

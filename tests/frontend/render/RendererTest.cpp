@@ -80,25 +80,27 @@ TEST_F(RendererOnEsTest, KnownSceneLooksAsOnDesktopGl) {
     expectKnownScene(shoot());
     // Shadows filtered both ways, and a hard shadow at half strength (0.8 x (0.3 + 0.7 x 0.5)).
     auto* light = object("Sun").getComponent<eng::Light>();
-    light->shadows = "hard";
+    light->shadows = eng::LightShadows::Hard;
     light->shadowStrength = 0.5f;
     engine->runFrame();
     EXPECT_NEAR(at(shoot(), kShadow).luminance(), 0.52f, 0.06f);
 }
 
 TEST_F(RendererTest, ShadowFollowsTheLightsSetting) {
+    using eng::LightShadows;
     struct Case {
-        const char* shadows;
+        LightShadows shadows;
         float strength;
         float expected; // luminance in the shadow region
     };
-    for (Case c : {Case{"none", 1, 0.8f}, Case{"soft", 1, 0.24f}, Case{"hard", 0.5f, 0.52f}}) {
+    for (Case c : {Case{LightShadows::None, 1, 0.8f}, Case{LightShadows::Soft, 1, 0.24f},
+                   Case{LightShadows::Hard, 0.5f, 0.52f}}) {
         auto* light = object("Sun").getComponent<eng::Light>();
         light->shadows = c.shadows;
         light->shadowStrength = c.strength;
         engine->runFrame();
         EXPECT_NEAR(at(shoot(), kShadow).luminance(), c.expected, 0.06f)
-            << "shadows " << c.shadows << " strength " << c.strength;
+            << "shadows " << static_cast<int>(c.shadows) << " strength " << c.strength;
     }
 }
 
@@ -334,19 +336,19 @@ TEST_F(TextureTest, MainTextureWithOffsetAndScale) {
 TEST_F(RendererTest, FogCoversLitSurfacesButNotUnlitOnes) {
     auto& settings = *object("Settings").getComponent<eng::RenderSettings>();
     settings.fog = true;
-    settings.fogMode = "linear";
+    settings.fogMode = eng::FogMode::Linear;
     settings.fogStartDistance = 0;
     settings.fogEndDistance = 5; // the ground in view is further than that
     settings.fogColor = {0.9f, 0.5f, 0.1f, 1};
     // With shadows the fragments light the surface, without them the vertices do.
-    for (const char* shadows : {"hard", "none"}) {
+    for (eng::LightShadows shadows : {eng::LightShadows::Hard, eng::LightShadows::None}) {
         object("Sun").getComponent<eng::Light>()->shadows = shadows;
         engine->runFrame();
         auto pic = shoot();
         Rgb ground = at(pic, kLitGround);
-        EXPECT_NEAR(ground.r, 0.9f, 0.03f) << shadows;
-        EXPECT_NEAR(ground.g, 0.5f, 0.03f) << shadows;
-        EXPECT_NEAR(ground.b, 0.1f, 0.03f) << shadows;
+        EXPECT_NEAR(ground.r, 0.9f, 0.03f) << static_cast<int>(shadows);
+        EXPECT_NEAR(ground.g, 0.5f, 0.03f) << static_cast<int>(shadows);
+        EXPECT_NEAR(ground.b, 0.1f, 0.03f) << static_cast<int>(shadows);
         EXPECT_TRUE(isRedAt(pic)) << "unlit materials take no fog";
     }
 }
