@@ -79,7 +79,7 @@ void buildScene(eng::Engine& engine, bool shadows, bool ui) {
     auto& sun = engine.createObject("Sun");
     sun.transform().setRotation(facing({-0.5f, -1.0f, -0.35f}));
     auto& light = sun.addComponent<eng::Light>();
-    light.shadows = shadows ? "hard" : "none";
+    light.shadows = shadows ? eng::LightShadows::Hard : eng::LightShadows::None;
 
     auto& settings = engine.createObject("Settings").addComponent<eng::RenderSettings>();
     settings.shadowDistance = 150;

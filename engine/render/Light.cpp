@@ -1,7 +1,7 @@
 #include "engine/render/Light.h"
 
 #include "engine/core/Subsystems.h"
-#include "engine/reflect/Reflect.h"
+#include "engine/render/RenderCodecs.h"
 #include "engine/render/RenderSettings.h"
 
 namespace eng {
@@ -29,7 +29,7 @@ Vec3 Light::direction() const {
 }
 
 Light* Light::main() {
-    return firstEnabled<Light>([](const Light& l) { return l.type == "directional"; });
+    return firstEnabled<Light>([](const Light& l) { return l.type == LightType::Directional; });
 }
 
 const RenderSettings& RenderSettings::current() {

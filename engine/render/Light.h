@@ -5,25 +5,31 @@
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 
-#include <string>
+#include <cstdint>
 
 namespace eng {
 
 class TypeRegistry;
 
+// Only directional lights are drawn.
+enum class LightType : std::uint8_t { Directional, Point, Spot };
+// Soft: filtered edges (the 2 x 2 shadow texels around the point weighted); hard: the texel
+// the point lies in.
+enum class LightShadows : std::uint8_t { None, Hard, Soft };
+
 class Light : public Component {
 public:
     static void registerType(TypeRegistry& r);
-    std::string type = "directional"; // "directional" | "point" | "spot"; only directional is drawn
+    LightType type = LightType::Directional;
     Color color{1, 0.96f, 0.88f, 1};
     float intensity = 1;
-    std::string shadows = "soft"; // "none" | "hard" | "soft" (filtered edges)
-    float shadowStrength = 1;     // 0: shadows leave the light as it is, 1: only ambient remains
-    float shadowBias = 0.05f;     // world units the receiver is pushed toward the light
+    LightShadows shadows = LightShadows::Soft;
+    float shadowStrength = 1; // 0: shadows leave the light as it is, 1: only ambient remains
+    float shadowBias = 0.05f; // world units the receiver is pushed toward the light
 
     // The light shines along its object's forward axis.
     Vec3 direction() const;
-    bool castsShadows() const { return shadows != "none" && shadowStrength > 0; }
+    bool castsShadows() const { return shadows != LightShadows::None && shadowStrength > 0; }
     // The first enabled directional light on an active object, or nullptr.
     static Light* main();
 };

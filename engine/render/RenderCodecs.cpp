@@ -8,13 +8,6 @@
 namespace eng {
 
 namespace {
-constexpr std::array<std::pair<CameraClearFlags, const char*>, 4> kClearFlagNames{{
-    {CameraClearFlags::Skybox, "skybox"},
-    {CameraClearFlags::SolidColor, "solidColor"},
-    {CameraClearFlags::Depth, "depth"},
-    {CameraClearFlags::Nothing, "nothing"},
-}};
-
 // A size given under `key` (as a cast to int reads it), or `fallback` when not given.
 int readSize(std::optional<JsonValue> v, const char* key, int fallback, int minimum,
              LoadContext& ctx) {
@@ -30,27 +23,6 @@ int readSize(std::optional<JsonValue> v, const char* key, int fallback, int mini
     return n;
 }
 } // namespace
-
-void Codec<CameraClearFlags>::read(CameraClearFlags& out, JsonValue v, LoadContext& ctx) {
-    if (v.isString()) {
-        for (const auto& [flags, name] : kClearFlagNames) {
-            if (v.getString() == name) {
-                out = flags;
-                return;
-            }
-        }
-    }
-    ctx.fail(expected(), v);
-}
-
-Json Codec<CameraClearFlags>::write(CameraClearFlags v) {
-    for (const auto& [flags, name] : kClearFlagNames) {
-        if (flags == v) {
-            return name;
-        }
-    }
-    return nullptr;
-}
 
 void Codec<RenderTextureRef>::read(RenderTextureRef& out, JsonValue v, LoadContext& ctx) {
     if (v.isNull()) {

@@ -6,18 +6,20 @@
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 
-#include <string>
+#include <cstdint>
 
 namespace eng {
 
 class TypeRegistry;
+
+enum class FogMode : std::uint8_t { Linear, Exponential, ExponentialSquared };
 
 class RenderSettings : public Component {
 public:
     static void registerType(TypeRegistry& r);
     Color ambientLight{0.36f, 0.38f, 0.42f, 1};
     bool fog = false;
-    std::string fogMode = "linear"; // "linear" | "exponential" | "exponentialSquared"
+    FogMode fogMode = FogMode::Linear;
     Color fogColor{0.62f, 0.7f, 0.78f, 1};
     float fogDensity = 0.01f;   // exponential modes, per world unit
     float fogStartDistance = 0; // linear mode, world units from the camera

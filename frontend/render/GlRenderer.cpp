@@ -53,13 +53,14 @@ float maxScale(const eng::Mat4& m) {
 }
 
 gl::ShaderKind kindOf(const eng::Material& material) {
-    if (material.shader == "unlit") {
+    switch (material.shader) {
+    case eng::MaterialShader::Unlit:
         return gl::ShaderKind::Unlit;
-    }
-    if (material.shader == "mirror") {
+    case eng::MaterialShader::Mirror:
         return gl::ShaderKind::Mirror;
+    default:
+        return gl::ShaderKind::Standard;
     }
-    return gl::ShaderKind::Standard;
 }
 
 bool itemOrder(const auto& a, const auto& b) {
@@ -724,13 +725,13 @@ void GlRenderer::renderCamera(eng::Camera& camera) {
     eng::Vec3 toLight = light ? -light->direction() : eng::Vec3{0, 1, 0};
     eng::Color lc = light ? light->color : eng::Color{0, 0, 0, 1};
     float intensity = light ? light->intensity : 0;
-    gl::ShadowFilter filter = !shadows                   ? gl::ShadowFilter::None
-                              : light->shadows == "hard" ? gl::ShadowFilter::Hard
-                                                         : gl::ShadowFilter::Soft;
-    float fogMode = !settings.fog                              ? 0
-                    : settings.fogMode == "exponential"        ? 2
-                    : settings.fogMode == "exponentialSquared" ? 3
-                                                               : 1;
+    gl::ShadowFilter filter = !shadows                                    ? gl::ShadowFilter::None
+                              : light->shadows == eng::LightShadows::Hard ? gl::ShadowFilter::Hard
+                                                                          : gl::ShadowFilter::Soft;
+    float fogMode = !settings.fog                                          ? 0
+                    : settings.fogMode == eng::FogMode::Exponential        ? 2
+                    : settings.fogMode == eng::FogMode::ExponentialSquared ? 3
+                                                                           : 1;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap->depth : 0);
     const gl::Program* bound = nullptr;

@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Render.h"
+#include "engine/render/RenderCodecs.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
 #include "tests/support/WindowTestSupport.h"
@@ -61,17 +62,20 @@ TEST_F(RendererTest, KnownSceneShowsTheBoxTheSkyAndTheShadow) {
 
 TEST_F(RendererTest, ShadowFollowsTheLightsSetting) {
     struct Case {
-        const char* shadows;
+        eng::LightShadows shadows;
+        const char* name;
         float strength;
         float expected; // luminance in the shadow region
     };
-    for (Case c : {Case{"none", 1, 0.8f}, Case{"soft", 1, 0.24f}, Case{"hard", 0.5f, 0.52f}}) {
+    for (Case c : {Case{eng::LightShadows::None, "none", 1, 0.8f},
+                   Case{eng::LightShadows::Soft, "soft", 1, 0.24f},
+                   Case{eng::LightShadows::Hard, "hard", 0.5f, 0.52f}}) {
         auto* light = object("Sun").getComponent<eng::Light>();
         light->shadows = c.shadows;
         light->shadowStrength = c.strength;
         engine->runFrame();
         EXPECT_NEAR(at(shoot(), kShadow).luminance(), c.expected, 0.06f)
-            << "shadows " << c.shadows << " strength " << c.strength;
+            << "shadows " << c.name << " strength " << c.strength;
     }
 }
 
@@ -142,7 +146,7 @@ TEST_F(RendererTest, MaterialColourAndShaderChangeThePicture) {
     EXPECT_GT(blue.b, 0.95f);
     EXPECT_LT(blue.r, 0.05f);
     // Lit: the box's front faces the camera, away from a light straight above: ambient only.
-    material.shader = "standard";
+    material.shader = eng::MaterialShader::Standard;
     engine->runFrame();
     Rgb lit = at(shoot(), kBoxCentre);
     EXPECT_NEAR(lit.b, 0.3f, 0.05f);
@@ -180,7 +184,7 @@ protected:
         screen.transform().setLocalScale({0.15f, 0.15f, 1});
         auto& r = screen.addComponent<eng::MeshRenderer>();
         r.mesh = eng::builtinMesh("quad");
-        r.material().shader = "mirror";
+        r.material().shader = eng::MaterialShader::Mirror;
         r.material().setTexture("_ReflectionTex", texture);
         probe = &object("RedBox").addComponent<WillRenderProbe>();
     }
@@ -273,7 +277,7 @@ protected:
         auto& r = quad.addComponent<eng::MeshRenderer>();
         r.mesh = eng::builtinMesh("quad");
         material = &r.material();
-        material->shader = "unlit";
+        material->shader = eng::MaterialShader::Unlit;
         material->mainTexture =
             eng::loadTexture(engine->config().contentDir, "textures/halves.png");
         ASSERT_TRUE(material->mainTexture);
@@ -307,19 +311,19 @@ TEST_F(TextureTest, MainTextureWithOffsetAndScale) {
 TEST_F(RendererTest, FogCoversLitSurfacesButNotUnlitOnes) {
     auto& settings = *object("Settings").getComponent<eng::RenderSettings>();
     settings.fog = true;
-    settings.fogMode = "linear";
+    settings.fogMode = eng::FogMode::Linear;
     settings.fogStartDistance = 0;
     settings.fogEndDistance = 5; // the ground in view is further than that
     settings.fogColor = {0.9f, 0.5f, 0.1f, 1};
     // With shadows the fragments light the surface, without them the vertices do.
-    for (const char* shadows : {"hard", "none"}) {
+    for (eng::LightShadows shadows : {eng::LightShadows::Hard, eng::LightShadows::None}) {
         object("Sun").getComponent<eng::Light>()->shadows = shadows;
         engine->runFrame();
         auto pic = shoot();
         Rgb ground = at(pic, kLitGround);
-        EXPECT_NEAR(ground.r, 0.9f, 0.03f) << shadows;
-        EXPECT_NEAR(ground.g, 0.5f, 0.03f) << shadows;
-        EXPECT_NEAR(ground.b, 0.1f, 0.03f) << shadows;
+        EXPECT_NEAR(ground.r, 0.9f, 0.03f) << eng::Codec<eng::LightShadows>::nameOf(shadows);
+        EXPECT_NEAR(ground.g, 0.5f, 0.03f) << eng::Codec<eng::LightShadows>::nameOf(shadows);
+        EXPECT_NEAR(ground.b, 0.1f, 0.03f) << eng::Codec<eng::LightShadows>::nameOf(shadows);
         EXPECT_TRUE(isRedAt(pic)) << "unlit materials take no fog";
     }
 }
