@@ -12,6 +12,7 @@
 
 namespace eng {
 
+class AssetCache;
 class AudioSystem;
 class CameraList;
 class ContentLoader;
@@ -38,6 +39,7 @@ public:
     ObjectStore& objects() const { return *parts_.objects; }
     SequenceScheduler& sequences() const { return *parts_.sequences; }
     ContentLoader& content() const { return *parts_.content; }
+    AssetCache& assets() const { return *parts_.assets; }
     PrefStore& prefs() const { return *parts_.prefs; }
     InputState& input() const { return *parts_.input; }
     AudioSystem& audio() const { return *parts_.audio; }
@@ -65,6 +67,7 @@ protected:
         ObjectStore* objects = nullptr;
         SequenceScheduler* sequences = nullptr;
         ContentLoader* content = nullptr;
+        AssetCache* assets = nullptr;
         PrefStore* prefs = nullptr;
         InputState* input = nullptr;
         AudioSystem* audio = nullptr;

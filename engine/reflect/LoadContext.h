@@ -14,6 +14,7 @@
 
 namespace eng {
 
+class AssetCache;
 class GameObject;
 using Json = nlohmann::json;
 
@@ -41,6 +42,9 @@ private:
 struct LoadContext {
     std::string file;
     std::filesystem::path contentDir;
+    // The run's assets, which asset paths load through (without one, each loads afresh
+    // from contentDir).
+    AssetCache* assets = nullptr;
     // Resolves an object path; nullptr when nothing has that path.
     std::function<GameObject*(std::string_view path)> resolvePath;
     // The place of the value being read (what messages name).

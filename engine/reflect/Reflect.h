@@ -11,6 +11,7 @@
 #pragma once
 
 #include "engine/asset/Asset.h"
+#include "engine/asset/AssetCache.h"
 #include "engine/core/Component.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/Event.h"
@@ -266,6 +267,7 @@ Json writeObjectRef(const GameObject* go);
 std::string_view readAssetPath(JsonValue v, LoadContext& ctx);
 template <class A>
 void readAsset(std::shared_ptr<const A>& out, JsonValue v, LoadContext& ctx,
+               std::shared_ptr<const A> (AssetCache::*cached)(const std::string&),
                std::shared_ptr<const A> (*load)(const std::filesystem::path&, const std::string&)) {
     const std::string_view path = readAssetPath(v, ctx);
     if (path.empty()) {
@@ -273,7 +275,7 @@ void readAsset(std::shared_ptr<const A>& out, JsonValue v, LoadContext& ctx,
         return;
     }
     const std::string name(path);
-    out = load(ctx.contentDir, name);
+    out = ctx.assets ? (ctx.assets->*cached)(name) : load(ctx.contentDir, name);
     if (!out) {
         ctx.fail("an existing asset file (content/" + name + " not found)");
     }
@@ -283,21 +285,21 @@ void readAsset(std::shared_ptr<const A>& out, JsonValue v, LoadContext& ctx,
 template <> struct Codec<AudioClipRef> {
     static const char* expected() { return "an audio clip path"; }
     static void read(AudioClipRef& out, JsonValue v, LoadContext& ctx) {
-        detail::readAsset(out, v, ctx, &loadAudioClip);
+        detail::readAsset(out, v, ctx, &AssetCache::audioClip, &loadAudioClip);
     }
     static Json write(const AudioClipRef& a) { return a ? Json(a->path) : Json(nullptr); }
 };
 template <> struct Codec<TextureRef> {
     static const char* expected() { return "a texture path"; }
     static void read(TextureRef& out, JsonValue v, LoadContext& ctx) {
-        detail::readAsset(out, v, ctx, &loadTexture);
+        detail::readAsset(out, v, ctx, &AssetCache::texture, &loadTexture);
     }
     static Json write(const TextureRef& a) { return a ? Json(a->path) : Json(nullptr); }
 };
 template <> struct Codec<MeshRef> {
     static const char* expected() { return "a mesh path"; }
     static void read(MeshRef& out, JsonValue v, LoadContext& ctx) {
-        detail::readAsset(out, v, ctx, &loadMesh);
+        detail::readAsset(out, v, ctx, &AssetCache::mesh, &loadMesh);
     }
     static Json write(const MeshRef& a) { return a ? Json(a->path) : Json(nullptr); }
 };

@@ -40,6 +40,7 @@ Engine::Engine(EngineConfig config)
               &store_,
               &sequences_,
               &loader_,
+              &assets_,
               prefStore_.get(),
               inputState_.get(),
               audioSystem_.get(),

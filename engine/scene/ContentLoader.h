@@ -15,12 +15,14 @@
 
 namespace eng {
 
+class AssetCache;
 class GameObject;
 class ObjectStore;
 
 class ContentLoader {
 public:
-    ContentLoader(std::filesystem::path contentDir, ObjectStore& objects);
+    // Over the content directory of `assets`.
+    ContentLoader(AssetCache& assets, ObjectStore& objects);
 
     ContentReader& reader() { return reader_; }
 
@@ -49,6 +51,7 @@ public:
     std::string checkContentFile(const std::filesystem::path& relativePath, bool prefab);
 
 private:
+    AssetCache& assets_;
     ContentReader reader_;
     ObjectStore& objects_;
     std::vector<std::string> buildList_;

@@ -31,8 +31,8 @@ eng::Engine& fuzzEngine() {
 
 void buildAndDiscard(eng::Engine& engine, const eng::JsonDocument& doc, eng::SceneFile::Kind kind) {
     try {
-        for (eng::GameObject* root : eng::SceneFile::build(
-                 engine.objects(), engine.config().contentDir, doc, "fuzz.json", kind)) {
+        for (eng::GameObject* root :
+             eng::SceneFile::build(engine.objects(), engine.assets(), doc, "fuzz.json", kind)) {
             engine.objects().discardBuilt(*root);
         }
     } catch (const eng::ContentError&) {
