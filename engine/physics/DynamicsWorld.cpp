@@ -184,12 +184,14 @@ void DynamicsWorld::performDiscreteCollisionDetection() {
 // with an awake body is awake through and through (no pair joins it to a sleeping body)
 // the step makes those islands only, from the awake pairs of the collision pass, and
 // solves them as Bullet would: the same islands in the same order, the same contacts in
-// the same order, the same batches. Otherwise Bullet's own islands are made.
+// the same order, the same batches. Otherwise Bullet's own islands are made, and so they
+// are when no body sleeps: then Bullet's pass has nothing to skip and costs less.
 void DynamicsWorld::calculateSimulationIslands() {
-    islandsDeferred_ =
-        stepping_ && m_constraints.size() == 0 && m_predictiveManifolds.size() == 0 &&
-        getSimulationIslandManager()->getSplitIslands() && plainObjects_ == 0 &&
-        !getDispatchInfo().m_deterministicOverlappingPairs && !dispatcher_.linkedSleeper();
+    islandsDeferred_ = stepping_ && m_constraints.size() == 0 &&
+                       m_predictiveManifolds.size() == 0 &&
+                       getSimulationIslandManager()->getSplitIslands() && plainObjects_ == 0 &&
+                       !getDispatchInfo().m_deterministicOverlappingPairs &&
+                       !dispatcher_.linkedSleeper() && listed_.size() != all_.size();
     if (!islandsDeferred_) {
         btDiscreteDynamicsWorld::calculateSimulationIslands();
     }

@@ -4,14 +4,16 @@
 // camera on an active object (Subsystems::cameras()), lowest depth first; cameras of
 // equal depth draw in the order they were switched on.
 //
-// A renderer draws one camera in renderCamera(): for every active object with
-// an enabled MeshRenderer on a layer in the camera's culling mask it first calls
-// ObjectStore::willRenderObject(object) (Camera::current() is the camera), which may
-// itself draw other cameras, then draws the object. The per-pixel light budget
-// is the quality setting QualitySettings::pixelLightCount(), read per camera.
+// A renderer draws one camera in renderCamera(): for every object of the frame's
+// render list (RenderList.h: active objects with an enabled MeshRenderer) on a layer in
+// the camera's culling mask it first calls ObjectStore::willRenderObject(object)
+// (Camera::current() is the camera), which may itself draw other cameras, then draws
+// the object. The per-pixel light budget is the quality setting
+// QualitySettings::pixelLightCount(), read per camera.
 #pragma once
 
 #include "engine/core/Handle.h"
+#include "engine/render/RenderList.h"
 
 #include <unordered_map>
 #include <vector>
@@ -38,9 +40,33 @@ public:
     // The texture is about to go away: free what the renderer keeps for it.
     virtual void releaseRenderTexture(RenderTexture& /*texture*/) {}
 
+protected:
+    // The frame's render list while it is held: drawFrame collects it once for all its
+    // cameras; a camera drawn outside the frame's draw collects it at once, and the cameras
+    // it draws from its will-render callbacks read the same list.
+    class HeldList {
+    public:
+        explicit HeldList(Renderer& r) : renderer_(r) { ++renderer_.listHolds_; }
+        ~HeldList() { --renderer_.listHolds_; }
+        HeldList(const HeldList&) = delete;
+        HeldList& operator=(const HeldList&) = delete;
+        const RenderList& operator*() const { return renderer_.list_; }
+        const RenderList* operator->() const { return &renderer_.list_; }
+
+    private:
+        Renderer& renderer_;
+    };
+    HeldList holdRenderList(Subsystems& engine);
+    // What this renderer's list holds: every drawable (the default), or only the subtrees
+    // with will-render callbacks; and whether entries carry their world matrices.
+    virtual RenderList::Scope renderListScope() const { return RenderList::Scope::Everything; }
+    virtual bool renderListMatrices() const { return true; }
+
 private:
     bool invertCulling_ = false;
     std::vector<Handle<Camera>> frameCameras_;
+    RenderList list_;
+    int listHolds_ = 0;
 };
 
 // Draws nothing; counts each camera's renders and, on request, records what each
@@ -73,12 +99,14 @@ public:
     void recordDraws(bool on) { recording_ = on; }
     bool recordsDraws() const { return recording_; }
 
+protected:
+    RenderList::Scope renderListScope() const override {
+        return recording_ ? RenderList::Scope::Everything : RenderList::Scope::WillRenderOnly;
+    }
+    bool renderListMatrices() const override { return false; }
+
 private:
     std::unordered_map<std::uint32_t, Draw> draws_; // by the camera's handle slot
-    // One candidate list per nesting level: a camera drawn from inside another's draw
-    // gets its own.
-    std::vector<std::vector<Handle<GameObject>>> scratch_;
-    std::size_t nesting_ = 0;
     int totalRenders_ = 0;
     bool recording_ = false;
 };

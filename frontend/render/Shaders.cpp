@@ -1,7 +1,8 @@
 #include "frontend/render/Shaders.h"
 
-#include <stdexcept>
-#include <vector>
+#include "frontend/gl/Program.h"
+
+#include <string>
 
 namespace frontend::gl {
 
@@ -113,13 +114,17 @@ in vec3 vShadowPos;
 #ifdef MIRROR
 in vec4 vClip;
 #endif
+#ifdef TEXTURED
 uniform sampler2D uMainTex;
+#endif
+#ifdef MIRROR
 uniform sampler2D uReflectionTex;
+#endif
+out vec4 fragColor;
+#ifdef SHADOWED
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
 uniform vec2 uShadowTexel;
-out vec4 fragColor;
-#ifdef SHADOWED
 float lightReaching() {
     if (vShadowPos.z >= 1.0) {
         return 1.0;
@@ -212,48 +217,10 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum stage, const std::string& source, const char* what) {
-    GLuint s = glCreateShader(stage);
-    const char* text = source.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        GLint len = 0;
-        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> log(static_cast<std::size_t>(len) + 1);
-        glGetShaderInfoLog(s, len, nullptr, log.data());
-        glDeleteShader(s);
-        throw std::runtime_error(std::string("the ") + what +
-                                 " shader does not compile: " + log.data());
-    }
-    return s;
-}
-
 Program link(const std::string& defines, const char* vertex, const char* fragment,
              const char* what) {
-    std::string head = "#version 330 core\n" + defines;
-    GLuint vs = compile(GL_VERTEX_SHADER, head + vertex, what);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, head + fragment, what);
     Program p;
-    p.id = glCreateProgram();
-    glAttachShader(p.id, vs);
-    glAttachShader(p.id, fs);
-    glLinkProgram(p.id);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        GLint len = 0;
-        glGetProgramiv(p.id, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> log(static_cast<std::size_t>(len) + 1);
-        glGetProgramInfoLog(p.id, len, nullptr, log.data());
-        glDeleteProgram(p.id);
-        throw std::runtime_error(std::string("the ") + what +
-                                 " program does not link: " + log.data());
-    }
+    p.id = gl::buildProgram(what, defines, vertex, fragment);
     auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
     p.viewProj = at("uViewProj");
     p.lightViewProj = at("uLightViewProj");

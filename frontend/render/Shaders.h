@@ -1,9 +1,9 @@
-// The renderer's GLSL 3.30 programs. Lit programs come in one variant per shadow filter;
-// every program reads per-instance model matrices and colours (attributes 3 to 7).
+// The renderer's programs, written once for GLSL 3.30 and GLSL ES 3.00 (frontend/gl puts
+// the prologue of the context in front). Lit programs come in one variant per shadow
+// filter; every program reads per-instance model matrices and colours (attributes 3 to 7).
 #pragma once
 
-#include <epoxy/gl.h>
-#include <string>
+#include "frontend/gl/Gl.h"
 
 namespace frontend::gl {
 
@@ -19,8 +19,8 @@ struct Program {
           invViewProj = -1, skyTop = -1, skyHorizon = -1, skyGround = -1;
 };
 
-// Compiles and links; throws std::runtime_error with the driver's log on failure. An
-// untextured program leaves out the main texture's lookup (a plain colour costs less).
+// Compiles and links; throws gl::GlError with the driver's log on failure. An untextured
+// program leaves out the main texture's lookup (a plain colour costs less).
 Program buildSurfaceProgram(ShaderKind kind, ShadowFilter filter, bool textured);
 Program buildDepthProgram();
 // The sky's grid: draw kSkyVertices vertices (no buffers) as triangles.

@@ -2,8 +2,8 @@
 
 #include "engine/io/Log.h"
 
+#include <SDL.h>
 #include <algorithm>
-#include <epoxy/gl.h>
 #include <vector>
 
 namespace frontend {
@@ -76,8 +76,8 @@ TextCache::TextCache(std::filesystem::path contentDir) : contentDir_(std::move(c
 }
 
 TextCache::~TextCache() {
-    if (atlas_ && SDL_GL_GetCurrentContext() != nullptr) {
-        glDeleteTextures(1, &atlas_);
+    if (atlas_.id && SDL_GL_GetCurrentContext() != nullptr) {
+        gl::deleteTexture(atlas_);
     }
     for (auto& [key, font] : fonts_) {
         if (font) {
@@ -90,29 +90,21 @@ TextCache::~TextCache() {
 }
 
 std::uint32_t TextCache::atlasTexture() {
-    if (atlas_) {
-        return atlas_;
+    if (atlas_.id) {
+        return atlas_.id;
     }
-    glGenTextures(1, &atlas_);
-    glBindTexture(GL_TEXTURE_2D, atlas_);
     std::vector<unsigned char> clear(static_cast<std::size_t>(kAtlasSize) * kAtlasSize * 4, 0);
     for (int y = 0; y < kWhite; ++y) {
         std::fill_n(clear.begin() + static_cast<std::ptrdiff_t>(y) * kAtlasSize * 4, kWhite * 4,
                     static_cast<unsigned char>(255));
     }
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 clear.data());
     // Texts are drawn at their own size on whole pixels, so nearest sampling is exact
     // (and much cheaper than linear in a software rasteriser).
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    atlas_ = gl::uploadTexture(kAtlasSize, kAtlasSize, clear.data(), gl::kNearestSampling);
     shelfX_ = kWhite + kPadding;
     shelfY_ = 0;
     shelfHeight_ = kWhite;
-    return atlas_;
+    return atlas_.id;
 }
 
 eng::Rect TextCache::whiteUv() const {
@@ -152,12 +144,8 @@ bool TextCache::pack(SDL_Surface* rgba, eng::Rect& uv) {
         }
         return false;
     }
-    glBindTexture(GL_TEXTURE_2D, atlas_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, shelfX_, shelfY_, rgba->w, rgba->h, GL_RGBA, GL_UNSIGNED_BYTE,
-                    rgba->pixels);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    gl::updateTexture(atlas_, shelfX_, shelfY_, rgba->w, rgba->h,
+                      static_cast<const unsigned char*>(rgba->pixels), rgba->pitch / 4);
     const float inv = 1.0f / kAtlasSize;
     uv = {static_cast<float>(shelfX_) * inv, static_cast<float>(shelfY_) * inv,
           static_cast<float>(rgba->w) * inv, static_cast<float>(rgba->h) * inv};
@@ -280,10 +268,7 @@ const TextLayout& TextCache::layout(const std::string& text, const std::string& 
 
 void TextCache::clearAtlas() {
     entries_.clear();
-    if (atlas_) {
-        glDeleteTextures(1, &atlas_);
-        atlas_ = 0;
-    }
+    gl::deleteTexture(atlas_);
     full_ = false;
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/ui/UI.h"
+#include "frontend/gl/Texture.h"
 
 #include <SDL_ttf.h>
 #include <cstdint>
@@ -90,7 +91,7 @@ private:
     std::map<FontKey, TTF_Font*> fonts_; // nullptr: failed to open
     std::set<std::string> failedFonts_;  // logged once each
     std::map<LayoutKey, Entry, LayoutLess> entries_;
-    std::uint32_t atlas_ = 0;
+    gl::Texture atlas_;
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
     bool full_ = false, warnedFull_ = false;
     std::uint64_t frame_ = 0;

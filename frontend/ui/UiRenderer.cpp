@@ -4,19 +4,19 @@
 #include "engine/io/Log.h"
 #include "engine/run/Engine.h"
 #include "engine/ui/UiEventSystem.h"
+#include "frontend/gl/Program.h"
+#include "frontend/gl/State.h"
 #include "frontend/ui/TextCache.h"
 
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
-#include <epoxy/gl.h>
-#include <stb_image.h>
 
 namespace frontend {
 
 namespace {
 
-const char* kVertexShader = R"(#version 330 core
+const char* kVertexShader = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -30,7 +30,7 @@ void main() {
 }
 )";
 
-const char* kFragmentShader = R"(#version 330 core
+const char* kFragmentShader = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
@@ -39,33 +39,6 @@ void main() {
     fragColor = texture(uTexture, vUv) * vColor;
 }
 )";
-
-GLuint compile(GLenum kind, const char* source) {
-    GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        eng::Log::error(std::string("ui: shader does not compile: ") + log);
-    }
-    return s;
-}
-
-GLuint upload(int w, int h, const unsigned char* rgba) {
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return id;
-}
 
 eng::Color mul(eng::Color a, eng::Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
@@ -78,18 +51,15 @@ eng::Color scaleRgb(eng::Color c, float k) {
 } // namespace
 
 UiRenderer::UiRenderer(std::filesystem::path contentDir)
-    : contentDir_(std::move(contentDir)), text_(std::make_unique<TextCache>(contentDir_)) {}
+    : contentDir_(std::move(contentDir)), text_(std::make_unique<TextCache>(contentDir_)),
+      sprites_(contentDir_, gl::kScreenSampling, false, "drawing a plain rectangle") {}
 
 UiRenderer::~UiRenderer() {
     // Without a context (the window went first) the driver has freed everything already.
     if (!glReady_ || SDL_GL_GetCurrentContext() == nullptr) {
         return;
     }
-    for (auto& [path, t] : sprites_) {
-        if (t.id) {
-            glDeleteTextures(1, &t.id);
-        }
-    }
+    sprites_.release();
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
     glDeleteProgram(program_);
@@ -99,15 +69,8 @@ void UiRenderer::ensureGl() {
     if (glReady_) {
         return;
     }
+    program_ = gl::buildProgram("ui", "", kVertexShader, kFragmentShader);
     glReady_ = true;
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
     screenLoc_ = glGetUniformLocation(program_, "uScreen");
     glUseProgram(program_);
     glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
@@ -160,25 +123,6 @@ void UiRenderer::outline(eng::Rect r, float t, eng::Color c) {
     rect({r.x + r.width, r.y, t, r.height}, c);
 }
 
-const UiRenderer::Texture* UiRenderer::sprite(const std::string& path) {
-    auto it = sprites_.find(path);
-    if (it == sprites_.end()) {
-        Texture t;
-        int n = 0;
-        std::filesystem::path file = contentDir_ / path;
-        unsigned char* pixels = stbi_load(file.string().c_str(), &t.width, &t.height, &n, 4);
-        if (pixels) {
-            t.id = upload(t.width, t.height, pixels);
-            stbi_image_free(pixels);
-        } else {
-            eng::Log::error("ui: cannot read the image " + file.string() + ": " +
-                            stbi_failure_reason());
-        }
-        it = sprites_.emplace(path, t).first;
-    }
-    return it->second.id ? &it->second : nullptr;
-}
-
 void UiRenderer::image(const eng::Image& img, eng::Rect r, float scale, eng::Color tint) {
     eng::Color c = mul(img.color, tint);
     if (const eng::RenderTexture* rt = img.texture.get()) {
@@ -191,7 +135,7 @@ void UiRenderer::image(const eng::Image& img, eng::Rect r, float scale, eng::Col
         }
         return;
     }
-    const Texture* t = img.sprite ? sprite(img.sprite->path) : nullptr;
+    const gl::Texture* t = img.sprite ? sprites_.get(img.sprite->path) : nullptr;
     if (!t) {
         rect(r, c);
         return;
@@ -300,7 +244,7 @@ void UiRenderer::draw(eng::Engine& engine, const eng::UiEventSystem& events, int
             rect(cmd.rect, cmd.color);
             break;
         case eng::GuiCommand::Kind::Texture:
-            if (const Texture* t = cmd.texture ? sprite(cmd.texture->path) : nullptr) {
+            if (const gl::Texture* t = cmd.texture ? sprites_.get(cmd.texture->path) : nullptr) {
                 quad(cmd.rect, {0, 0, 1, 1}, cmd.color, t->id);
             }
             break;
@@ -333,7 +277,7 @@ eng::Vec2 UiRenderer::measure(const std::string& s, int pixelSize, int wrapWidth
 }
 
 void UiRenderer::picture(const std::string& contentPath, eng::Rect r, eng::Color tint) {
-    if (const Texture* t = sprite(contentPath)) {
+    if (const gl::Texture* t = sprites_.get(contentPath)) {
         quad(r, {0, 0, 1, 1}, tint, t->id);
     } else {
         rect(r, tint);
@@ -352,13 +296,11 @@ void UiRenderer::flush(int width, int height) {
     if (runs_.empty()) {
         return;
     }
-    GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE),
-              blend = glIsEnabled(GL_BLEND), scissor = glIsEnabled(GL_SCISSOR_TEST);
+    gl::SavedSwitches saved;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl::blendOver();
     glViewport(0, 0, width, height);
     glUseProgram(program_);
     glUniform2f(screenLoc_, static_cast<float>(width), static_cast<float>(height));
@@ -372,11 +314,6 @@ void UiRenderer::flush(int width, int height) {
         glDrawArrays(GL_TRIANGLES, run.first, run.count);
     }
     glBindVertexArray(0);
-    auto restore = [](GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); };
-    restore(GL_DEPTH_TEST, depth);
-    restore(GL_CULL_FACE, cull);
-    restore(GL_BLEND, blend);
-    restore(GL_SCISSOR_TEST, scissor);
 }
 
 } // namespace frontend

@@ -1,5 +1,5 @@
-// Draws the screen UI with OpenGL 3.3 core: every laid-out element in drawing
-// order (Image with tint and nine-slice borders or a camera's render texture, Slider
+// Draws the screen UI through frontend/gl (OpenGL 3.3 core or ES 3.0): every laid-out element in
+// drawing order (Image with tint and nine-slice borders or a camera's render texture, Slider
 // track/fill/handle, Text through SDL2_ttf), the keyboard/gamepad focus as an outline, then the
 // immediate GUI pass's rectangles, labels and textures on top. Quads are batched
 // by texture in drawing order; texts and solid rectangles share the text atlas.
@@ -12,6 +12,7 @@
 #include "engine/math/Math.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/UI.h"
+#include "frontend/gl/Texture.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -47,7 +48,7 @@ public:
     UiRenderer& operator=(const UiRenderer&) = delete;
 
     // Draws the event system's current layout and the engine's GUI commands onto the
-    // bound framebuffer of width x height pixels. Needs a current GL 3.3 core context.
+    // bound framebuffer of width x height pixels. Needs a current GL context.
     void draw(eng::Engine& engine, const eng::UiEventSystem& events, int width, int height);
     // Where Images that show a render texture find its picture; without one they are
     // plain rectangles of their colour.
@@ -74,10 +75,6 @@ public:
     int lastDrawCalls() const { return lastDrawCalls_; }
 
 private:
-    struct Texture {
-        std::uint32_t id = 0;
-        int width = 0, height = 0;
-    };
     struct Run {
         std::uint32_t texture;
         int first, count; // vertices
@@ -91,7 +88,6 @@ private:
     void slider(const eng::Slider& s, eng::Rect r, eng::SelectionState state);
     void text(const std::string& s, const std::string& font, int pixelSize, eng::Color c,
               eng::TextAnchor align, bool wrap, eng::Rect r);
-    const Texture* sprite(const std::string& path);
     void flush(int width, int height);
 
     std::filesystem::path contentDir_;
@@ -100,7 +96,7 @@ private:
     bool glReady_ = false;
     std::uint32_t program_ = 0, vao_ = 0, vbo_ = 0;
     int screenLoc_ = -1;
-    std::map<std::string, Texture> sprites_; // by content path; id 0: failed to load
+    gl::ImageTextures sprites_;
     std::vector<float> vertices_;
     std::vector<Run> runs_;
     int lastQuads_ = 0, lastDrawCalls_ = 0;

@@ -3,6 +3,7 @@
 #include "engine/io/Log.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/run/Engine.h"
+#include "frontend/gl/Gl.h"
 
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
@@ -19,7 +20,7 @@ DevOverlay::DevOverlay(SDL_Window* window, SDL_GLContext context, eng::Engine& e
     io.IniFilename = nullptr; // no imgui.ini next to the player's working directory
     ImGui::StyleColorsDark();
     ImGui_ImplSDL2_InitForOpenGL(window, context);
-    ImGui_ImplOpenGL3_Init("#version 330 core");
+    ImGui_ImplOpenGL3_Init(gl::glslVersion());
 }
 
 DevOverlay::~DevOverlay() {

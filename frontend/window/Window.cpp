@@ -7,7 +7,6 @@
 #include "frontend/window/DisplayErrors.h"
 
 #include <cstdint>
-#include <epoxy/gl.h>
 #include <filesystem>
 #include <stb_image_write.h>
 #include <thread>
@@ -54,8 +53,9 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     watchDisplayErrors();
     setDisplayOpening(true);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        options.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -73,21 +73,22 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
-        error = std::string("cannot make an OpenGL 3.3 core context (") + SDL_GetError() + ")";
+        error = std::string("cannot make an ") +
+                (options.es ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context (" + SDL_GetError() +
+                ")";
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     // A driver that cannot draw shows up in the first requests: make them while an error
     // still means there is no display for the window.
-    if (!glGetString(GL_VERSION)) {
+    if (!gl::contextAnswers()) {
         error = "no display to open a window on (the OpenGL context draws nothing)";
         SDL_GL_DeleteContext(context);
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    glFinish();
     setDisplayOpening(false);
     if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync) {
         eng::Log::info("window: vsync is not available; keeping to the target frame rate");
@@ -140,12 +141,7 @@ void Window::detach() {
     device.mouseHook = nullptr;
     engine_->removeHook(this);
     plugins_.clear(); // they hold on to the engine
-    if (sceneFbo_) {
-        glDeleteFramebuffers(1, &sceneFbo_);
-        glDeleteTextures(1, &sceneColor_);
-        glDeleteRenderbuffers(1, &sceneDepth_);
-        sceneFbo_ = 0;
-    }
+    gl::deleteFramebuffer(scene_);
     overlay_.reset();
     engine_->setRenderer(nullptr); // the headless one again, while the context is current
     renderer_ = nullptr;
@@ -304,66 +300,44 @@ void Window::prepareScene() {
     }
     int w = std::max(1, static_cast<int>(static_cast<float>(width_) * renderScale_));
     int h = std::max(1, static_cast<int>(static_cast<float>(height_) * renderScale_));
-    if (!sceneFbo_ || w != sceneWidth_ || h != sceneHeight_) {
-        if (!sceneFbo_) {
-            glGenFramebuffers(1, &sceneFbo_);
-            glGenTextures(1, &sceneColor_);
-            glGenRenderbuffers(1, &sceneDepth_);
-        }
-        sceneWidth_ = w;
-        sceneHeight_ = h;
-        glBindTexture(GL_TEXTURE_2D, sceneColor_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                  sceneDepth_);
+    if (!scene_.fbo || w != scene_.width || h != scene_.height) {
+        gl::deleteFramebuffer(scene_);
+        scene_ = gl::makeFramebuffer(gl::Framebuffer::Kind::PictureTexture, w, h);
     }
-    renderer_->setScreenTarget(sceneFbo_, w, h);
+    renderer_->setScreenTarget(scene_.fbo, w, h);
 }
 
 void Window::finishScene() {
     if (renderScale_ >= 1) {
         return;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, sceneWidth_, sceneHeight_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                      GL_LINEAR);
+    gl::blitColour(scene_.fbo, scene_.width, scene_.height, 0, width_, height_);
 }
 
 void Window::drawPictureInto(GLuint fbo, int width, int height, int superSize) {
     // Screenshots draw the cameras at the picture's full size, whatever the game's resolution.
     renderer_->setScreenTarget(fbo, width, height);
     engine_->renderer().drawFrame(*engine_);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glViewport(0, 0, width, height);
+    gl::bindTarget(fbo, 0, 0, width, height);
     for (auto& plugin : plugins_) {
         plugin->draw(width, height);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    gl::bindTarget(fbo, 0, 0, width, height);
     overlay_->render(superSize);
 }
 
 bool Window::writePng(const std::string& path, int superSize) {
     // The size is checked before anything is made for it: a factor the game sets could
     // overflow the picture's size or ask for more memory than any driver draws into.
-    GLint largestBuffer = 0;
-    GLint viewport[2] = {0, 0};
-    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largestBuffer);
-    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    const gl::PictureLimit limit = gl::largestPicture();
     const std::int64_t wide = std::int64_t{width_} * superSize;
     const std::int64_t high = std::int64_t{height_} * superSize;
-    if (superSize < 1 || wide > std::min(largestBuffer, viewport[0]) ||
-        high > std::min(largestBuffer, viewport[1])) {
-        eng::Log::error(
-            "screenshot " + path + " not written: a size factor of " + std::to_string(superSize) +
-            " asks for " + std::to_string(wide) + " x " + std::to_string(high) +
-            " pixels, beyond the " + std::to_string(std::min(largestBuffer, viewport[0])) + " x " +
-            std::to_string(std::min(largestBuffer, viewport[1])) + " the GL driver draws");
+    if (superSize < 1 || wide > limit.width || high > limit.height) {
+        eng::Log::error("screenshot " + path + " not written: a size factor of " +
+                        std::to_string(superSize) + " asks for " + std::to_string(wide) + " x " +
+                        std::to_string(high) + " pixels, beyond the " +
+                        std::to_string(limit.width) + " x " + std::to_string(limit.height) +
+                        " the GL driver draws");
         return false;
     }
     const int w = static_cast<int>(wide), h = static_cast<int>(high);
@@ -375,35 +349,21 @@ bool Window::writePng(const std::string& path, int superSize) {
                         " x " + std::to_string(h) + " pixels");
         return false;
     }
-    GLuint fbo = 0, color = 0, depth = 0;
-    glGenFramebuffers(1, &fbo);
-    glGenRenderbuffers(1, &color);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (complete) {
-        // Each capture draws the frame again: the picture is the same (no frame ran since),
-        // and a larger size factor gets real detail rather than scaled-up pixels.
-        drawPictureInto(fbo, w, h, superSize);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &fbo);
-    glDeleteRenderbuffers(1, &color);
-    glDeleteRenderbuffers(1, &depth);
-    if (!complete) {
+    gl::Framebuffer picture;
+    try {
+        picture = gl::makeFramebuffer(gl::Framebuffer::Kind::Picture, w, h);
+    } catch (const gl::GlError& e) {
+        gl::bindTarget(0, 0, 0, width_, height_);
         eng::Log::error("screenshot " + path + " not written: no " + std::to_string(w) + " x " +
-                        std::to_string(h) + " picture can be drawn");
+                        std::to_string(h) + " picture can be drawn (" + e.what() + ")");
         return false;
     }
+    // Each capture draws the frame again: the picture is the same (no frame ran since),
+    // and a larger size factor gets real detail rather than scaled-up pixels.
+    drawPictureInto(picture.fbo, w, h, superSize);
+    gl::readPixels(picture.fbo, w, h, pixels.data());
+    gl::bindTarget(0, 0, 0, width_, height_);
+    gl::deleteFramebuffer(picture);
     std::string whyNot;
     if (!savePng(path, w, h, pixels, whyNot)) {
         eng::Log::error("screenshot " + path + " not written: " + whyNot);
@@ -450,12 +410,11 @@ void Window::pace() {
 
 void Window::afterFrame() {
     finishScene();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width_, height_);
+    gl::bindTarget(0, 0, 0, width_, height_);
     for (auto& plugin : plugins_) {
         plugin->draw(width_, height_);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl::bindTarget(0, 0, 0, width_, height_);
     overlay_->build(renderer_->stats(), frameMs_);
     overlay_->render(1);
     stats_ = renderer_->stats();

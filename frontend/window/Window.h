@@ -12,6 +12,7 @@
 
 #include "engine/io/Device.h"
 #include "engine/run/Engine.h"
+#include "frontend/gl/Framebuffer.h"
 #include "frontend/render/GlRenderer.h"
 #include "frontend/window/FramePlugin.h"
 
@@ -31,6 +32,9 @@ struct WindowOptions {
     bool fullscreen = false;
     bool vsync = true;
     std::string title = "Hauler";
+    // An OpenGL ES 3.0 context instead of desktop 3.3 core: what the browser build's WebGL2
+    // offers, for trying the shared drawing path on the desktop.
+    bool es = false;
     // The window's class (X11) or application id (Wayland): the desktop entry's name, so
     // that the desktop shows the window under its menu entry and icon. Empty: SDL's default
     // (the executable's name). SDL_VIDEO_X11_WMCLASS / SDL_VIDEO_WAYLAND_WMCLASS in the
@@ -111,8 +115,7 @@ private:
     };
     std::vector<Capture> captures_;
     // The 3D pass at a lowered resolution, scaled up to the window.
-    GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
-    int sceneWidth_ = 0, sceneHeight_ = 0;
+    gl::Framebuffer scene_;
     int resolutionChanges_ = 0;
     float renderScale_ = 1;
     std::chrono::steady_clock::time_point lastSwap_;

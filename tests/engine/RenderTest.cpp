@@ -312,6 +312,77 @@ TEST_F(RenderTest, CameraDrawnInsideAnotherDrawRestoresTheOuterCameraAndKeepsBot
     EXPECT_EQ(drawn(side), (Names{"Box", "Rock"}));
 }
 
+// The render list every renderer draws from: the active objects with switched-on mesh
+// renderers in hierarchy order (persistent objects last), each with its renderers and,
+// when asked, its world matrix; with the will-render scope only the subtrees that have a
+// callback.
+TEST_F(RenderTest, TheRenderListHoldsTheDrawablesInHierarchyOrderWithTheirMatrices) {
+    GameObject& parent = engine().createObject("Parent");
+    parent.transform().setPosition({1, 0, 0});
+    parent.transform().setLocalScale({2, 2, 2});
+    GameObject& child = drawable("Child");
+    child.transform().setParent(&parent.transform(), false);
+    child.transform().setLocalPosition({0, 1, 0});
+    child.addComponent<eng::MeshRenderer>();
+    child.addComponent<eng::MeshRenderer>().setEnabled(false);
+    GameObject& kept = drawable("Kept");
+    engine().dontDestroyOnLoad(kept);
+    drawable("Listener").addComponent<WillRenderProbe>();
+    drawable("Off").getComponent<eng::MeshRenderer>()->setEnabled(false);
+    drawable("Hidden").setActive(false);
+    engine().createObject("NoRenderer");
+
+    eng::RenderList list;
+    list.collect(engine(), eng::RenderList::Scope::Everything, true);
+    Names names;
+    for (const auto& e : list.entries()) {
+        names.push_back(e.object->name());
+    }
+    EXPECT_EQ(names, (Names{"Child", "Listener", "Kept"})) << "switched off and hidden left out";
+    const auto& first = list.entries().front();
+    EXPECT_EQ(list.renderers(first).size(), 2u) << "the child's two switched-on renderers";
+    Vec3 origin = first.model.multiplyPoint3x4({0, 0, 0});
+    EXPECT_NEAR(origin.x, 1, 1e-5f);
+    EXPECT_NEAR(origin.y, 2, 1e-5f) << "the parent's scale applies to the child's position";
+
+    list.collect(engine(), eng::RenderList::Scope::WillRenderOnly, false);
+    ASSERT_EQ(list.entries().size(), 1u);
+    EXPECT_EQ(list.entries().front().object->name(), "Listener");
+    EXPECT_EQ(list.entries().front().model.multiplyPoint3x4({1, 2, 3}).z, 3) << "no matrices";
+}
+
+// Switches one object off and another on from inside a camera's draw.
+class Swap : public eng::Component {
+public:
+    eng::Handle<GameObject> off, on;
+    void onWillRenderObject() override {
+        if (off && on && Camera::current()->gameObject().name() == "A") {
+            off->setActive(false);
+            on->setActive(true);
+        }
+    }
+};
+
+// The list is collected once per frame for all its cameras: an object switched off during
+// the draw is skipped from then on, one switched on there is drawn from the next frame.
+TEST_F(RenderTest, TheFrameCollectsItsRenderListOnceForAllItsCameras) {
+    Camera& a = camera("A");
+    Camera& b = camera("B");
+    GameObject& box = drawable("Box");
+    GameObject& goes = drawable("Goes");
+    GameObject& comes = drawable("Comes");
+    comes.setActive(false);
+    auto& swap = box.addComponent<Swap>();
+    swap.off = eng::Handle<GameObject>(&goes);
+    swap.on = eng::Handle<GameObject>(&comes);
+
+    engine().runFrame();
+    EXPECT_EQ(drawn(a), (Names{"Box"}));
+    EXPECT_EQ(drawn(b), (Names{"Box"})) << "Comes came on after the frame's list was made";
+    engine().runFrame();
+    EXPECT_EQ(drawn(a), (Names{"Box", "Comes"}));
+}
+
 // Without the record the renderer walks only the subtrees with will-render callbacks:
 // the callbacks, their cameras and their order stay those of the full walk as
 // listeners and renderers move between parents, are switched on and off and are

@@ -89,6 +89,7 @@ protected:
         frontend::WindowOptions wo;
         wo.width = width;
         wo.height = height;
+        wo.es = es;
         wo.vsync = false;
         std::string error;
         window = frontend::Window::open(wo, error);
@@ -103,6 +104,7 @@ protected:
         engine->loadScene(scene);
         engine->runFrame();
     }
+    bool es = false; // open an OpenGL ES 3.0 context (the browser's WebGL2) instead
     void TearDown() override {
         if (window) {
             window->detach();

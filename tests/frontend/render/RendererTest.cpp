@@ -8,6 +8,7 @@
 #include "engine/render/RenderCodecs.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
+#include "frontend/gl/Gl.h"
 #include "tests/support/WindowTestSupport.h"
 
 namespace {
@@ -37,8 +38,8 @@ protected:
     void SetUp() override { open("render", "Known"); }
 };
 
-TEST_F(RendererTest, KnownSceneShowsTheBoxTheSkyAndTheShadow) {
-    auto pic = shoot();
+// The known scene's regions as the renderer must draw them, on any GL it serves.
+void expectKnownScene(const windowtest::Picture& pic) {
     ASSERT_EQ(pic.width, 320);
     ASSERT_EQ(pic.height, 240);
 
@@ -58,6 +59,32 @@ TEST_F(RendererTest, KnownSceneShowsTheBoxTheSkyAndTheShadow) {
     Rgb shadow = at(pic, kShadow);
     EXPECT_NEAR(lit.luminance(), 0.8f, 0.06f) << kLitGround.name;
     EXPECT_NEAR(shadow.luminance(), 0.24f, 0.06f) << kShadow.name;
+}
+
+TEST_F(RendererTest, KnownSceneShowsTheBoxTheSkyAndTheShadow) {
+    EXPECT_EQ(frontend::gl::currentFlavour(), frontend::gl::Flavour::Desktop);
+    expectKnownScene(shoot());
+}
+
+// The same scene through an OpenGL ES 3.0 context, what the browser build's WebGL2 offers:
+// the same shaders behind the ES prologue, the same framebuffers and state.
+class RendererOnEsTest : public windowtest::WindowTest {
+protected:
+    void SetUp() override {
+        es = true;
+        open("render", "Known");
+    }
+};
+
+TEST_F(RendererOnEsTest, KnownSceneLooksAsOnDesktopGl) {
+    EXPECT_EQ(frontend::gl::currentFlavour(), frontend::gl::Flavour::Es);
+    expectKnownScene(shoot());
+    // Shadows filtered both ways, and a hard shadow at half strength (0.8 x (0.3 + 0.7 x 0.5)).
+    auto* light = object("Sun").getComponent<eng::Light>();
+    light->shadows = "hard";
+    light->shadowStrength = 0.5f;
+    engine->runFrame();
+    EXPECT_NEAR(at(shoot(), kShadow).luminance(), 0.52f, 0.06f);
 }
 
 TEST_F(RendererTest, ShadowFollowsTheLightsSetting) {
