@@ -81,7 +81,7 @@ TEST_F(RendererOnEsTest, KnownSceneLooksAsOnDesktopGl) {
     expectKnownScene(shoot());
     // Shadows filtered both ways, and a hard shadow at half strength (0.8 x (0.3 + 0.7 x 0.5)).
     auto* light = object("Sun").getComponent<eng::Light>();
-    light->shadows = "hard";
+    light->shadows = eng::LightShadows::Hard;
     light->shadowStrength = 0.5f;
     engine->runFrame();
     EXPECT_NEAR(at(shoot(), kShadow).luminance(), 0.52f, 0.06f);
