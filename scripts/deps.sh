@@ -1,11 +1,16 @@
 #!/bin/sh
-# Installs the Debian packages the build needs that are missing.
-# Usage: scripts/deps.sh  (runs apt-get as root, or through sudo)
+# Installs the Debian packages the build and its tests need that are missing; with
+# `package`, also what building and checking the Debian package needs (scripts/package,
+# scripts/deb-test).
+# Usage: scripts/deps.sh [package]  (runs apt-get as root, or through sudo)
 set -eu
 packages="cmake make g++ pkg-config libbullet-dev nlohmann-json3-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev python3 git \
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libstb-dev libimgui-dev libtinyobjloader-dev \
   libvorbis-dev libcli11-dev libsimdjson-dev fonts-dejavu-core xvfb xauth libgl1-mesa-dri \
   desktop-file-utils appstream"
+if [ "${1:-}" = package ]; then
+  packages="$packages dpkg-dev file lintian debootstrap x11-utils"
+fi
 missing=""
 for p in $packages; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -378,6 +378,8 @@ BED_TOP = 1.5
 BED_LENGTH = 4.8
 BED_WIDTH = 2.4
 BED_Z = -1.2  # centre of the bed along the truck
+# The bed has no side rails: loose cargo rides on the flat deck through a turn taken with
+# care, and slides off its side in one taken too fast (see truck_tuning).
 # The running gear as TruckController has it by default: the wheel models stand there.
 AXLES = (2.8, -1.6, -2.9)
 HALF_TRACK = 1.0
@@ -414,15 +416,13 @@ def cargo_sets():
 
 
 def truck():
-    half = BED_WIDTH / 2
     rail_y = BED_TOP + 0.25
     # The bed's visual parts go after the rails and cargo sets: code finds those by name.
-    deck, rail_l, rail_r, gate = vis.bed_parts(vis.ORANGE, BED_TOP, BED_LENGTH, BED_WIDTH, BED_Z)
+    # An open flatbed: only the tailgate (and the cab in front) hold the load.
+    deck, _, _, gate = vis.bed_parts(vis.ORANGE, BED_TOP, BED_LENGTH, BED_WIDTH, BED_Z)
     bed = obj("Bed", [box((BED_WIDTH, 0.2, BED_LENGTH), center=(0, BED_TOP - 0.1, BED_Z))],
-              [obj("Rails", [box((0.1, 0.5, BED_LENGTH), center=(-half, rail_y, BED_Z)),
-                             box((0.1, 0.5, BED_LENGTH), center=(half, rail_y, BED_Z)),
-                             box((BED_WIDTH, 0.5, 0.1), center=(0, rail_y, BED_Z - BED_LENGTH / 2))],
-                   [rail_l, rail_r, gate])]
+              [obj("Rails", [box((BED_WIDTH, 0.5, 0.1), center=(0, rail_y, BED_Z - BED_LENGTH / 2))],
+                   [gate])]
               + cargo_sets() + [deck])
     wheels = vis.wheels(AXLES, HALF_TRACK, WHEEL_RADIUS)
     steered = ["Truck/" + w["name"] for w in wheels[:2]]
@@ -431,7 +431,8 @@ def truck():
         {"type": "PhysicsBody", "mass": 6000, "centerOfMass": [0, 0.9, -0.2],
          "angularDrag": 0.2},
         box((2.3, 0.6, 7.2), center=(0, 1.0, -0.2)),
-        {"type": "TruckController", "useSteeringWheel": True, "useTiltSteering": False},
+        dict({"type": "TruckController", "useSteeringWheel": True, "useTiltSteering": False},
+             **truck_tuning()),
         {"type": "TruckWheels", "truck": "Truck", "steered": steered, "rolling": rolling,
          "wheelRadius": WHEEL_RADIUS},
     ], [obj("Cab", [box((2.3, 1.7, 2.2), center=(0, 2.15, 2.4))],
@@ -474,6 +475,35 @@ def view_buttons():
         button("LookDone", "Follow", call("Camera-4-Orbit", "DragCamera.EnableDrag", False),
                call(look, "Object.setActive", True), call(follow, "Object.setActive", False),
                active=False),
+    ]
+
+
+# --- how the truck drives, and the HUD that shows it ---------------------------------------
+
+def truck_tuning():
+    """A loaded truck: 90 km/h at most, brisk enough off the line that the levels are a
+    drive, not a crawl; the steering lock at speed held to a turn the tyres take (6.5 m/s^2
+    sideways). Loose cargo slides on the deck beyond about 6 m/s^2 (every contact's
+    friction is 0.6), so full lock at speed throws it off and a turn taken with care
+    (the autopilot plans 1.5 m/s^2) keeps it."""
+    return {"maxSpeed": 25, "acceleration": 3.5, "brakeDeceleration": 8,
+            "maxLateralAcceleration": 6.5}
+
+
+def add_drive_hud(objects):
+    """The speedometer at the bottom centre of the HUD."""
+    canvas = next(o for o in objects if o["name"] == "Canvas")
+    root = next(c for c in canvas["children"] if c["name"] == "ROOTUI")
+    root["children"].append(obj("Speedometer", [
+        {"type": "Speedometer", "truck": "Truck", "readout": "Canvas/ROOTUI/Speedometer/Readout"},
+    ], [obj("Readout", [{"type": "Text", "text": "0 km/h"}])]))
+
+
+def drive_hud_layout():
+    r = "Canvas/ROOTUI/Speedometer"
+    return [
+        (r, [at((0.5, 1), (210, 64), (0, -28)), image(ui.SHADE, raycast=False)]),
+        (r + "/Readout", [fill(4), style(36, ui.WHITE) | {"raycastTarget": False}]),
     ]
 
 
@@ -744,6 +774,7 @@ def scene(levels):
         offline_monitor(),
     ]
     add_drive_controls(objects)
+    add_drive_hud(objects)
     return {"objects": objects}
 
 
@@ -785,7 +816,7 @@ def main():
         levels = json.load(f)["levels"]
     if len(levels) != LEVEL_COUNT:
         raise SystemExit("levelgen: expected %d levels, got %d" % (LEVEL_COUNT, len(levels)))
-    doc = ui.apply(scene(levels), hud_layout() + drive_controls_layout())
+    doc = ui.apply(scene(levels), hud_layout() + drive_controls_layout() + drive_hud_layout())
     Path(args.out).parent.mkdir(parents=True, exist_ok=True)
     with open(args.out, "w") as f:
         f.write(scenefile.dumps(doc))

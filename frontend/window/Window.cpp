@@ -5,6 +5,8 @@
 #include "engine/io/Log.h"
 #include "frontend/window/DevOverlay.h"
 #include "frontend/window/DisplayErrors.h"
+#include "frontend/window/ScreenshotFolder.h"
+#include "platform/android/Host.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -209,6 +211,9 @@ void Window::handle(const SDL_Event& event) {
         case SDLK_F3:
             overlay_->setStatsOpen(!overlay_->statsOpen());
             return;
+        case SDLK_F12:
+            screenshotKey_ = true;
+            return;
         case SDLK_F11: {
             bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
             SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -374,6 +379,19 @@ bool Window::writePng(const std::string& path, int superSize) {
     return true;
 }
 
+void Window::saveKeyScreenshot() {
+    const std::filesystem::path folder = screenshotFolder(engine_->config().dataDir);
+    const std::filesystem::path file =
+        screenshotFile(folder, engine_->device().localNow(engine_->clock().realTime));
+    // A long toast: a path takes a while to read.
+    if (writePng(file.string(), 1)) {
+        android::host::showToast("Screenshot saved to " + file.string(), 1);
+    } else {
+        android::host::showToast(
+            "The screenshot could not be saved in " + folder.string() + " (the log says why)", 1);
+    }
+}
+
 bool savePng(const std::string& path, int width, int height,
              const std::vector<unsigned char>& rgbaFromBottom, std::string& whyNot) {
     std::string png;
@@ -422,6 +440,10 @@ void Window::afterFrame() {
         writePng(c.path, c.superSize);
     }
     captures_.clear();
+    if (screenshotKey_) {
+        screenshotKey_ = false;
+        saveKeyScreenshot();
+    }
     if (!framed_) {
         framed_ = true;
         engine_->device().frameSaveHook = [this](const std::string& path) {

@@ -2,11 +2,11 @@
 // engine's frame as a frame hook, so the plain loop, scenarios and the autoplay all show.
 //
 // Per frame: before the engine frame it polls events (close, resize, focus, F1 overlay,
-// F3 stats, F11 full screen, then the plugins); the engine's frame draws the cameras
-// through the window's renderer (at a reduced size when the game lowered the screen
-// resolution); after the frame the window scales that picture up, draws the plugins and
-// the overlays, writes asked-for screenshots, swaps, and keeps to the target frame rate
-// when vsync is off.
+// F3 stats, F11 full screen, F12 screenshot, then the plugins); the engine's frame draws
+// the cameras through the window's renderer (at a reduced size when the game lowered the
+// screen resolution); after the frame the window scales that picture up, draws the plugins
+// and the overlays, writes asked-for screenshots (F12's into the player's pictures folder,
+// with a toast saying where), swaps, and keeps to the target frame rate when vsync is off.
 // Does not: follow the game's full-screen flag (the player's --fullscreen and F11 decide).
 #pragma once
 
@@ -94,6 +94,9 @@ private:
     void prepareScene();
     void finishScene();
     void drawPictureInto(GLuint fbo, int width, int height, int superSize);
+    // F12: the frame into the screenshot folder, named by the local time, and a toast
+    // that says where it went (or that it could not be saved).
+    void saveKeyScreenshot();
     void pace();
 
     SDL_Window* window_;
@@ -114,6 +117,7 @@ private:
         int superSize;
     };
     std::vector<Capture> captures_;
+    bool screenshotKey_ = false; // F12 went down: save the frame once it is finished
     // The 3D pass at a lowered resolution, scaled up to the window.
     gl::Framebuffer scene_;
     int resolutionChanges_ = 0;

@@ -12,6 +12,7 @@
 #include "game/mission/PlayTruckController.h"
 #include "game/mission/RotateCamers.h"
 #include "game/mission/RotateScript.h"
+#include "game/mission/Speedometer.h"
 #include "game/mission/boxload.h"
 #include "game/mission/childcount.h"
 #include "game/mission/detachload.h"
@@ -78,6 +79,7 @@ void registerControls(eng::TypeRegistry& r) {
     playaudio::registerType(r);
     resumevolume::registerType(r);
     PlayTruckController::registerType(r);
+    Speedometer::registerType(r);
 }
 
 void registerCamerasAndEffects(eng::TypeRegistry& r) {

@@ -55,6 +55,11 @@ void stopUiThread() {
     state().ui.stop();
 }
 
+void showToast(const std::string& text, int duration) {
+    std::lock_guard lock(state().mutex);
+    state().toasts.push_back({text, duration});
+}
+
 std::vector<ShownToast> shownToasts() {
     std::lock_guard lock(state().mutex);
     return state().toasts;

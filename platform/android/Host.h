@@ -43,6 +43,9 @@ void waitUntilUiIdle();
 // before the game's objects go away at shutdown, since queued runnables may refer to them.
 void stopUiThread();
 
+// A toast the desktop shows itself (a frontend's own notice, such as where a screenshot
+// went): recorded as the game's toasts are, so the frontend draws it and checks see it.
+void showToast(const std::string& text, int duration);
 // Every toast shown since the last reset, oldest first.
 std::vector<ShownToast> shownToasts();
 // The toasts shown since the previous call: a frontend's queue of toasts to draw.

@@ -169,7 +169,13 @@ float TruckController::speed() const {
 
 float TruckController::steerLockAt(float v) const {
     float f = maxSpeed > 0 ? std::fabs(v) / maxSpeed : 1;
-    return eng::lerp(maxSteerAngle, highSpeedSteerAngle, f);
+    float lock = eng::lerp(maxSteerAngle, highSpeedSteerAngle, f);
+    if (maxLateralAcceleration > 0 && v != 0) {
+        // A turn of radius r = wheelbase / tan(lock) at speed v pulls v^2 / r sideways.
+        float grip = std::atan(wheelbase() * maxLateralAcceleration / (v * v)) * eng::kRad2Deg;
+        lock = std::min(lock, grip);
+    }
+    return lock;
 }
 
 float TruckController::tiltFor(float command) const {

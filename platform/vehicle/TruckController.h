@@ -41,9 +41,12 @@ public:
     float brakeDeceleration = 6;
     float maxSteerAngle = 35;       // at standstill
     float highSpeedSteerAngle = 10; // at maxSpeed: less lock, so no roll-over at speed
-    float steerSpeed = 2;           // button steering: full lock per second
-    float tiltDeadZone = 0.05f;     // g
-    float tiltFullLock = 0.35f;     // g
+    // Above 0, the lock at speed v is also held to what turns the truck at this sideways
+    // acceleration (m/s^2): full lock in a turn stays a turn the tyres and the load take.
+    float maxLateralAcceleration = 0;
+    float steerSpeed = 2;       // button steering: full lock per second
+    float tiltDeadZone = 0.05f; // g
+    float tiltFullLock = 0.35f; // g
 
     // The running gear, in the object's local units (origin at ground level).
     std::vector<float> axles{2.8f, -1.6f, -2.9f}; // local z of each axle; the first steers

@@ -23,6 +23,7 @@ void registerVehicleTypes() {
         .field("brakeDeceleration", &TruckController::brakeDeceleration)
         .field("maxSteerAngle", &TruckController::maxSteerAngle)
         .field("highSpeedSteerAngle", &TruckController::highSpeedSteerAngle)
+        .field("maxLateralAcceleration", &TruckController::maxLateralAcceleration)
         .field("steerSpeed", &TruckController::steerSpeed)
         .field("tiltDeadZone", &TruckController::tiltDeadZone)
         .field("tiltFullLock", &TruckController::tiltFullLock)

@@ -131,6 +131,48 @@ TEST_F(TruckControllerTest, SteeringLockShrinksWithSpeed) {
     }
 }
 
+// With a sideways limit the lock at speed is also held to the turn that pulls that much:
+// radius wheelbase / tan(lock), v^2 / radius = the limit. Slow, the plain lock is smaller and
+// stands; at rest nothing limits it.
+TEST_F(TruckControllerTest, SidewaysLimitHoldsTheLockAtSpeed) {
+    controller->maxLateralAcceleration = 6;
+    const float wheelbase = controller->wheelbase();
+    const float full = controller->maxSteerAngle;
+    auto plain = [&](float v) {
+        return eng::lerp(full, controller->highSpeedSteerAngle,
+                         std::fabs(v) / controller->maxSpeed);
+    };
+    auto pulls = [&](float v, float lock) {
+        return v * v * std::tan(lock * eng::kDeg2Rad) / wheelbase;
+    };
+    for (float v : {0.0f, 2.0f, 8.0f}) {
+        SCOPED_TRACE(v);
+        EXPECT_NEAR(controller->steerLockAt(v), plain(v), 1e-4f) << "slow: the plain lock";
+    }
+    for (float v : {12.0f, -12.0f, 20.0f}) {
+        SCOPED_TRACE(v);
+        float lock = controller->steerLockAt(v);
+        EXPECT_LT(lock, plain(v) - 1);
+        EXPECT_NEAR(pulls(v, lock), 6, 1e-3f);
+    }
+
+    // Driven at full lock at about 12 m/s, the truck turns at about that much sideways
+    // (speed times its rate of turn), not the 10 m/s^2 the plain lock would pull.
+    restAtOrigin();
+    input().throttle = 1;
+    run(5);
+    input().throttle = 0.25f;
+    input().steer = 1;
+    run(1.5f);
+    float before = yaw();
+    run(0.5f);
+    float turned = std::fmod(yaw() - before + 360.0f, 360.0f) * eng::kDeg2Rad / 0.5f;
+    float v = controller->speed();
+    ASSERT_GT(v, 10);
+    EXPECT_GT(pulls(v, plain(v)), 9) << "the case must tell the two apart";
+    EXPECT_NEAR(v * turned, 6, 1);
+}
+
 TEST_F(TruckControllerTest, TheThreeInputModesSteerFromTheirOwnSources) {
     struct Case {
         const char* what;
