@@ -16,6 +16,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 using namespace hauler::flow;
@@ -102,7 +103,17 @@ private:
         exitCode_ = 1;
     }
 
-    eng::GameObject* object(const std::string& path) { return engine().findByPath(path); }
+    // The objects the driver looks at every frame stay put for a scene's life: each path
+    // is searched once, then again only when its object is gone.
+    eng::GameObject* object(const std::string& path) {
+        auto [it, added] = found_.try_emplace(path);
+        if (eng::GameObject* go = it->second.get()) {
+            return go;
+        }
+        eng::GameObject* go = engine().findByPath(path);
+        it->second = go ? eng::Handle<eng::GameObject>(*go) : eng::Handle<eng::GameObject>();
+        return go;
+    }
     bool shown(const std::string& path) {
         eng::GameObject* go = object(path);
         return go && go->activeInHierarchy();
@@ -147,6 +158,7 @@ private:
         }
         if (loadSeen_) {
             loadSeen_ = false;
+            found_.clear();
             scene_ = engine().activeScene().name();
             sceneStart_ = now();
             leaving_ = false;
@@ -239,10 +251,16 @@ private:
         bool ended = false;
         bool failed = false;
         int leg = -1;
+        std::string group; // the level's object group's path
         std::vector<eng::Handle<eng::GameObject>> legs[2];
     };
 
-    std::string group() { return "LevelManager/L" + std::to_string(level_.number); }
+    const std::string& group() {
+        if (level_.group.empty()) {
+            level_.group = "LevelManager/L" + std::to_string(level_.number);
+        }
+        return level_.group;
+    }
 
     void play() {
         if (leaving_) {
@@ -386,6 +404,7 @@ private:
     std::ostream& out_;
     FrameObserver* observer_;
     std::string scene_;
+    std::unordered_map<std::string, eng::Handle<eng::GameObject>> found_;
     bool loadSeen_ = false;
     double sceneStart_ = 0;
     double nextPress_ = 0;

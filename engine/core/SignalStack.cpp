@@ -5,6 +5,14 @@
 
 namespace eng {
 
+#if defined(__EMSCRIPTEN__)
+// WebAssembly has no signals: a fault ends the module through JavaScript, on no stack of ours.
+bool hasSignalStack() {
+    return false;
+}
+
+void installSignalStack() {}
+#else
 namespace {
 
 // Room for the crash reporter's handler, backtrace() included.
@@ -44,5 +52,6 @@ void installSignalStack() {
         tStack.memory = std::move(memory);
     }
 }
+#endif
 
 } // namespace eng

@@ -6,13 +6,29 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#else
+#include <spawn.h>
 #include <sys/wait.h>
 
 extern char** environ;
+#endif
 
 namespace eng {
+
+#if defined(__EMSCRIPTEN__)
+namespace {
+// In a browser: a new tab, which has no hold on the game's page. Under node, nothing opens.
+EM_JS(void, openInNewTab, (const char* url), {
+    if (typeof window != 'undefined') {
+        window.open(UTF8ToString(url), '_blank', 'noopener');
+    }
+});
+} // namespace
+#endif
 
 DeviceServices::DeviceServices() = default;
 
@@ -26,12 +42,16 @@ void DeviceServices::openUrl(const std::string& url) {
         Log::error("not opening \"" + url + "\": only http and https addresses are handed over");
         return;
     }
+#if defined(__EMSCRIPTEN__)
+    openInNewTab(url.c_str());
+#else
     pid_t pid;
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) !=
         0) {
         Log::error("could not start xdg-open for " + url);
     }
+#endif
 }
 
 void DeviceServices::setInBackground(bool background) {

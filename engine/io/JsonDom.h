@@ -3,9 +3,9 @@
 // The simdjson side of JsonValue, for the readers that walk documents in hot loops (the scene
 // builder, the reflection codecs): the same value as a simdjson element, read inline.
 
+#include "engine/compat/Bit.h"
 #include "engine/io/JsonValue.h"
 
-#include <bit>
 #include <simdjson.h>
 
 namespace eng::jsondom {

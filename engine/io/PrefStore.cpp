@@ -1,10 +1,10 @@
 #include "engine/io/PrefStore.h"
 
+#include "engine/compat/Bit.h"
 #include "engine/io/Log.h"
 #include "engine/io/PrefStoreSql.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <system_error>
 

@@ -16,7 +16,8 @@
 // not allocate once the game has run a while.
 #pragma once
 
-#include <coroutine>
+#include "engine/compat/Coroutine.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <exception>

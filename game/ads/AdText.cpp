@@ -1,8 +1,7 @@
 #include "game/ads/AdText.h"
 
+#include "engine/compat/CharConv.h"
 #include "engine/io/Log.h"
-
-#include <charconv>
 
 namespace hauler::ads {
 

@@ -1,12 +1,12 @@
 #include "game/services/ResolutionScaler.h"
 
+#include "engine/compat/CharConv.h"
 #include "engine/io/Device.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/run/Engine.h"
 #include "game/services/FPSDisplay.h"
 #include "game/state/GameState.h"
 
-#include <charconv>
 #include <string>
 
 namespace hauler::services {

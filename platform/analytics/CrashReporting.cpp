@@ -1,5 +1,7 @@
 #include "platform/analytics/CrashReporting.h"
 
+#include "engine/compat/Backtrace.h"
+#include "engine/compat/CxxAbi.h"
 #include "engine/core/SignalStack.h"
 #include "platform/analytics/CrashDirectory.h"
 
@@ -10,9 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <cxxabi.h>
 #include <exception>
-#include <execinfo.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -257,7 +257,7 @@ std::string describeTermination() {
     } catch (const std::exception& e) {
         description += demangle(typeid(e).name()) + ": " + e.what();
     } catch (...) {
-        const std::type_info* type = abi::__cxa_current_exception_type();
+        const std::type_info* type = eng::compat::currentExceptionType();
         description += type != nullptr ? demangle(type->name()) : std::string("of unknown type");
     }
     for (char& c : description) {
