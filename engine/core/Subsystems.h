@@ -33,7 +33,7 @@ public:
 
     // The current engine's; throws std::logic_error when no engine is running.
     static Subsystems& current();
-    static Subsystems* currentOrNull();
+    static Subsystems* currentOrNull() { return current_; }
 
     Clock& clock() const { return *parts_.clock; }
     ObjectStore& objects() const { return *parts_.objects; }
@@ -60,7 +60,7 @@ protected:
     Subsystems() = default;
     ~Subsystems() = default;
     // Makes these the current engine's subsystems (nullptr: none).
-    static void makeCurrent(Subsystems* subsystems);
+    static void makeCurrent(Subsystems* subsystems) { current_ = subsystems; }
 
     struct Parts {
         Clock* clock = nullptr;
@@ -79,6 +79,9 @@ protected:
         CameraList* cameras = nullptr;
     };
     Parts parts_;
+
+private:
+    static inline Subsystems* current_ = nullptr;
 };
 
 } // namespace eng

@@ -106,7 +106,6 @@ public:
     void shutdown();
 
 private:
-    void runHooks(void (FrameHook::*fn)());
     void fixedSteps();
 
     EngineConfig config_;
