@@ -14,6 +14,7 @@ from pathlib import Path
 
 import layout as ui
 import scenefile
+import sounds
 import visuals as vis
 from layout import at, band, fill, image, label, new, text as style
 
@@ -401,9 +402,11 @@ def main():
     parser.add_argument("--out", type=Path, default=CONTENT,
                         help="content directory to write into (default: the game's)")
     out = parser.parse_args().out
-    write(out, "Splash", ui.apply(splash(), splash_layout()))
-    write(out, "MainMenu", ui.apply(main_menu(), menu_layout()))
-    write(out, "playarea 2", ui.apply(playarea2(), playarea2_layout()))
+    write(out, "Splash", sounds.add_button_clicks(ui.apply(splash(), splash_layout())))
+    menu = sounds.add_button_clicks(ui.apply(main_menu(), menu_layout()))
+    write(out, "MainMenu", sounds.loop_music(menu, ["MenuAudio"], play_on_awake=True))
+    loading = sounds.add_button_clicks(ui.apply(playarea2(), playarea2_layout()))
+    write(out, "playarea 2", sounds.loop_music(loading, ["Ambience"], play_on_awake=True))
     vis.write_assets(out, (vis.BOX, vis.CYLINDER, vis.PLANE, vis.LOCK_TEXTURE))
     build = out / "build.json"
     build.write_text(json.dumps({"scenes": ["Splash", "MainMenu", "GamePlay", "playarea 2"]}) + "\n")

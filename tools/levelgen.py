@@ -20,6 +20,7 @@ from pathlib import Path
 
 import layout as ui
 import scenefile
+import sounds
 import visuals as vis
 from layout import at, band, fill, image, label, new, text as style
 from visuals import block, material, part
@@ -398,8 +399,12 @@ def crate(name, pos, size, mass):
                [model], position=pos)
 
 
+# The cargo appears a hand's breadth above the bed and drops onto it: it is heard landing.
+CARGO_DROP = 0.15
+
+
 def cargo_sets():
-    y = BED_TOP
+    y = BED_TOP + CARGO_DROP
     z = BED_Z
     sets = {
         "uperbox": [crate("Box1", (0, y + 0.45, z + 1.1), (1.0, 0.9, 1.0), 300),
@@ -816,7 +821,8 @@ def main():
         levels = json.load(f)["levels"]
     if len(levels) != LEVEL_COUNT:
         raise SystemExit("levelgen: expected %d levels, got %d" % (LEVEL_COUNT, len(levels)))
-    doc = ui.apply(scene(levels), hud_layout() + drive_controls_layout() + drive_hud_layout())
+    doc = sounds.add_play_sounds(ui.apply(scene(levels), hud_layout() + drive_controls_layout()
+                                          + drive_hud_layout()))
     Path(args.out).parent.mkdir(parents=True, exist_ok=True)
     with open(args.out, "w") as f:
         f.write(scenefile.dumps(doc))

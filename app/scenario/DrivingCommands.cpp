@@ -2,6 +2,7 @@
 // keys, touches, axes), direct calls and assignments on components, and physics contacts.
 #include "app/scenario/Families.h"
 #include "app/scenario/ScriptValues.h"
+#include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/io/Device.h"
 #include "engine/io/Log.h"
@@ -300,6 +301,20 @@ Family drivingFamily() {
              }
              in.setPointerButton(down);
          }},
+        {"audio",
+         [](SI& si, const Args& a) {
+             SI::needArgs(a, 3, 3, "audio mark TEXT");
+             if (a[1] != "mark") {
+                 SI::error("audio: expected \"mark\", got \"" + a[1] + "\"");
+             }
+             // Where the sound heard from here on starts in the output, for a test that
+             // records it (a window run through SDL's disk driver).
+             const eng::AudioOutput* out = si.engine().audio().output();
+             char at[32];
+             std::snprintf(at, sizeof at, "%.3f", out ? out->secondsOut() : 0.0);
+             eng::Log::info({"audio mark ", a[2], out ? " at " : " (no audio output)",
+                             out ? at : "", out ? " s of output" : ""});
+         }},
         {"tap",
          [](SI& si, const Args& a) {
              SI::needArgs(a, 1, 1, "tap");
@@ -359,7 +374,12 @@ Family drivingFamily() {
          }},
         {"collide",
          [](SI& si, const Args& a) {
-             SI::needArgs(a, 3, 3, "collide PATH OTHER");
+             SI::needArgs(a, 3, 4, "collide PATH OTHER [IMPULSE]");
+             // The impulse in N s, as a physics contact would carry it.
+             const float impulse = a.size() == 4 ? static_cast<float>(SI::parseNumber(a[3])) : 0;
+             if (!(impulse >= 0)) {
+                 SI::error("collide: the impulse must be 0 or more, got " + a[3]);
+             }
              eng::GameObject& self = si.requireObject(a[1]);
              eng::GameObject& other = si.requireObject(a[2]);
              eng::Collider* otherCollider = firstCollider(other);
@@ -371,11 +391,11 @@ Family drivingFamily() {
              eng::Handle<eng::Collider> selfHandle(selfCollider);
              si.engine().objects().dispatchCollision(
                  self, eng::Collision{eng::Handle<eng::Collider>(otherCollider), otherHandle,
-                                      other.name()});
+                                      other.name(), impulse});
              if (selfHandle && otherHandle) {
                  si.engine().objects().dispatchCollision(
-                     *otherHandle,
-                     eng::Collision{selfHandle, eng::Handle<eng::GameObject>(self), self.name()});
+                     *otherHandle, eng::Collision{selfHandle, eng::Handle<eng::GameObject>(self),
+                                                  self.name(), impulse});
              }
          }},
         {"screenshot",

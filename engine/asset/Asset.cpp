@@ -64,6 +64,9 @@ void parseObj(Mesh& mesh, const std::filesystem::path& file) {
     }
 }
 
+// Enough of a WAV file for its format and data chunk headers.
+constexpr std::size_t kWavHeaderBytes = 4096;
+
 template <class T>
 std::shared_ptr<const T> loadAsset(const std::filesystem::path& contentDir,
                                    const std::string& path) {
@@ -75,9 +78,13 @@ std::shared_ptr<const T> loadAsset(const std::filesystem::path& contentDir,
     auto asset = std::make_shared<T>();
     asset->path = path;
     if constexpr (std::is_same_v<T, AudioClip>) {
-        // RIFF/WAVE: byte rate at offset 28, and the data size after the "data" tag.
+        // RIFF/WAVE: byte rate at offset 28, and the data size after the "data" tag, which
+        // stands in the header's first few chunks (the samples, megabytes of music, are
+        // not read).
         std::ifstream in(contentDir / path, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string bytes(kWavHeaderBytes, '\0');
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
         auto u32 = [&](std::size_t at) {
             return at + 4 <= bytes.size()
                        ? static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |

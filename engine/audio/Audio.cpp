@@ -28,6 +28,16 @@ void AudioSystem::recordPlay(const AudioClipRef& clip, float volume, double real
     counts_.emplace_back(clip, 1);
 }
 
+void AudioSystem::playClip(const AudioClipRef& clip, float volume, double realTime) {
+    if (!clip) {
+        return;
+    }
+    recordPlay(clip, volume, realTime);
+    if (output_) {
+        output_->playOneShot(*clip, volume);
+    }
+}
+
 int AudioSystem::playCount(const std::string& clip) const {
     int n = 0;
     for (const auto& [counted, plays] : counts_) {
@@ -44,6 +54,12 @@ void AudioSource::play() {
     e.audio().recordPlay(clip, volume, e.clock().realTime);
     if (AudioOutput* out = e.audio().output()) {
         out->play(*this, *clip, volume, loop);
+    }
+}
+
+void AudioSource::onEnable() {
+    if (playOnAwake) {
+        play();
     }
 }
 
@@ -64,10 +80,7 @@ void AudioSource::playOneShot(const AudioClipRef& other, float volumeScale) {
         return;
     }
     Subsystems& e = gameObject().engine();
-    e.audio().recordPlay(other, volume * volumeScale, e.clock().realTime);
-    if (AudioOutput* out = e.audio().output()) {
-        out->playOneShot(*other, volume * volumeScale);
-    }
+    e.audio().playClip(other, volume * volumeScale, e.clock().realTime);
 }
 
 namespace AudioListener {
@@ -83,7 +96,9 @@ void AudioSource::registerType(TypeRegistry& r) {
     r.component<AudioSource>("AudioSource")
         .field("clip", &AudioSource::clip)
         .field("volume", &AudioSource::volume)
+        .field("pitch", &AudioSource::pitch)
         .field("loop", &AudioSource::loop)
+        .field("playOnAwake", &AudioSource::playOnAwake)
         .op("play", &AudioSource::play)
         .op("stop", &AudioSource::stop);
 }

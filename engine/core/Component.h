@@ -23,6 +23,10 @@ struct Collision {
     Handle<Collider> collider; // the other object's collider
     Handle<GameObject> gameObject;
     std::string otherName; // the other object's name at the moment of contact
+    // How hard the contact began: the impulse (N s) the physics step in which it began
+    // applied at its points (Bullet spreads a hit over a few steps: this is the first
+    // share, in proportion to mass x closing speed); 0 for a contact a script makes.
+    float impulse = 0;
 };
 
 enum Callback : std::uint32_t {

@@ -91,7 +91,8 @@ void PhysicsWorld::Impl::scanContacts() {
                 if (a->key > b->key) {
                     std::swap(a, b);
                 }
-                scanned.push_back(Pair{a->key, b->key, a, b});
+                scanned.push_back(
+                    Pair{a->key, b->key, a, b, static_cast<float>(pt.getAppliedImpulse())});
                 if (!perPoint) {
                     break;
                 }
@@ -108,7 +109,16 @@ void PhysicsWorld::Impl::scanContacts() {
         }
     }
     std::sort(scanned.begin(), scanned.end());
-    scanned.erase(std::unique(scanned.begin(), scanned.end()), scanned.end());
+    // One entry per pair, carrying the impulse of all its points.
+    auto kept = scanned.begin();
+    for (auto it = scanned.begin(); it != scanned.end(); ++it) {
+        if (it != scanned.begin() && *it == *(kept - 1)) {
+            (kept - 1)->impulse += it->impulse;
+        } else {
+            *kept++ = *it;
+        }
+    }
+    scanned.erase(kept, scanned.end());
 
     events.clear();
     events.reserve(eventRoom);
@@ -128,7 +138,7 @@ void PhysicsWorld::Impl::scanContacts() {
         events.push_back(ContactEvent{
             Handle<Collider>(a), Handle<Collider>(b), Handle<GameObject>(a.gameObject()),
             Handle<GameObject>(b.gameObject()), bodyObject(p.a), bodyObject(p.b),
-            a.gameObject().name(), b.gameObject().name(), p.a->trigger, p.b->trigger});
+            a.gameObject().name(), b.gameObject().name(), p.a->trigger, p.b->trigger, p.impulse});
     }
 
     // Pairs not seen again are kept only while both sides rest (static or asleep).
@@ -198,7 +208,7 @@ void PhysicsWorld::Impl::reportContacts(ObjectStore& objects) {
         auto tell = [&](const Handle<GameObject>& self, const Handle<GameObject>& selfBody,
                         const Handle<Collider>& other, const Handle<GameObject>& otherObject,
                         const std::string& otherName) {
-            Collision collision{other, otherObject, otherName};
+            Collision collision{other, otherObject, otherName, e.impulse};
             if (self) {
                 objects.dispatchCollision(*self, collision);
             }

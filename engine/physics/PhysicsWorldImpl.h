@@ -191,6 +191,7 @@ struct Pair {
     std::uint64_t lo, hi;
     ColliderRec* a;
     ColliderRec* b;
+    float impulse; // N s the solver applied at the pair's points in the step scanned
     friend bool operator<(const Pair& x, const Pair& y) {
         return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi;
     }
@@ -202,6 +203,7 @@ struct ContactEvent {
     Handle<GameObject> aObject, bObject, aBodyObject, bBodyObject;
     std::string aName, bName;
     bool aTrigger, bTrigger;
+    float impulse;
 };
 
 } // namespace detail

@@ -1,6 +1,8 @@
 #include "engine/ui/UI.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Subsystems.h"
 #include "engine/math/Math.h"
 #include "engine/render/RenderCodecs.h"
 #include "engine/ui/UiCodecs.h"
@@ -11,7 +13,11 @@ bool Button::click() {
     if (!canBeClicked()) {
         return false;
     }
+    // The actions may destroy this button (a panel closing itself at once).
+    Subsystems& engine = gameObject().engine();
+    AudioClipRef sound = clickSound;
     onClick.invoke();
+    engine.audio().playClip(sound, 1, engine.clock().realTime);
     return true;
 }
 
@@ -57,7 +63,8 @@ void Button::registerType(TypeRegistry& r) {
         .field("normalColor", &Button::normalColor)
         .field("highlightedColor", &Button::highlightedColor)
         .field("pressedColor", &Button::pressedColor)
-        .field("disabledColor", &Button::disabledColor);
+        .field("disabledColor", &Button::disabledColor)
+        .field("clickSound", &Button::clickSound);
 }
 
 void Slider::registerType(TypeRegistry& r) {

@@ -34,6 +34,8 @@ public:
     Color highlightedColor{0.96f, 0.96f, 0.96f, 1};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    // Played once after each click's actions (so a click that mutes is not heard).
+    AudioClipRef clickSound;
 
     // A click as the player makes it: only on an active, interactable button.
     // Returns whether the click happened.

@@ -6,6 +6,7 @@
 #include "game/mission/ChaseCamera.h"
 #include "game/mission/DragCamera.h"
 #include "game/mission/Fire_scripts.h"
+#include "game/mission/ImpactSound.h"
 #include "game/mission/MinimapCamera.h"
 #include "game/mission/PauseKey.h"
 #include "game/mission/PauseScript.h"
@@ -13,6 +14,8 @@
 #include "game/mission/RotateCamers.h"
 #include "game/mission/RotateScript.h"
 #include "game/mission/Speedometer.h"
+#include "game/mission/TruckSound.h"
+#include "game/mission/ZoneCue.h"
 #include "game/mission/boxload.h"
 #include "game/mission/childcount.h"
 #include "game/mission/detachload.h"
@@ -98,6 +101,9 @@ void registerCamerasAndEffects(eng::TypeRegistry& r) {
     Fire_scripts::registerType(r);
     playanimation::registerType(r);
     musicmanager::registerType(r);
+    TruckSound::registerType(r);
+    ImpactSound::registerType(r);
+    ZoneCue::registerType(r);
 }
 
 } // namespace

@@ -223,6 +223,17 @@ std::optional<eng::Vec3> TruckController::wheelContact(int wheel) const {
                      static_cast<float>(p.z())};
 }
 
+float TruckController::wheelSlip() const {
+    float slip = 0;
+    for (int i = 0; rig_ && i < rig_->vehicle->getNumWheels(); ++i) {
+        const btWheelInfo& w = rig_->vehicle->getWheelInfo(i);
+        if (w.m_raycastInfo.m_isInContact) {
+            slip = std::max(slip, 1 - static_cast<float>(w.m_skidInfo));
+        }
+    }
+    return eng::clamp01(slip);
+}
+
 void TruckController::onEnable() {
     ensureRig();
 }

@@ -79,6 +79,10 @@ public:
     // Where the wheel touches the ground (world), as of the last physics step;
     // nullopt while it is in the air.
     std::optional<eng::Vec3> wheelContact(int wheel) const;
+    // How much the tyres slide, as of the last physics step: 0 while every wheel on the
+    // ground grips, towards 1 as the one sliding most loses its grip (the share of the
+    // impulse it asked for that the road could not give). 0 with no wheel on the ground.
+    float wheelSlip() const;
 
     void onEnable() override;
     void fixedUpdate() override;

@@ -2,6 +2,7 @@
 #include "engine/audio/Audio.h"
 
 #include "EngineTestSupport.h"
+#include "engine/ui/UI.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ public:
         }
     }
     bool isPlaying(const eng::AudioSource& s) const override { return playing == &s; }
+    double secondsOut() const override { return 0; }
     std::vector<std::string> calls;
     const eng::AudioSource* playing = nullptr;
 };
@@ -112,6 +114,55 @@ TEST_F(AudioTest, AnOutputHearsPlaysStopsAndSwitchedOffSources) {
                                         "oneShot audio/engine.ogg 0.25", "stop Truck",
                                         "play Truck audio/engine.ogg 0.50 loop", "stop Truck"}));
     EXPECT_EQ(engine().audio().playCount("audio/engine.ogg"), 3) << "the records stay";
+    engine().audio().setOutput(nullptr);
+}
+
+// Music starts as its source is switched on, when it is authored to; a source that is
+// not waits for play().
+TEST_F(AudioTest, ASourceMadeToPlayOnAwakeStartsWhenSwitchedOn) {
+    NoteOutput out;
+    engine().audio().setOutput(&out);
+    auto clip = std::make_shared<eng::AudioClip>();
+    clip->path = "audio/music.wav";
+    for (bool onAwake : {true, false}) {
+        SCOPED_TRACE(onAwake);
+        out.calls.clear();
+        eng::GameObject& go = engine().createObject("Music");
+        go.setActive(false);
+        auto& source = go.addComponent<eng::AudioSource>();
+        source.clip = clip;
+        source.loop = true;
+        source.playOnAwake = onAwake;
+        EXPECT_TRUE(out.calls.empty());
+        go.setActive(true);
+        EXPECT_EQ(out.calls, onAwake
+                                 ? std::vector<std::string>{"play Music audio/music.wav 1.00 loop"}
+                                 : std::vector<std::string>{});
+        engine().destroyImmediate(go);
+    }
+    engine().audio().setOutput(nullptr);
+}
+
+// A button's click sound plays once per click, after its actions, so an action that
+// silences the game silences its own click; a button that cannot be clicked is silent.
+TEST_F(AudioTest, AButtonPlaysItsClickSoundAfterItsActions) {
+    NoteOutput out;
+    engine().audio().setOutput(&out);
+    auto tick = std::make_shared<eng::AudioClip>();
+    tick->path = "audio/button.wav";
+    eng::GameObject& go = engine().createObject("Mute");
+    auto& button = go.addComponent<eng::Button>();
+    button.clickSound = tick;
+    button.onClick.addListener([&out] {
+        out.calls.push_back("action");
+        eng::AudioListener::setVolume(0);
+    });
+    EXPECT_TRUE(button.click());
+    EXPECT_EQ(out.calls, (std::vector<std::string>{"action", "oneShot audio/button.wav 1.00"}));
+    EXPECT_FLOAT_EQ(eng::AudioListener::volume(), 0) << "the output hears it at this volume";
+    button.interactable = false;
+    EXPECT_FALSE(button.click());
+    EXPECT_EQ(engine().audio().playCount("audio/button.wav"), 1);
     engine().audio().setOutput(nullptr);
 }
 

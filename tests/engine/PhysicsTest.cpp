@@ -19,6 +19,7 @@ public:
     std::vector<std::string> triggers;   // names of the entering colliders' objects
     std::vector<std::string> collisions; // otherName of each collision
     std::vector<eng::Handle<eng::Collider>> colliders;
+    std::vector<float> impulses; // of each collision
     void onTriggerEnter(eng::Collider& other) override {
         triggers.push_back(other.gameObject().name());
         colliders.emplace_back(other);
@@ -26,6 +27,7 @@ public:
     void onCollisionEnter(const eng::Collision& c) override {
         collisions.push_back(c.otherName);
         colliders.push_back(c.collider);
+        impulses.push_back(c.impulse);
         EXPECT_TRUE(c.gameObject);
         if (c.gameObject) {
             EXPECT_EQ(c.gameObject->name(), c.otherName);
@@ -101,6 +103,31 @@ TEST_F(PhysicsTest, MoreContactsThanThePoolsHoldAllComeToRest) {
         EXPECT_NEAR(c->transform().position().y, 0.5f, 0.02f);
         EXPECT_TRUE(c->getComponent<eng::PhysicsBody>()->isSleeping());
     }
+}
+
+// A contact carries how hard it began: the impulse its first step put through it, which
+// grows with the body's mass and with the speed it hit at (sounds are scaled by it).
+// Bullet spreads a hit over its first steps, so the first takes a share of mass x speed.
+TEST_F(PhysicsTest, ACollisionCarriesTheImpulseOfItsFirstStep) {
+    ground();
+    struct Drop {
+        float height; // of the crate's bottom face, metres
+        float mass;
+        float impulse = 0;
+    };
+    std::vector<Drop> drops{{0.2f, 1}, {2, 1}, {2, 10}};
+    for (Drop& d : drops) {
+        eng::GameObject& box = crate("Crate", {0, 0.5f + d.height, 0}, d.mass);
+        auto& log = box.addComponent<ContactLog>();
+        run(1.5);
+        ASSERT_EQ(log.impulses.size(), 1u) << "one contact began";
+        d.impulse = log.impulses[0];
+        EXPECT_GT(d.impulse, 0.2f * d.mass * std::sqrt(2 * 9.81f * d.height));
+        engine().destroyImmediate(box);
+    }
+    // Ten times the height, about three times the speed; ten times the mass, the impulse.
+    EXPECT_NEAR(drops[1].impulse / drops[0].impulse, std::sqrt(10.0f), 0.6f);
+    EXPECT_NEAR(drops[2].impulse / drops[1].impulse, 10.0f, 1.0f);
 }
 
 TEST_F(PhysicsTest, ShapesRestAtTheirScaledSize) {

@@ -197,6 +197,69 @@ TEST_F(SdlAudioTest, SeveralTracksMixAndASwitchedOffSourceFallsSilent) {
     EXPECT_NEAR(h.last - h.first, looped, 0.05) << "the loop stopped with its object";
 }
 
+// A source's pitch is its clip's speed: a loop raised to 2 sounds an octave higher from
+// the frame it is raised in; a clip that does not loop at 2 is over in half its length.
+// The output's clock counts what went to the device.
+TEST_F(SdlAudioTest, PitchFollowsTheSourceWhileItSounds) {
+    double raisedAt = 0; // seconds of output when the pitch went up
+    double outAtEnd = 0;
+    {
+        auto audio = frontend::SdlAudio::open(engine());
+        ASSERT_TRUE(audio);
+        play(*audio, 200);
+        source->loop = true;
+        source->play();
+        play(*audio, 500);
+        source->pitch = 2;
+        raisedAt = audio->secondsOut();
+        play(*audio, 500);
+        source->stop();
+        source->loop = false;
+        play(*audio, 200);
+        source->play();
+        play(*audio, 400);
+        EXPECT_FALSE(source->isPlaying()) << "played out";
+        outAtEnd = audio->secondsOut();
+    }
+    std::ifstream in(output_, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    const double length = static_cast<double>(bytes.size() / 4) / frontend::SdlAudio::kRate;
+    EXPECT_NEAR(outAtEnd, length, 0.1) << "the output's clock is the device's";
+    // Crossings of zero per second of the left channel, over [from, to).
+    auto pitchOf = [&](double from, double to) {
+        auto frame = [&](double t) {
+            return static_cast<std::size_t>(t * frontend::SdlAudio::kRate);
+        };
+        int crossings = 0;
+        std::int16_t prev = 0;
+        for (std::size_t i = frame(from); i < frame(to) && i * 4 + 2 <= bytes.size(); ++i) {
+            std::int16_t left;
+            std::memcpy(&left, bytes.data() + i * 4, 2);
+            crossings += (left >= 0) != (prev >= 0);
+            prev = left;
+        }
+        return crossings / 2.0 / (to - from);
+    };
+    EXPECT_NEAR(pitchOf(raisedAt - 0.3, raisedAt - 0.05), 440, 15) << "at pitch 1";
+    EXPECT_NEAR(pitchOf(raisedAt + 0.1, raisedAt + 0.35), 880, 25) << "at pitch 2";
+    Heard h = listen();
+    // The last sound is the clip that does not loop, at pitch 2: walk back from its end
+    // to the silence (10 ms of it) before it.
+    auto left = [&](std::size_t i) {
+        std::int16_t v;
+        std::memcpy(&v, bytes.data() + i * 4, 2);
+        return std::abs(static_cast<int>(v));
+    };
+    auto i = static_cast<std::size_t>(h.last * frontend::SdlAudio::kRate);
+    std::size_t quiet = 0;
+    while (i > 0 && quiet < 441) {
+        --i;
+        quiet = left(i) > 200 ? 0 : quiet + 1;
+    }
+    const double lastStart = static_cast<double>(i + quiet) / frontend::SdlAudio::kRate;
+    EXPECT_NEAR(h.last - lastStart, 0.125, 0.02) << "twice as fast, half as long";
+}
+
 TEST(SdlAudioNoDevice, RunsSilentAndSaysSoOnce) {
     eng::registerEngineTypes();
     eng::Log::setEnabled(true);

@@ -10,6 +10,6 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 python3 -B "$repo/tools/levelgen.py" --out "$tmp/scenes/GamePlay.json" \
   --terrain "$tmp/meshes/terrain.obj" --assets "$tmp" || exit 1
-python3 "$repo/tools/audiogen.py" --out "$tmp/audio/gameplay" || exit 1
+python3 -B "$repo/tools/audiogen.py" --out "$tmp/audio/gameplay" || exit 1
 "$repo/tests/tools/same_as_committed.sh" "$tmp" "$repo/content" || exit 1
 echo "generated play scene, ground mesh and clips are up to date"
