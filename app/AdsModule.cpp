@@ -34,6 +34,8 @@ public:
     const char* name() const override { return "ads"; }
 
     void registerTypes() override { registerAdsTypes(); }
+    // The ad service's accessor makes the service from it when no scene holds one.
+    std::vector<const char*> requiredPrefabs() const override { return {"AdsController"}; }
 
     void attach(eng::Engine& engine, const Options& /*options*/) override {
         engine_ = &engine;

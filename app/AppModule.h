@@ -28,6 +28,9 @@ public:
     // Called after the last frame, before the engine goes away.
     virtual void detach(eng::Engine& /*engine*/) {}
     virtual void addScenarioCommands(ScenarioInterpreter& /*interpreter*/) {}
+    // Stored objects (content/resources) the game makes whatever its scenes hold, so that
+    // --check-content refuses content without them as a boot would.
+    virtual std::vector<const char*> requiredPrefabs() const { return {}; }
 };
 
 // Every module of this build, in dependency order.

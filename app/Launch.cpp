@@ -39,7 +39,7 @@ int runGame(Runtime& runtime, const Options& options, bool measured) {
             std::cerr << "hauler: " << *error << "\n";
             return 2;
         }
-        if (runtime.engine().device().quitRequested()) {
+        if (runtime.stopSignal() || runtime.engine().device().quitRequested()) {
             break;
         }
     }

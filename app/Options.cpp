@@ -2,11 +2,14 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <linux/magic.h>
 #include <map>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #ifndef HAULER_SOURCE_CONTENT_DIR
@@ -217,9 +220,61 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         error = "--fullscreen and --windowed exclude each other";
         return std::nullopt;
     }
+    // A run is a plain game, a script or the autoplay: one of them, never two.
+    if (o.autoplay && o.scenario) {
+        error = "--autoplay and --scenario exclude each other (a run plays one of them)";
+        return std::nullopt;
+    }
+    if (o.scene && (o.autoplay || o.scenario)) {
+        error = std::string("--scene starts a plain run and cannot go with ") +
+                (o.autoplay ? "--autoplay" : "--scenario") +
+                " (a script starts at a scene with \"load NAME\" before \"boot\")";
+        return std::nullopt;
+    }
     o.fullscreen = fullscreen;
     o.vsync = !noVsync;
     return o;
+}
+
+std::string prepareDataDir(const std::filesystem::path& dir) {
+    const std::string text = dir.string();
+    const auto quoted =
+        "--data-dir '" + (text.size() > 80 ? text.substr(0, 80) + "..." : text) + "'";
+    bool longName = false;
+    for (const auto& part : dir) {
+        longName = longName || part.string().size() > NAME_MAX;
+    }
+    if (text.size() >= PATH_MAX || longName) {
+        return quoted + " is too long (" + std::to_string(text.size()) +
+               " characters; a path holds at most " + std::to_string(PATH_MAX - 1) +
+               ", a folder's name " + std::to_string(NAME_MAX) + ")";
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!std::filesystem::is_directory(dir)) {
+        return quoted +
+               (std::filesystem::exists(dir) ? " is not a directory"
+                                             : " cannot be made (" + ec.message() + ")") +
+               "; the game would keep no progress";
+    }
+    // The kernel's own views (processes, devices, control groups) keep nothing.
+    struct statfs fs {};
+    if (::statfs(dir.c_str(), &fs) == 0) {
+        for (auto [magic, name] : {std::pair{PROC_SUPER_MAGIC, "proc"},
+                                   {SYSFS_MAGIC, "sysfs"},
+                                   {DEVPTS_SUPER_MAGIC, "devpts"},
+                                   {CGROUP_SUPER_MAGIC, "cgroup"},
+                                   {CGROUP2_SUPER_MAGIC, "cgroup2"},
+                                   {DEBUGFS_MAGIC, "debugfs"},
+                                   {TRACEFS_MAGIC, "tracefs"},
+                                   {SECURITYFS_MAGIC, "securityfs"}}) {
+            if (fs.f_type == static_cast<decltype(fs.f_type)>(magic)) {
+                return quoted + " is on the kernel's " + name +
+                       " file system; the game would keep no progress";
+            }
+        }
+    }
+    return {};
 }
 
 std::filesystem::path defaultDataDir() {

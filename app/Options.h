@@ -37,6 +37,10 @@ inline constexpr double kMaxDt = 1.0;
 // Parses argv; on a bad command line returns nullopt and sets `error`.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
 std::string usage();
+// Makes the data directory if it is missing. An error text when it cannot hold the player's
+// data (a file or device is there, it cannot be made, it is a kernel file system like /proc,
+// the path is too long); empty when it is fine. A read-only folder is fine: the game reads it.
+std::string prepareDataDir(const std::filesystem::path& dir);
 // The per-user data directory: $XDG_DATA_HOME/hauler, or ~/.local/share/hauler.
 std::filesystem::path defaultDataDir();
 // The game's own content directory: the installed one (HAULER_CONTENT_DIR_FROM_BIN from the

@@ -1,11 +1,31 @@
 #include "app/Runtime.h"
 
+#include "engine/io/Device.h"
 #include "engine/io/Log.h"
 #include "engine/reflect/Reflect.h"
 
 namespace app {
 
+namespace {
+
+volatile std::sig_atomic_t stopSignalSeen = 0;
+
+void onStopSignal(int number) {
+    stopSignalSeen = number;
+}
+
+} // namespace
+
 Runtime::Runtime(const Options& options) : options_(options) {
+    // A termination request (a desktop's log-out, a service manager, Ctrl-C) ends the run at
+    // the next frame boundary, as closing the window does.
+    stopSignalSeen = 0;
+    struct sigaction stop {};
+    stop.sa_handler = onStopSignal;
+    sigemptyset(&stop.sa_mask);
+    stop.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &stop, &previousTerm_);
+    ::sigaction(SIGINT, &stop, &previousInt_);
     if (!options_.dataDir.empty()) {
         lock_ = std::make_unique<eng::InstanceLock>(options_.dataDir);
         if (lock_->heldElsewhere()) {
@@ -35,6 +55,8 @@ Runtime::Runtime(const Options& options) : options_(options) {
 }
 
 Runtime::~Runtime() {
+    ::sigaction(SIGTERM, &previousTerm_, nullptr);
+    ::sigaction(SIGINT, &previousInt_, nullptr);
     engine_->shutdown();
     for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) {
         (*it)->detach(*engine_);
@@ -43,11 +65,14 @@ Runtime::~Runtime() {
     eng::Log::setFile({});
 }
 
+std::string emptyBuildListError(const std::filesystem::path& contentDir) {
+    return (contentDir / "build.json").string() + ": at /scenes: expected at least one scene";
+}
+
 void Runtime::boot(const std::optional<std::string>& scene) {
     engine_->loadBuildList();
     if (engine_->buildList().empty()) {
-        throw eng::ContentError((options_.contentDir / "build.json").string() +
-                                ": at /scenes: expected at least one scene");
+        throw eng::ContentError(emptyBuildListError(options_.contentDir));
     }
     engine_->loadScene(scene.value_or(engine_->buildList().front()));
     booted_ = true;
@@ -55,6 +80,24 @@ void Runtime::boot(const std::optional<std::string>& scene) {
 
 void Runtime::frame() {
     engine_->runFrame();
+    if (int number = stopSignal()) {
+        throw Stopped{number};
+    }
+}
+
+std::string stoppedMessage(const Stopped& stopped) {
+    return std::string("hauler: stopped by ") + (stopped.signal == SIGTERM ? "SIGTERM" : "SIGINT") +
+           " before the run was over (the preferences are saved)";
+}
+
+int Runtime::stopSignal() {
+    const int number = stopSignalSeen;
+    if (number != 0 && !engine_->device().quitRequested()) {
+        eng::Log::info(std::string("stopping: ") + (number == SIGTERM ? "SIGTERM" : "SIGINT") +
+                       " received");
+        engine_->device().quit();
+    }
+    return number;
 }
 
 } // namespace app

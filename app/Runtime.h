@@ -6,6 +6,7 @@
 #include "engine/io/InstanceLock.h"
 #include "engine/run/Engine.h"
 
+#include <csignal>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -14,11 +15,25 @@
 
 namespace app {
 
+// A build list without scenes: the game has nothing to start (a boot and --check-content).
+std::string emptyBuildListError(const std::filesystem::path& contentDir);
+
 // Another game holds the data folder's lock; the executable exits 3 with this message.
 class AlreadyRunning : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// SIGTERM or SIGINT arrived: the run ends as a closed window ends it (the preferences
+// committed, the log flushed). A plain run returns 0; a scenario or the autoplay, cut short,
+// is thrown this (not a std::exception, so no script error handler takes it) and the
+// executable exits kExitStopped.
+struct Stopped {
+    int signal;
+};
+inline constexpr int kExitStopped = 5;
+// "hauler: stopped by SIGTERM before the run was over ..."
+std::string stoppedMessage(const Stopped& stopped);
 
 class Runtime {
 public:
@@ -33,7 +48,11 @@ public:
     // frame. Throws eng::ContentError for a bad build list.
     void boot(const std::optional<std::string>& scene = std::nullopt);
     bool booted() const { return booted_; }
+    // One frame; throws Stopped after it when a termination signal has come.
     void frame();
+    // The termination signal that came during this run (SIGTERM or SIGINT), or 0. Once one
+    // has, the game has been asked to quit.
+    int stopSignal();
 
 private:
     Options options_;
@@ -42,6 +61,8 @@ private:
     std::vector<std::unique_ptr<AppModule>> modules_;
     std::unique_ptr<eng::Engine> engine_;
     bool booted_ = false;
+    struct sigaction previousTerm_ {
+    }, previousInt_{};
 };
 
 } // namespace app

@@ -167,6 +167,49 @@ void ScenarioInterpreter::runFrames(long n) {
     }
 }
 
+namespace {
+
+// A message as printed: what it quotes from the script (or from the game) is cut to
+// kQuotedAtMost characters, the whole message to kMessageAtMost, so a 3 MB line does not
+// come back as a 3 MB message.
+constexpr std::size_t kQuotedAtMost = 80;
+constexpr std::size_t kMessageAtMost = 1000;
+
+std::string shortened(std::string_view message) {
+    std::string out;
+    out.reserve(std::min(message.size(), kMessageAtMost + 64));
+    for (std::size_t i = 0; i < message.size();) {
+        const std::size_t open = message.find('"', i);
+        const std::size_t close =
+            open == std::string_view::npos ? open : message.find('"', open + 1);
+        if (close == std::string_view::npos) {
+            out.append(message.substr(i));
+            break;
+        }
+        out.append(message.substr(i, open + 1 - i));
+        const std::string_view quoted = message.substr(open + 1, close - open - 1);
+        if (quoted.size() > kQuotedAtMost) {
+            out.append(quoted.substr(0, kQuotedAtMost));
+            out.append("...");
+        } else {
+            out.append(quoted);
+        }
+        out.push_back('"');
+        if (quoted.size() > kQuotedAtMost) {
+            out.append(" (" + std::to_string(quoted.size()) + " characters)");
+        }
+        i = close + 1;
+    }
+    if (out.size() > kMessageAtMost) {
+        const std::size_t all = out.size();
+        out.resize(kMessageAtMost);
+        out.append("... (" + std::to_string(all) + " characters in all)");
+    }
+    return out;
+}
+
+} // namespace
+
 int ScenarioInterpreter::run(std::istream& script, std::ostream& err) {
     std::string line;
     int lineNo = 0;
@@ -183,16 +226,16 @@ int ScenarioInterpreter::run(std::istream& script, std::ostream& err) {
             }
             execute(a);
         } catch (const ExpectationFailed& e) {
-            err << file_ << ":" << lineNo << ": " << e.what() << "\n";
+            err << file_ << ":" << lineNo << ": " << shortened(e.what()) << "\n";
             return 1;
         } catch (const ScenarioError& e) {
-            err << file_ << ":" << lineNo << ": " << e.what() << "\n";
+            err << file_ << ":" << lineNo << ": " << shortened(e.what()) << "\n";
             return 2;
         } catch (const eng::ContentError& e) {
-            err << file_ << ":" << lineNo << ": content error: " << e.what() << "\n";
+            err << file_ << ":" << lineNo << ": content error: " << shortened(e.what()) << "\n";
             return 2;
         } catch (const std::exception& e) {
-            err << file_ << ":" << lineNo << ": " << e.what() << "\n";
+            err << file_ << ":" << lineNo << ": " << shortened(e.what()) << "\n";
             return 2;
         }
     }

@@ -59,7 +59,13 @@ extern "C" int hauler_run_windowed(const app::Options& options) {
     if (pump.audio) {
         engine.addHook(&pump);
     }
-    int code = app::runPrepared(runtime, options, scriptText, !options.dtGiven);
+    int code = 0;
+    try {
+        code = app::runPrepared(runtime, options, scriptText, !options.dtGiven);
+    } catch (const app::Stopped& stopped) {
+        std::cerr << app::stoppedMessage(stopped) << "\n";
+        code = app::kExitStopped;
+    }
     if (pump.audio) {
         engine.removeHook(&pump);
         pump.audio.reset();

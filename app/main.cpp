@@ -83,8 +83,15 @@ int main(int argc, char** argv) {
     if (options->checkContent) {
         return app::checkContent(*options->checkContent, std::cout);
     }
+    if (std::string problem = app::prepareDataDir(options->dataDir); !problem.empty()) {
+        std::cerr << "hauler: " << problem << "\n";
+        return 2;
+    }
     try {
         return options->headless ? runHeadless(*options) : runWindowed(*options);
+    } catch (const app::Stopped& stopped) {
+        std::cerr << app::stoppedMessage(stopped) << "\n";
+        return app::kExitStopped;
     } catch (const app::AlreadyRunning& e) {
         std::cerr << "hauler: " << e.what() << "\n";
         return 3;

@@ -17,10 +17,12 @@
 //                        Goal: 5 ms.
 //   BM_WaitingSequences  100,000 timed sequences, all waiting (game and real seconds, far
 //                        off): the cost of a frame in which none is due. Goal: 20 us.
+//   BM_FailedLoadOfSiblings, BM_CollidersOnOneObject: see below.
 //   BM_DestroySiblings   N children of one parent destroyed one by one (deferred, swept at
 //                        the end of the frame). Goal: linear in N (a low RMS against the
 //                        O(N) fit; 100,000 siblings well under 100 ms).
 #include "bench/AllocationCount.h"
+#include "engine/io/Log.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/run/Engine.h"
 #include "engine/time/Sequence.h"
@@ -273,6 +275,89 @@ BENCHMARK(BM_DestroySiblings)
     ->Range(6250, 100000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+// A content directory holding one scene file, removed with it.
+class OneScene {
+public:
+    OneScene(const std::string& tag, const std::string& json) {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("hauler-bench-" + tag + "-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir_ / "scenes");
+        std::ofstream(dir_ / "build.json") << R"({"scenes": ["S"]})";
+        std::ofstream(dir_ / "scenes" / "S.json") << json;
+    }
+    ~OneScene() { std::filesystem::remove_all(dir_); }
+    std::unique_ptr<eng::Engine> engine() const {
+        eng::EngineConfig config;
+        config.contentDir = dir_;
+        auto e = std::make_unique<eng::Engine>(config);
+        e->loadBuildList();
+        return e;
+    }
+
+private:
+    std::filesystem::path dir_;
+};
+
+// N children of one object and then an unknown component type: the load fails after
+// building them all and takes them back. Goal: linear in N (400,000 took 25 s when each
+// child was searched for and erased from the front of its parent's list).
+void BM_FailedLoadOfSiblings(benchmark::State& state) {
+    registerTypes();
+    const int count = static_cast<int>(state.range(0));
+    std::string json = R"({"objects": [{"name": "P", "children": [)";
+    for (int i = 0; i < count; ++i) {
+        json += R"({"name": "c"},)";
+    }
+    json += R"({"name": "bad", "components": [{"type": "NoSuchType"}]}]}]})";
+    const OneScene scene("siblings", json);
+    auto engine = scene.engine();
+    eng::Log::setStderr(false);
+    for (auto _ : state) {
+        engine->loadScene("S");
+        engine->runFrame();
+        if (!engine->takeLoadError()) {
+            state.SkipWithError("the bad file loaded");
+            return;
+        }
+    }
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_FailedLoadOfSiblings)
+    ->RangeMultiplier(4)
+    ->Range(25000, 400000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// N box colliders side by side on one object (static; or with a body after them), loaded
+// and run for two frames in a fresh engine. Goal: linear in N (20,000 took 25 s when each
+// collider looked through all of its object's components for a body).
+void BM_CollidersOnOneObject(benchmark::State& state) {
+    registerTypes();
+    const int count = static_cast<int>(state.range(0));
+    const bool body = state.range(1) != 0;
+    std::string json = R"({"objects": [{"name": "P", "components": [)";
+    for (int i = 0; i < count; ++i) {
+        json += (i ? "," : "") + std::string(R"({"type": "BoxCollider", "center": [)") +
+                std::to_string(i % 100) + ", 0, " + std::to_string(i / 100) + "]}";
+    }
+    json += body ? R"(, {"type": "PhysicsBody"}]}]})" : "]}]}";
+    const OneScene scene("colliders", json);
+    for (auto _ : state) {
+        auto engine = scene.engine();
+        engine->loadScene("S");
+        engine->runFrame();
+        engine->runFrame();
+        if (auto error = engine->takeLoadError()) {
+            state.SkipWithError(error->c_str());
+            return;
+        }
+    }
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_CollidersOnOneObject)
+    ->ArgsProduct({{2500, 5000, 10000, 20000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

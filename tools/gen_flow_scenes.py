@@ -267,7 +267,7 @@ BACK_TOP = ui.TOP_BANNER + 8
 
 
 def panel_box(size, pos=(0, 0)):
-    return [at((0.5, 0.5), size, pos), image(ui.PANEL)]
+    return [at((0.5, 0.5), size, pos), image(ui.PANEL, raycast=False)]
 
 
 def title(words, top=24, size=40, color=ui.WHITE):

@@ -76,13 +76,21 @@ def image(color=WHITE, sprite=None, raycast=True):
 
 
 def text(size, color=WHITE, align="middleCenter"):
-    return {"type": "Text", "fontSize": size, "color": vec(color), "alignment": align}
+    """A text only reads: a press on it goes through to what lies behind (the face of the
+    button it labels, or the button under a title), never stops at it."""
+    return {"type": "Text", "fontSize": size, "color": vec(color), "alignment": align,
+            "raycastTarget": False}
 
 
-def button(color):
-    """A button's face: its Image in `color`, lighter when the pointer is over it."""
-    return [image(color), {"type": "Button", "highlightedColor": [1.12, 1.12, 1.12, 1],
-                           "pressedColor": [0.75, 0.75, 0.75, 1]}]
+def button(color, navigation=True):
+    """A button's face: its Image in `color`, lighter when the pointer is over it. Without
+    `navigation` the keyboard's and the d-pad's focus never stops at it (the driving
+    screen's buttons: the arrow keys steer there, and Return must not press them)."""
+    b = {"type": "Button", "highlightedColor": [1.12, 1.12, 1.12, 1],
+         "pressedColor": [0.75, 0.75, 0.75, 1]}
+    if not navigation:
+        b["navigation"] = "none"
+    return [image(color), b]
 
 
 def label(size=26, color=WHITE):

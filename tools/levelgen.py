@@ -452,7 +452,9 @@ def cameras():
     """The driving view, a chase camera behind the truck that turns with it, and the
     look-around view, the orbit camera, which draws instead while it may be dragged (the
     HUD's Look and Follow buttons switch its dragging on and off)."""
-    lens = {"type": "Camera", "fieldOfView": 60, "farClipPlane": 1500}
+    # The map's own marks (the truck's arrow, the way marker) are for the map camera only.
+    lens = {"type": "Camera", "fieldOfView": 60, "farClipPlane": 1500,
+            "cullingMask": ~(1 << LAYER_MAP)}
     return [
         obj("ChaseCamera", [
             dict(lens),
@@ -510,6 +512,72 @@ def drive_hud_layout():
         (r, [at((0.5, 1), (210, 64), (0, -28)), image(ui.SHADE, raycast=False)]),
         (r + "/Readout", [fill(4), style(36, ui.WHITE) | {"raycastTarget": False}]),
     ]
+
+
+# --- way-finding ----------------------------------------------------------------------------
+
+# Drawn by the map camera only, and by the driving views only.
+LAYER_MAP = 6
+LAYER_GUIDE = 7
+GUIDE_COLOR = (0.1, 0.85, 1.0)
+MAP_TRUCK_COLOR = (1.0, 0.45, 0.0)
+
+
+def arrow(color, scale, layer, thick=0.1):
+    """A flat arrow pointing along +z, `scale` metres long and `thick` thick: a shaft and
+    two arms meeting at the tip."""
+    unlit = material(color, "unlit")
+    k = scale / 3.0
+    tip = 1.5 * k
+    arm = 1.6 * k
+    ax, az = math.sin(math.radians(35)) * arm / 2, math.cos(math.radians(35)) * arm / 2
+    parts = [
+        part("Shaft", vis.BOX, unlit, (0.5 * k, thick, 2.4 * k),
+             center=(0, 0, -0.3 * k)),
+        part("ArmL", vis.BOX, unlit, (0.5 * k, thick, arm), center=(-ax, 0, tip - az),
+             rotation=(0, 35, 0)),
+        part("ArmR", vis.BOX, unlit, (0.5 * k, thick, arm), center=(ax, 0, tip - az),
+             rotation=(0, -35, 0)),
+    ]
+    for o in parts:
+        o["layer"] = layer
+    return [casts_no_shadow(o) for o in parts]
+
+
+def guide():
+    """What shows the way to the next zone: a beacon standing on it, an arrow above the
+    truck pointing at it and, on the map, a marker towards it; and the truck's own arrow
+    on the map (a child of the truck, so that it turns with its heading)."""
+    unlit = material(GUIDE_COLOR, "unlit")
+    pillar = casts_no_shadow(part("Pillar", vis.CYLINDER, unlit, (0.5, 12, 0.5), center=(0, 12, 0)))
+    pillar["layer"] = LAYER_GUIDE
+    beacon = obj("Beacon", children=[
+        pillar,
+        # Two flat arrows crossed, pointing down at the zone: one shows from every side.
+        obj("MarkerA", children=arrow(GUIDE_COLOR, 4, LAYER_GUIDE), position=(0, 5.5, 0),
+            rotation=(90, 0, 0)),
+        obj("MarkerB", children=arrow(GUIDE_COLOR, 4, LAYER_GUIDE), position=(0, 5.5, 0),
+            rotation=(90, 90, 0)),
+    ])
+    # The code turns the pointer; its arrow is tilted tip up, towards the chase view behind.
+    pointer = obj("Pointer", children=[
+        obj("Arrow", children=arrow(GUIDE_COLOR, 3, LAYER_GUIDE, thick=0.3),
+            rotation=(-30, 0, 0))])
+    marker = obj("MapMarker", children=[
+        dict(part("Diamond", vis.BOX, unlit, (6, 0.1, 6), rotation=(0, 45, 0)), layer=LAYER_MAP),
+    ])
+    return obj("Guide", [
+        {"type": "ZoneGuide", "truck": "Truck", "beacon": "Guide/Beacon",
+         "pointer": "Guide/Pointer", "mapMarker": "Guide/MapMarker", "pointerHeight": 4.4,
+         "nearDistance": 15, "mapRange": 36},
+    ], [beacon, pointer, marker])
+
+
+def add_guide(objects):
+    objects.append(guide())
+    by_name = {o["name"]: o for o in objects}
+    by_name["Truck"]["children"].append(
+        obj("MapArrow", children=arrow(MAP_TRUCK_COLOR, 12, LAYER_MAP), position=(0, 6, 0)))
 
 
 # --- the scene ----------------------------------------------------------------------------
@@ -574,7 +642,7 @@ def minimap_camera():
         {"type": "Camera", "orthographic": True, "orthographicSize": 45, "depth": 1,
          "targetTexture": MINIMAP_TEXTURE, "clearFlags": "solidColor",
          "backgroundColor": list(GRASS) + [1], "nearClipPlane": 1, "farClipPlane": 400,
-         "cullingMask": ~(1 << vis.LAYER_UI)},
+         "cullingMask": ~((1 << vis.LAYER_UI) | (1 << LAYER_GUIDE))},
         {"type": "MinimapCamera", "target": "Truck", "height": 120},
     ], position=(0, 120, -30), rotation=(90, 0, 0))
 
@@ -590,7 +658,7 @@ def panel(name, title_words, buttons, colors):
     top = (0.5, 0)
     rows = [
         ("Canvas/" + name, [fill(), image(ui.SHADE)]),
-        ("Canvas/" + name, new("Box", [at(top, (760, 240), (0, PANEL_TOP)), image(ui.PANEL)],
+        ("Canvas/" + name, new("Box", [at(top, (760, 240), (0, PANEL_TOP)), image(ui.PANEL, raycast=False)],
                                before=title_words)),
         ("Canvas/%s/%s" % (name, title_words), [at(top, (700, 80), (0, PANEL_TOP + 24)),
                                                 style(48)]),
@@ -629,7 +697,7 @@ def hud_layout():
     for k, name in enumerate(("Pause", "MapButton", "LookAround", "LookDone")):
         left = -24 - MAP_SIZE - 12 - min(k, 2) * 128
         rows.append((r + name, [at((1, 0), (116, 56), (left, HUD_TOP))]
-                     + ui.button(ui.STOP if name == "Pause" else ui.PLAIN)))
+                     + ui.button(ui.STOP if name == "Pause" else ui.PLAIN, navigation=False)))
         rows.append((r + name + "/Label", label(24)))
     rows += [
         ("Canvas/CanvasMaterial", [fill()]),
@@ -641,8 +709,7 @@ def hud_layout():
     ]
     # Each pedal's word in the middle of its own half of the pad.
     for name in ("Brake", "Gas"):
-        rows.append(("Canvas/CanvasMaterial/Pedals/" + name, new("Hint", [fill(), style(26) | {
-            "text": name, "raycastTarget": False}])))
+        rows.append(("Canvas/CanvasMaterial/Pedals/" + name, new("Hint", [fill(), style(26) | {"text": name}])))
     rows += [
         # The map in the top-right corner: a frame round the map camera's picture.
         ("Canvas/Minimap", [at((1, 0), (MAP_SIZE, MAP_SIZE), (-24, HUD_TOP)),
@@ -650,7 +717,7 @@ def hud_layout():
         ("Canvas/Minimap", new("View", [fill(4), image(raycast=False) | {
             "texture": MINIMAP_TEXTURE["name"]}])),
         ("Canvas/conrolchose", [fill(), image(ui.SHADE)]),
-        ("Canvas/conrolchose", new("Box", [at((0.5, 0.5), (720, 260)), image(ui.PANEL)],
+        ("Canvas/conrolchose", new("Box", [at((0.5, 0.5), (720, 260)), image(ui.PANEL, raycast=False)],
                                    before="Steering")),
         ("Canvas/conrolchose", new("Title", [at((0.5, 0.5), (680, 70), (0, -70)),
                                              style(40) | {"text": "Choose your controls"}],
@@ -713,7 +780,7 @@ def drive_controls_layout():
     for k, (name, mark) in enumerate((("Left", "<"), ("Right", ">"))):
         rows += [
             (m + name, [at((0, 1), (110, 150), (36 + k * 126, -36)), image((0.1, 0.1, 0.12, 0.55))]),
-            (m + name, new("Hint", [fill(), style(48) | {"text": mark, "raycastTarget": False}])),
+            (m + name, new("Hint", [fill(), style(48) | {"text": mark}])),
         ]
     return rows
 
@@ -780,6 +847,7 @@ def scene(levels):
     ]
     add_drive_controls(objects)
     add_drive_hud(objects)
+    add_guide(objects)
     return {"objects": objects}
 
 

@@ -268,6 +268,21 @@ Family checkFamily() {
                         ? Check::pass()
                         : Check::fail("an address containing \"" + a[1] + "\"", got);
          }},
+        {"focus",
+         [](SI& si, const Args& a) {
+             SI::needArgs(a, 2, 2, "expect focus none|PATH");
+             const auto& hook = si.engine().device().focusHook;
+             if (!hook) {
+                 SI::error("expect focus needs the window's interface: run in a window "
+                           "(without --headless) and run a frame first");
+             }
+             const std::string got = hook();
+             const std::string want = a[1] == "none" ? "" : a[1];
+             return got == want
+                        ? Check::pass()
+                        : Check::fail(want.empty() ? "no focus" : "the focus on \"" + want + "\"",
+                                      got.empty() ? "no focus" : "\"" + got + "\"");
+         }},
         {"quit",
          [](SI& si, const Args& a) {
              SI::needArgs(a, 1, 1, "expect quit");

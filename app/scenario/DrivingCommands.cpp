@@ -288,6 +288,28 @@ Family drivingFamily() {
                  si.engine().input().setKeyState(a[i], a[1] == "down");
              }
          }},
+        {"keyboard",
+         [](SI& si, const Args& a) {
+             const bool tap = a.size() >= 3 && a[1] == "tap";
+             if (a.size() < 3 || (a[1] != "down" && a[1] != "up" && !tap)) {
+                 SI::error("usage: keyboard down|up|tap NAME...");
+             }
+             auto& device = si.engine().device();
+             if (!device.keyHook) {
+                 SI::error("keyboard needs a drawn frame: run in a window (without --headless) "
+                           "and run a frame first");
+             }
+             for (std::size_t i = 2; i < a.size(); ++i) {
+                 if (!device.keyHook(a[1] != "up", a[i])) {
+                     SI::error("keyboard: no key is named \"" + a[i] + "\"");
+                 }
+                 if (tap) {
+                     si.runFrames(1);
+                     device.keyHook(false, a[i]);
+                 }
+                 si.runFrames(1);
+             }
+         }},
         {"pointer",
          [](SI& si, const Args& a) {
              bool down = a.size() == 4 && a[1] == "down";

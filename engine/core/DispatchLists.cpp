@@ -95,8 +95,10 @@ void ObjectStore::activateBuilt(std::span<GameObject* const> roots) {
 }
 
 void ObjectStore::discardBuilt(GameObject& root) {
-    for (GameObject* ch : std::vector<GameObject*>(root.children_)) {
-        discardBuilt(*ch);
+    // Last child first: each one leaves the end of its parent's list, so many siblings cost
+    // one step each rather than a search and a shift of all the others.
+    while (!root.children_.empty()) {
+        discardBuilt(*root.children_.back());
     }
     root.destroyed_ = true;
     root.invalidateHandles();

@@ -94,10 +94,11 @@ GameObject& ObjectStore::createBuilding(std::string name, GameObject* parent, st
 }
 
 void ObjectStore::removeFromParentOrScene(GameObject& go) {
+    // Searched from the end, where objects being discarded or just made are.
     auto erase = [&](std::vector<GameObject*>& v) {
-        auto it = std::find(v.begin(), v.end(), &go);
-        if (it != v.end()) {
-            v.erase(it);
+        auto it = std::find(v.rbegin(), v.rend(), &go);
+        if (it != v.rend()) {
+            v.erase(std::next(it).base());
         }
     };
     if (go.parent_) {

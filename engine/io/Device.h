@@ -81,6 +81,14 @@ public:
     // moves there (dragging while the button is down), the button comes up there.
     enum class MouseAction { Press, Move, Release };
     std::function<void(MouseAction action, float x, float y)> mouseHook;
+    // Puts a key going down or up (SDL's key names: "Up", "Return", "Tab", "W") into the
+    // window's event queue (the `keyboard` scenario commands): the game and the interface
+    // get it as a player's key; false for a name SDL does not know. The window frontend
+    // installs it with frameSaveHook.
+    std::function<bool(bool down, const std::string& key)> keyHook;
+    // The path of the interface element the keyboard's focus is on, empty with none (the
+    // `expect focus` check); the window's interface installs it.
+    std::function<std::string()> focusHook;
 
 private:
     std::vector<std::string> urls_;

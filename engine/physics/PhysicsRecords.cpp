@@ -211,8 +211,15 @@ void detach(PhysicsWorld::Impl& w, ColliderRec& c) {
 }
 
 // The nearest enabled body on the object or above it.
-BodyRec* findBody(GameObject& go) {
+BodyRec* findBody(const PhysicsWorld::Impl& w, GameObject& go) {
     for (GameObject* g = &go; g; g = g->parent()) {
+        const PhysicsWorld::Impl::BodyObject* carried = w.bodyObject(g);
+        if (!carried) {
+            continue;
+        }
+        if (carried->only) {
+            return carried->only;
+        }
         for (const auto& comp : g->components()) {
             auto* pb = dynamic_cast<PhysicsBody*>(comp.get());
             if (pb && comp->handlesValid() && RecAccess::of(*pb) && RecAccess::of(*pb)->enabled) {
@@ -231,7 +238,7 @@ void attach(PhysicsWorld::Impl& w, ColliderRec& c) {
     c.trigger = col.isTrigger;
     c.scale = lossyScale(col.gameObject());
     c.stamp = col.gameObject().transform().changeStamp();
-    c.body = findBody(col.gameObject());
+    c.body = findBody(w, col.gameObject());
     if (c.body && !c.trigger) {
         c.body->solids.push_back(&c);
         removeBody(w, *c.body);
@@ -329,6 +336,29 @@ void PhysicsWorld::Impl::checkSubtree(GameObject& go, const PhysicsWorld* owner)
     for (GameObject* child : go.children()) {
         checkSubtree(*child, owner);
     }
+}
+
+void PhysicsWorld::Impl::countBodyObject(BodyRec& b, int change) {
+    auto at = std::lower_bound(bodyObjects.begin(), bodyObjects.end(), b.on,
+                               [](const BodyObject& entry, const GameObject* g) {
+                                   return std::less<const GameObject*>()(entry.object, g);
+                               });
+    if (at == bodyObjects.end() || at->object != b.on) {
+        at = bodyObjects.insert(at, BodyObject{b.on, 0, nullptr});
+    }
+    at->bodies += change;
+    at->only = at->bodies == 1 && change > 0 ? &b : nullptr;
+    if (at->bodies <= 0) {
+        bodyObjects.erase(at);
+    }
+}
+
+const PhysicsWorld::Impl::BodyObject* PhysicsWorld::Impl::bodyObject(const GameObject* go) const {
+    auto at = std::lower_bound(bodyObjects.begin(), bodyObjects.end(), go,
+                               [](const BodyObject& entry, const GameObject* g) {
+                                   return std::less<const GameObject*>()(entry.object, g);
+                               });
+    return at != bodyObjects.end() && at->object == go ? &*at : nullptr;
 }
 
 void PhysicsWorld::Impl::unlist(BodyRec& b) {

@@ -62,7 +62,8 @@ struct BodyMotion : btMotionState {
 struct BodyRec : Owner {
     BodyRec() : Owner(Kind::Body) {}
     Handle<PhysicsBody> body;
-    Handle<GameObject> object; // the body's object, which carries a watcher while enabled
+    Handle<GameObject> object;      // the body's object, which carries a watcher while enabled
+    const GameObject* on = nullptr; // the same while enabled, counted in Impl::bodyObjects
     PhysicsWorld* world = nullptr;
     BodyMotion motion;
     std::unique_ptr<btRigidBody> rb;

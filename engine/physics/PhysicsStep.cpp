@@ -32,7 +32,7 @@ void PhysicsWorld::checkCollider(ColliderRec& c) {
     }
     std::uint64_t stamp = go.transform().changeStamp();
     bool moved = stamp != c.stamp;
-    if (moved && findBody(go) != c.body) {
+    if (moved && findBody(w, go) != c.body) {
         detach(w, c);
         return;
     }

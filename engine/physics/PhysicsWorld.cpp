@@ -112,6 +112,8 @@ void PhysicsWorld::bodyEnabled(PhysicsBody& body) {
     }
     b.enabled = true;
     b.object = Handle<GameObject>(body.gameObject());
+    b.on = &body.gameObject();
+    w.countBodyObject(b, 1);
     body.gameObject().transform().addWatcher();
     w.queueRebuild(b);
     b.mass = std::max(body.mass, detail::kMinMass);
@@ -154,6 +156,8 @@ void PhysicsWorld::dropBodyRecord(BodyRec& b) {
     Impl& w = *impl_;
     detail::removeBody(w, b);
     b.enabled = false;
+    w.countBodyObject(b, -1);
+    b.on = nullptr;
     while (!b.solids.empty()) {
         detail::detach(w, *b.solids.back());
     }
@@ -271,6 +275,7 @@ void PhysicsWorld::reserve(std::size_t colliders, std::size_t bodies) {
     w.spareColliders.reserve(c);
     w.bodyStore.reserve(b);
     w.spareBodies.reserve(b);
+    w.bodyObjects.reserve(b);
     for (auto* list : {&w.bodies, &w.bodyChecks, &w.rebuilds, &w.moving, &w.awakeBodies, &w.written,
                        &w.kinematics, &w.nested, &w.bodyWork}) {
         list->reserve(b);

@@ -228,6 +228,17 @@ struct PhysicsWorld::Impl {
     std::map<const Mesh*, detail::MeshData> meshes; // before the colliders whose shapes use them
     std::vector<std::unique_ptr<detail::BodyRec>> bodyStore; // every record, enabled or not
     std::vector<detail::BodyRec*> bodies;                    // enabled
+    // The objects that carry an enabled body, sorted, each with how many and, while it is the
+    // only one, that body: a collider's search for its body looks only at those objects above
+    // it, so the colliders of an object with many components do not each walk all of them.
+    struct BodyObject {
+        const GameObject* object;
+        int bodies;
+        detail::BodyRec* only; // null with more than one (then its components are searched)
+    };
+    std::vector<BodyObject> bodyObjects;
+    void countBodyObject(detail::BodyRec& b, int change);
+    const BodyObject* bodyObject(const GameObject* go) const;
     std::vector<std::unique_ptr<detail::ColliderRec>> colliders;
     // Records kept for colliders and bodies still to join (PhysicsWorld::reserve), and the
     // records of colliders that left, for the next ones.
@@ -295,7 +306,7 @@ void setObjectPose(PhysicsWorld::Impl& w, ColliderRec& c);
 void buildObject(PhysicsWorld::Impl& w, ColliderRec& c);
 void dropObject(PhysicsWorld::Impl& w, ColliderRec& c);
 void detach(PhysicsWorld::Impl& w, ColliderRec& c);
-BodyRec* findBody(GameObject& go);
+BodyRec* findBody(const PhysicsWorld::Impl& w, GameObject& go);
 void attach(PhysicsWorld::Impl& w, ColliderRec& c);
 void writePose(BodyRec& b);
 } // namespace detail

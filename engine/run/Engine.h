@@ -16,6 +16,7 @@
 #include "engine/time/SequenceScheduler.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -73,8 +74,12 @@ public:
     GameObject* instantiate(const GameObject& original, Vec3 position, Quat rotation) {
         return loader_.instantiate(original, position, rotation);
     }
-    std::string checkContentFile(const std::filesystem::path& relativePath, bool prefab) {
-        return loader_.checkContentFile(relativePath, prefab);
+    std::string checkContentFile(const std::filesystem::path& relativePath, bool prefab,
+                                 const std::function<void(const GameObject& root)>& inspect = {}) {
+        return loader_.checkContentFile(relativePath, prefab, inspect);
+    }
+    std::string missingSceneNote(std::size_t index) const {
+        return loader_.missingSceneNote(index);
     }
 
     // --- objects (the object store) --------------------------------------------------------

@@ -47,6 +47,11 @@ void ContentLoader::loadBuildList() {
     buildList_ = std::move(scenes);
 }
 
+std::string ContentLoader::missingSceneNote(std::size_t index) const {
+    return "; the scene \"" + buildList_.at(index) + "\" of " +
+           (reader_.dir() / "build.json").string() + " (at /scenes/" + std::to_string(index) + ")";
+}
+
 std::optional<std::string> ContentLoader::takeLoadError() {
     auto e = std::move(loadError_);
     loadError_.reset();
@@ -71,7 +76,11 @@ void ContentLoader::applyPendingLoad() {
                                  (reader_.dir() / rel).string(), SceneFile::Kind::Scene);
     } catch (const ContentError& e) {
         loadError_ = e.what();
-        Log::error(e.what());
+        std::error_code ec;
+        if (!std::filesystem::exists(reader_.dir() / "scenes" / (name + ".json"), ec)) {
+            *loadError_ += missingSceneNote(index);
+        }
+        Log::error(*loadError_);
         return;
     }
     objects_.replaceActiveScene(std::move(scene));
@@ -81,15 +90,20 @@ void ContentLoader::applyPendingLoad() {
     objects_.activateBuilt(built);
 }
 
-std::string ContentLoader::checkContentFile(const std::filesystem::path& relativePath,
-                                            bool prefab) {
+std::string
+ContentLoader::checkContentFile(const std::filesystem::path& relativePath, bool prefab,
+                                const std::function<void(const GameObject& root)>& inspect) {
     const std::filesystem::path file = reader_.dir() / relativePath;
     try {
-        for (GameObject* root : SceneFile::build(
-                 objects_, assets_, reader_.document(relativePath, false), file.string(),
-                 prefab ? SceneFile::Kind::Prefab : SceneFile::Kind::Scene)) {
-            objects_.discardBuilt(*root);
+        const std::vector<GameObject*> roots = SceneFile::build(
+            objects_, assets_, reader_.document(relativePath, false), file.string(),
+            prefab ? SceneFile::Kind::Prefab : SceneFile::Kind::Scene);
+        if (inspect) {
+            for (const GameObject* root : roots) {
+                inspect(*root);
+            }
         }
+        SceneFile::discardAll(objects_, roots);
     } catch (const ContentError& e) {
         return e.what();
     }

@@ -9,6 +9,7 @@
 #include "engine/math/Math.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ public:
     // Reads content/build.json; throws ContentError when it is missing or malformed.
     void loadBuildList();
     const std::vector<std::string>& buildList() const { return buildList_; }
+    // What a missing scene's error adds: the build list's entry that names it.
+    std::string missingSceneNote(std::size_t index) const;
     void setBuildList(std::vector<std::string> scenes) { buildList_ = std::move(scenes); }
 
     // Asks for a load by name; applied by applyPendingLoad().
@@ -48,7 +51,9 @@ public:
 
     // Builds the scene file (or, with `prefab`, the prefab file) at `relativePath` and throws
     // what was built away again; no component wakes. The content error's text, or empty.
-    std::string checkContentFile(const std::filesystem::path& relativePath, bool prefab);
+    // `inspect` sees each built root before it goes.
+    std::string checkContentFile(const std::filesystem::path& relativePath, bool prefab,
+                                 const std::function<void(const GameObject& root)>& inspect = {});
 
 private:
     AssetCache& assets_;

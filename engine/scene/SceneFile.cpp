@@ -17,6 +17,9 @@ namespace {
 
 using simdjson::dom::element;
 
+// The key that names a component's type when the type has a field named "type".
+constexpr const char* kTypeKey = "@type";
+
 enum ObjectKey { Name, Tag, Layer, Active, Position, Rotation, Scale, Components, Children, Keys };
 constexpr std::string_view kObjectKeys[Keys] = {
     "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
@@ -172,27 +175,33 @@ struct Builder {
         }
         // Fields are set in key order, as a tree of sorted keys would give them.
         const LoadContext::SortedFields fields(ctx, jsondom::value(j));
+        // The type is named by "type", or by "@type" (no field can have that name), and then
+        // "type" is a field like the others (a Light's kind).
         std::optional<JsonValue> typeValue;
-        for (std::size_t i = 0; i < fields.size() && !typeValue; ++i) {
-            if (fields[i].key == "type") {
+        const char* typeKey = "type";
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (fields[i].key == kTypeKey) {
+                typeValue = fields[i].value;
+                typeKey = kTypeKey;
+            } else if (fields[i].key == "type" && !typeValue) {
                 typeValue = fields[i].value;
             }
         }
         if (!typeValue || !typeValue->isString()) {
-            ctx.failAt("type", "the component's type name (a string)",
+            ctx.failAt(typeKey, "the component's type name (a string)",
                        typeValue ? typeValue->toJson() : Json(nullptr));
         }
         const std::string_view type = typeValue->getString();
         const TypeInfo* info = typeNamed(type);
         if (!info || info->isRecord) {
-            ctx.failAt("type",
+            ctx.failAt(typeKey,
                        "a registered component type (unknown type \"" + std::string(type) + "\")");
         }
         Component& c = info->create(go);
         void* self = info->self(c);
         for (std::size_t i = 0; i < fields.size(); ++i) {
             const JsonValue::Field field = fields[i];
-            if (field.key == "type") {
+            if (field.key == typeKey) {
                 continue;
             }
             const FieldInfo* f = info->field(field.key);
@@ -306,6 +315,12 @@ void readTop(Builder& b, LoadContext& ctx, element doc, Kind kind) {
 
 } // namespace
 
+void discardAll(ObjectStore& objects, const std::vector<GameObject*>& roots) {
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+        objects.discardBuilt(**it);
+    }
+}
+
 std::vector<GameObject*> build(ObjectStore& objects, AssetCache& assets, const JsonDocument& doc,
                                const std::string& file, Kind kind) {
     LoadContext ctx;
@@ -327,18 +342,14 @@ std::vector<GameObject*> build(ObjectStore& objects, AssetCache& assets, const J
         index.emplace(roots);
         ctx.runDeferred();
     } catch (const ContentError&) {
-        for (GameObject* root : roots) {
-            objects.discardBuilt(*root);
-        }
+        discardAll(objects, roots);
         // A key given twice is the text's own error, and the first one of the file.
         if (std::optional<std::string> repeated = doc.repeatedKey()) {
             throw ContentError(file + ": malformed JSON: " + *repeated);
         }
         throw;
     } catch (const std::exception& e) {
-        for (GameObject* root : roots) {
-            objects.discardBuilt(*root);
-        }
+        discardAll(objects, roots);
         throw ContentError(file + ": " + e.what());
     }
     return roots;
@@ -366,7 +377,7 @@ nlohmann::json serialize(const GameObject& go) {
         if (!info || !c->handlesValid()) {
             continue;
         }
-        Json cj = {{"type", info->name}};
+        Json cj = {{info->field("type") ? kTypeKey : "type", info->name}};
         if (!c->enabled()) {
             cj["enabled"] = false;
         }

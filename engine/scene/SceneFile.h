@@ -26,6 +26,10 @@ enum class Kind { Scene, Prefab };
 std::vector<GameObject*> build(ObjectStore& objects, AssetCache& assets, const JsonDocument& doc,
                                const std::string& file, Kind kind);
 
+// Takes back roots that build() made and that never went live (a failed load, a content
+// check), the last first, so that many roots cost one step each.
+void discardAll(ObjectStore& objects, const std::vector<GameObject*>& roots);
+
 // One object (with children and components) in the file format.
 nlohmann::json serialize(const GameObject& object);
 

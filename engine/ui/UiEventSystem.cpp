@@ -55,6 +55,13 @@ int topmostTarget(const UiLayout& layout, Vec2 position) {
     return -1;
 }
 
+void UiEventSystem::layout(Subsystems& engine, Vec2 screenSize) {
+    layout_.build(engine, screenSize);
+    if (const GameObject* f = focus_.get(); f && !layout_.find(*f)) {
+        focus_ = nullptr;
+    }
+}
+
 GameObject* UiEventSystem::pick(Vec2 position) const {
     const auto& els = layout_.elements();
     // The topmost target decides: the press belongs to it or to the nearest

@@ -19,8 +19,9 @@ enum class NavCommand { Up, Down, Left, Right, Next, Previous };
 
 class UiEventSystem {
 public:
-    // Lays the UI out again (the frontend does this once per frame, before feeding).
-    void layout(Subsystems& engine, Vec2 screenSize) { layout_.build(engine, screenSize); }
+    // Lays the UI out again (the frontend does this once per frame, before feeding). A focus
+    // on an element that is no longer on screen (its panel closed) is let go.
+    void layout(Subsystems& engine, Vec2 screenSize);
     UiLayout& currentLayout() { return layout_; }
     const UiLayout& currentLayout() const { return layout_; }
 
@@ -42,6 +43,8 @@ public:
     // Enter / gamepad A: clicks the focused button.
     void submit();
     GameObject* focused() const { return focus_.get(); }
+    // Puts the focus on an object (the next command moves on from there), or clears it.
+    void setFocus(GameObject* object) { focus_ = object; }
     void clearFocus() { focus_ = nullptr; }
 
     GameObject* hovered() const { return hover_.get(); }

@@ -20,7 +20,11 @@ public:
     static constexpr float kStickPush = 0.6f;
     static constexpr float kStickRest = 0.3f;
 
+    // Answers the scenario's `expect focus` while it lives (Device::focusHook).
     explicit UiPlugin(eng::Engine& engine);
+    ~UiPlugin() override;
+    UiPlugin(const UiPlugin&) = delete;
+    UiPlugin& operator=(const UiPlugin&) = delete;
 
     bool onEvent(const SDL_Event& event) override;
     void beforeFrame() override;

@@ -1,5 +1,7 @@
 #include "frontend/ui/UiPlugins.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/io/Device.h"
 #include "engine/run/Engine.h"
 #include "frontend/input/PointerFilter.h"
 #include "frontend/input/SdlInput.h"
@@ -19,7 +21,19 @@ std::vector<std::unique_ptr<FramePlugin>> makeUiPlugins(eng::Engine& engine,
     return plugins;
 }
 
-UiPlugin::UiPlugin(eng::Engine& engine) : engine_(engine), renderer_(engine.config().contentDir) {}
+UiPlugin::UiPlugin(eng::Engine& engine) : engine_(engine), renderer_(engine.config().contentDir) {
+    engine_.device().focusHook = [this] {
+        std::string path;
+        for (const eng::GameObject* go = events_.focused(); go; go = go->parent()) {
+            path = path.empty() ? go->name() : go->name() + "/" + path;
+        }
+        return path;
+    };
+}
+
+UiPlugin::~UiPlugin() {
+    engine_.device().focusHook = nullptr;
+}
 
 namespace {
 eng::Vec2 toPixels(Uint32 windowId, int x, int y) {

@@ -99,7 +99,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
 }
 
 Window::Window(SDL_Window* window, SDL_GLContext context, const WindowOptions& options)
-    : window_(window), context_(context), options_(options) {
+    : window_(window), context_(context), options_(options), windowedWidth_(options.width),
+      windowedHeight_(options.height) {
     SDL_GL_GetDrawableSize(window_, &width_, &height_);
     lastSwap_ = std::chrono::steady_clock::now();
 }
@@ -141,6 +142,7 @@ void Window::detach() {
     device.frameSaveHook = nullptr;
     device.clickHook = nullptr;
     device.mouseHook = nullptr;
+    device.keyHook = nullptr;
     engine_->removeHook(this);
     plugins_.clear(); // they hold on to the engine
     gl::deleteFramebuffer(scene_);
@@ -184,9 +186,7 @@ void Window::handle(const SDL_Event& event) {
             device.quit();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            SDL_GL_GetDrawableSize(window_, &width_, &height_);
-            device.screenWidth = width_;
-            device.screenHeight = height_;
+            takeDrawableSize();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -214,12 +214,9 @@ void Window::handle(const SDL_Event& event) {
         case SDLK_F12:
             screenshotKey_ = true;
             return;
-        case SDLK_F11: {
-            bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            device.fullScreen = !full;
+        case SDLK_F11:
+            setFullScreen(!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP));
             return;
-        }
         default:
             break;
         }
@@ -232,6 +229,26 @@ void Window::handle(const SDL_Event& event) {
             break;
         }
     }
+}
+
+void Window::setFullScreen(bool full) {
+    if (full) {
+        SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    }
+    SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!full) {
+        // SDL keeps the desktop's size as the window's own after leaving full screen (the
+        // window manager's resize may never be reported): ask for the windowed size again.
+        SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+    }
+    engine_->device().fullScreen = full;
+    takeDrawableSize();
+}
+
+void Window::takeDrawableSize() {
+    SDL_GL_GetDrawableSize(window_, &width_, &height_);
+    engine_->device().screenWidth = width_;
+    engine_->device().screenHeight = height_;
 }
 
 void Window::pushClick(float x, float y) {
@@ -270,6 +287,21 @@ void Window::pushMouse(eng::DeviceServices::MouseAction action, float x, float y
     mouseX_ = wx;
     mouseY_ = wy;
     SDL_PushEvent(&e);
+}
+
+bool Window::pushKey(bool down, const std::string& name) {
+    const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
+    if (key == SDLK_UNKNOWN) {
+        return false;
+    }
+    SDL_Event e{};
+    e.key.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = SDL_GetWindowID(window_);
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    SDL_PushEvent(&e);
+    return true;
 }
 
 void Window::beforeFrame() {
@@ -452,6 +484,9 @@ void Window::afterFrame() {
         engine_->device().clickHook = [this](float x, float y) { pushClick(x, y); };
         engine_->device().mouseHook = [this](eng::DeviceServices::MouseAction action, float x,
                                              float y) { pushMouse(action, x, y); };
+        engine_->device().keyHook = [this](bool down, const std::string& key) {
+            return pushKey(down, key);
+        };
     }
     pace();
     SDL_GL_SwapWindow(window_);

@@ -84,11 +84,18 @@ public:
 private:
     Window(SDL_Window* window, SDL_GLContext context, const WindowOptions& options);
     void handle(const SDL_Event& event);
+    // F11: full screen on the desktop, or back to the size the window had before.
+    void setFullScreen(bool full);
+    // The drawable's size as SDL has it now, also as the engine's screen size.
+    void takeDrawableSize();
     // A press and release of the left button at a drawable point, as the `click` command asks.
     void pushClick(float x, float y);
     // One mouse action at a drawable point, with the motion's movement and held button as
     // SDL reports them (the `mouse` command).
     void pushMouse(eng::DeviceServices::MouseAction action, float x, float y);
+    // A key going down or up by SDL's name for it (the `keyboard` command); false for a name
+    // SDL does not know.
+    bool pushKey(bool down, const std::string& name);
     // The cameras draw during the engine frame: into the window, or into a smaller picture
     // that finishScene() scales up to it.
     void prepareScene();
@@ -107,6 +114,7 @@ private:
     std::unique_ptr<DevOverlay> overlay_;
     std::vector<std::unique_ptr<FramePlugin>> plugins_;
     int width_ = 0, height_ = 0;
+    int windowedWidth_ = 0, windowedHeight_ = 0; // the window's size before full screen
     bool closed_ = false;
     bool framed_ = false; // a frame has been drawn since attach()
     // The pushed mouse: where it was last put (window coordinates) and its left button.

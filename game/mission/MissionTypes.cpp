@@ -16,6 +16,7 @@
 #include "game/mission/Speedometer.h"
 #include "game/mission/TruckSound.h"
 #include "game/mission/ZoneCue.h"
+#include "game/mission/ZoneGuide.h"
 #include "game/mission/boxload.h"
 #include "game/mission/childcount.h"
 #include "game/mission/detachload.h"
@@ -97,6 +98,7 @@ void registerCamerasAndEffects(eng::TypeRegistry& r) {
     triggercheck::registerType(r);
     RotateScript::registerType(r);
     MinimapCamera::registerType(r);
+    ZoneGuide::registerType(r);
     ChangeOffsetSideArrows::registerType(r);
     Fire_scripts::registerType(r);
     playanimation::registerType(r);

@@ -15,13 +15,12 @@ std::optional<Options> parse(std::vector<std::string> args, std::string& error) 
 
 TEST(OptionsTest, EveryOptionLands) {
     std::string error;
-    auto o =
-        parse({"--headless", "--content", "c", "--data-dir", "d", "--dt", "0.25", "--seed", "42",
-               "--scenario", "s.scn", "--run", "3.5", "--autoplay", "--scene", "playarea 2"},
-              error);
+    auto o = parse({"--headless", "--content", "c", "--data-dir", "d", "--dt", "0.25", "--seed",
+                    "42", "--scenario", "s.scn", "--run", "3.5"},
+                   error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
-    EXPECT_TRUE(o->autoplay);
+    EXPECT_FALSE(o->autoplay);
     EXPECT_FALSE(o->help);
     EXPECT_EQ(o->contentDir, "c");
     EXPECT_EQ(o->dataDir, "d");
@@ -29,7 +28,34 @@ TEST(OptionsTest, EveryOptionLands) {
     EXPECT_EQ(o->seed, 42u);
     EXPECT_EQ(o->scenario, std::filesystem::path("s.scn"));
     EXPECT_EQ(o->runSeconds, 3.5);
+    // The kinds of run, one at a time.
+    o = parse({"--headless", "--autoplay"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->autoplay);
+    o = parse({"--headless", "--scene", "playarea 2", "--run", "1"}, error);
+    ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->scene, "playarea 2");
+}
+
+// A run is a plain game, a script or the autoplay: options that ask for two are refused
+// rather than one of them silently winning.
+TEST(OptionsTest, ContradictoryKindsOfRunAreRefused) {
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{"--autoplay", "--scenario", "s.scn"}, "--autoplay and --scenario exclude each other"},
+        {{"--scenario", "s.scn", "--autoplay"}, "--autoplay and --scenario exclude each other"},
+        {{"--scene", "MainMenu", "--autoplay"},
+         "--scene starts a plain run and cannot go with --autoplay"},
+        {{"--scenario", "s.scn", "--scene", "MainMenu"},
+         "--scene starts a plain run and cannot go with --scenario"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parse(c.args, error)) << c.args[0];
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
 }
 
 TEST(OptionsTest, WindowOptionsLand) {

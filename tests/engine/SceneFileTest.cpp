@@ -3,6 +3,7 @@
 #include "engine/scene/SceneFile.h"
 
 #include "EngineTestSupport.h"
+#include "engine/render/Light.h"
 #include "engine/render/Render.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UI.h"
@@ -200,6 +201,35 @@ TEST_F(SceneFileTest, GoodFileSetsFieldsListsRecordsReferencesAndEvents) {
     EXPECT_FLOAT_EQ(speed->value, 4);
     speed->setValue(7);
     EXPECT_EQ(calls(), (Calls{"shift 3", "reset", "label moved"}));
+}
+
+// A field named "type" (a Light's kind) is set when the component names its type with
+// "@type"; "type" alone still names the type, and a copy of such a component keeps the field.
+TEST_F(SceneFileTest, AFieldNamedTypeIsAuthoredBesideAnAtTypeKey) {
+    writeBuild({{"Lights", R"({"objects": [
+      {"name": "Lamp", "components": [{"@type": "Light", "type": "point", "intensity": 2}]},
+      {"name": "Sun", "components": [{"type": "Light", "intensity": 0.5}]}]})"}});
+    loadNow("Lights");
+    ASSERT_FALSE(engine().takeLoadError());
+    auto light = [&](const char* path) {
+        eng::GameObject* go = engine().findByPath(path);
+        return go ? go->getComponent<eng::Light>() : nullptr;
+    };
+    ASSERT_NE(light("Lamp"), nullptr);
+    EXPECT_EQ(light("Lamp")->type, eng::LightType::Point);
+    EXPECT_EQ(light("Lamp")->intensity, 2);
+    ASSERT_NE(light("Sun"), nullptr);
+    EXPECT_EQ(light("Sun")->type, eng::LightType::Directional);
+    EXPECT_EQ(light("Sun")->intensity, 0.5f);
+
+    const eng::Json written = eng::SceneFile::serialize(*engine().findByPath("Lamp"));
+    EXPECT_EQ(written["components"][0]["@type"], "Light");
+    EXPECT_EQ(written["components"][0]["type"], "point");
+    eng::GameObject* copy =
+        eng::instantiate(*engine().findByPath("Lamp"), {1, 0, 0}, eng::Quat::identity());
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->getComponent<eng::Light>(), nullptr);
+    EXPECT_EQ(copy->getComponent<eng::Light>()->type, eng::LightType::Point);
 }
 
 TEST_F(SceneFileTest, FieldsNotGivenKeepTheirInCodeDefaults) {
@@ -549,6 +579,14 @@ const BadCase kBadCases[] = {
      R"({"objects": [{"name": "A", "components": [TRACER, {"type": "TestGear", "ratio": -1e39}]}]})",
      "/objects/0/components/1/ratio",
      {"within a float's range"}},
+    {"AtTypeNotAString",
+     R"({"objects": [{"name": "A", "components": [TRACER, {"@type": 3, "type": "point"}]}]})",
+     "/objects/0/components/1/@type",
+     {"the component's type name (a string), got number 3"}},
+    {"TypeFieldOfATypeWithoutOne",
+     R"({"objects": [{"name": "A", "components": [TRACER, {"@type": "TestGear", "type": "x"}]}]})",
+     "/objects/0/components/1/type",
+     {"a field of TestGear (unknown field \"type\")"}},
     {"DuplicateKey",
      R"({"objects": [{"name": "A", "components": [TRACER], "name": "B"}]})",
      "",

@@ -179,6 +179,31 @@ TEST_F(WindowFrameTest, F11SwitchesFullScreenAndBack) {
     }
 }
 
+TEST_F(WindowFrameTest, F11TwiceGivesBackTheWindowedSizeAndItsPicture) {
+    // SDL keeps the desktop's size as the window's after full screen unless asked again;
+    // the picture, the engine's screen and the screenshots then stayed desktop-sized.
+    for (int round = 0; round < 2; ++round) {
+        key(SDLK_F11);
+        engine->runFrame();
+        key(SDLK_F11);
+        engine->runFrame();
+        engine->runFrame();
+        SCOPED_TRACE("round " + std::to_string(round));
+        EXPECT_EQ(window->width(), 320);
+        EXPECT_EQ(window->height(), 240);
+        EXPECT_EQ(engine->device().screenWidth, 320);
+        EXPECT_EQ(engine->device().screenHeight, 240);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &w, &h);
+        EXPECT_EQ(w, 320);
+        EXPECT_EQ(h, 240);
+        auto pic = shoot();
+        ASSERT_EQ(pic.width, 320);
+        ASSERT_EQ(pic.height, 240);
+        EXPECT_TRUE(isRed(pic.mean(0.47f, 0.47f, 0.53f, 0.57f))) << "the box in the middle";
+    }
+}
+
 TEST_F(WindowFrameTest, OpenOverlayShowsTheObjectTree) {
     window->setOverlayOpen(true);
     engine->runFrame();
