@@ -1,6 +1,7 @@
 #include "engine/render/Light.h"
 
 #include "engine/core/Subsystems.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/render/RenderCodecs.h"
 #include "engine/render/RenderSettings.h"
 

@@ -5,25 +5,20 @@
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 
-#include <cstdint>
-
 namespace eng {
 
 class TypeRegistry;
 
-// Only directional lights are drawn.
-enum class LightType : std::uint8_t { Directional, Point, Spot };
-// Soft: filtered edges (the 2 x 2 shadow texels around the point weighted); hard: the texel
-// the point lies in.
-enum class LightShadows : std::uint8_t { None, Hard, Soft };
+enum class LightType { Directional, Point, Spot };
+enum class LightShadows { None, Hard, Soft };
 
 class Light : public Component {
 public:
     static void registerType(TypeRegistry& r);
-    LightType type = LightType::Directional;
+    LightType type = LightType::Directional; // only directional lights are drawn
     Color color{1, 0.96f, 0.88f, 1};
     float intensity = 1;
-    LightShadows shadows = LightShadows::Soft;
+    LightShadows shadows = LightShadows::Soft; // soft: filtered edges
     float shadowStrength = 1; // 0: shadows leave the light as it is, 1: only ambient remains
     float shadowBias = 0.05f; // world units the receiver is pushed toward the light
 

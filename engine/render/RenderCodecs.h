@@ -8,7 +8,6 @@
 //   {"name": "Minimap", "width": 512, "height": 512, "depth": 16}
 #pragma once
 
-#include "engine/reflect/EnumCodec.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -16,46 +15,39 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
 
+#include <string>
+
 namespace eng {
 
-inline constexpr EnumNames<CameraClearFlags, 4> kClearFlagNames{{
-    {CameraClearFlags::Skybox, "skybox"},
-    {CameraClearFlags::SolidColor, "solidColor"},
-    {CameraClearFlags::Depth, "depth"},
-    {CameraClearFlags::Nothing, "nothing"},
-}};
-template <> struct Codec<CameraClearFlags> : EnumCodec<CameraClearFlags, kClearFlagNames> {};
+template <> struct Codec<CameraClearFlags> {
+    static std::string expected();
+    static void read(CameraClearFlags& out, JsonValue v, LoadContext& ctx);
+    static Json write(CameraClearFlags v);
+};
 
-inline constexpr EnumNames<LightType, 3> kLightTypeNames{{
-    {LightType::Directional, "directional"},
-    {LightType::Point, "point"},
-    {LightType::Spot, "spot"},
-}};
-template <> struct Codec<LightType> : EnumCodec<LightType, kLightTypeNames> {};
+template <> struct Codec<LightType> {
+    static std::string expected();
+    static void read(LightType& out, JsonValue v, LoadContext& ctx);
+    static Json write(LightType v);
+};
 
-inline constexpr EnumNames<LightShadows, 3> kLightShadowsNames{{
-    {LightShadows::None, "none"},
-    {LightShadows::Hard, "hard"},
-    {LightShadows::Soft, "soft"},
-}};
-template <> struct Codec<LightShadows> : EnumCodec<LightShadows, kLightShadowsNames> {};
+template <> struct Codec<LightShadows> {
+    static std::string expected();
+    static void read(LightShadows& out, JsonValue v, LoadContext& ctx);
+    static Json write(LightShadows v);
+};
 
-inline constexpr EnumNames<FogMode, 3> kFogModeNames{{
-    {FogMode::Linear, "linear"},
-    {FogMode::Exponential, "exponential"},
-    {FogMode::ExponentialSquared, "exponentialSquared"},
-}};
-template <> struct Codec<FogMode> : EnumCodec<FogMode, kFogModeNames> {};
+template <> struct Codec<FogMode> {
+    static std::string expected();
+    static void read(FogMode& out, JsonValue v, LoadContext& ctx);
+    static Json write(FogMode v);
+};
 
-inline constexpr EnumNames<MaterialShader, 6> kMaterialShaderNames{{
-    {MaterialShader::Standard, "standard"},
-    {MaterialShader::Unlit, "unlit"},
-    {MaterialShader::Mirror, "mirror"},
-    {MaterialShader::Road, "road"},
-    {MaterialShader::Skybox, "skybox"},
-    {MaterialShader::None, ""},
-}};
-template <> struct Codec<MaterialShader> : EnumCodec<MaterialShader, kMaterialShaderNames> {};
+template <> struct Codec<MaterialShader> {
+    static std::string expected();
+    static void read(MaterialShader& out, JsonValue v, LoadContext& ctx);
+    static Json write(MaterialShader v);
+};
 
 template <> struct Codec<RenderTextureRef> {
     static const char* expected() {

@@ -1,5 +1,6 @@
 #include "engine/render/RenderSettings.h"
 
+#include "engine/reflect/Reflect.h"
 #include "engine/render/RenderCodecs.h"
 
 namespace eng {

@@ -6,13 +6,13 @@
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 
-#include <cstdint>
+#include <string>
 
 namespace eng {
 
 class TypeRegistry;
 
-enum class FogMode : std::uint8_t { Linear, Exponential, ExponentialSquared };
+enum class FogMode { Linear, Exponential, ExponentialSquared };
 
 class RenderSettings : public Component {
 public:

@@ -1,42 +1,10 @@
 #include "engine/ui/UiCodecs.h"
 
-#include <array>
-#include <utility>
+#include "engine/reflect/EnumNames.h"
 
 namespace eng {
 
 namespace {
-
-// Enumerations are written in scene files by their names.
-template <class E, std::size_t N> struct EnumNames {
-    std::array<std::pair<E, const char*>, N> names;
-    std::string list() const {
-        std::string out;
-        for (const auto& [value, name] : names) {
-            out += (out.empty() ? "\"" : ", \"") + std::string(name) + "\"";
-        }
-        return "one of " + out;
-    }
-    void read(E& out, JsonValue v, LoadContext& ctx) const {
-        if (v.isString()) {
-            for (const auto& [value, name] : names) {
-                if (v.getString() == name) {
-                    out = value;
-                    return;
-                }
-            }
-        }
-        ctx.fail(list(), v);
-    }
-    Json write(E e) const {
-        for (const auto& [value, name] : names) {
-            if (value == e) {
-                return name;
-            }
-        }
-        return nullptr;
-    }
-};
 
 const EnumNames<ScaleMode, 2> kScaleModes{{{
     {ScaleMode::ConstantPixelSize, "constantPixelSize"},

@@ -5,6 +5,8 @@
 
 #include "EngineTestSupport.h"
 #include "engine/io/Device.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneFile.h"
 
@@ -545,6 +547,26 @@ TEST_F(RenderTest, SceneFilesSetCameraFieldsMaterialsAndSharedRenderTextures) {
     EXPECT_EQ(written["components"][0]["rect"], nlohmann::json::parse("[0.75,0.75,0.25,0.25]"));
 }
 
+TEST_F(RenderTest, LightsAndFogReadTheirKindsByNameAndWriteThemBack) {
+    writeBuild({{"Lit", R"({"objects": [
+        {"name": "Sun", "components": [{"type": "Light", "shadows": "hard"}]},
+        {"name": "Air", "components": [{"type": "RenderSettings", "fog": true,
+            "fogMode": "exponentialSquared"}]}]})"}});
+    loadNow("Lit");
+    ASSERT_FALSE(engine().takeLoadError());
+    auto* sun = engine().find("Sun")->getComponent<eng::Light>();
+    EXPECT_EQ(sun->shadows, eng::LightShadows::Hard);
+    EXPECT_EQ(sun->type, eng::LightType::Directional) << "the default kind";
+    EXPECT_EQ(eng::Light::main(), sun);
+    auto* air = engine().find("Air")->getComponent<eng::RenderSettings>();
+    EXPECT_EQ(air->fogMode, eng::FogMode::ExponentialSquared);
+    EXPECT_EQ(eng::SceneFile::serialize(*engine().find("Sun"))["components"][0]["shadows"], "hard");
+    EXPECT_EQ(eng::SceneFile::serialize(*engine().find("Air"))["components"][0]["fogMode"],
+              "exponentialSquared");
+    sun->type = eng::LightType::Spot;
+    EXPECT_EQ(eng::Light::main(), nullptr) << "only a directional light lights the scene";
+}
+
 struct BadRenderField {
     const char* name;
     const char* component;
@@ -564,6 +586,10 @@ TEST_F(RenderTest, BadRenderFieldsNameTheFileThePlaceAndWhatWasExpected) {
          "/targetTexture/size", "unknown key \"size\""},
         {"texture number", R"({"type": "Camera", "targetTexture": 7})", "/targetTexture",
          "a render texture name"},
+        {"light shadows", R"({"type": "Light", "shadows": "blurry"})", "/shadows",
+         "one of \"none\", \"hard\", \"soft\""},
+        {"fog mode", R"({"type": "RenderSettings", "fogMode": 2})", "/fogMode",
+         "one of \"linear\", \"exponential\", \"exponentialSquared\""},
     };
     std::vector<std::pair<std::string, std::string>> scenes;
     for (const auto& c : cases) {

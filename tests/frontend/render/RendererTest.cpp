@@ -5,7 +5,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Render.h"
-#include "engine/render/RenderCodecs.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
 #include "frontend/gl/Gl.h"
@@ -88,21 +87,20 @@ TEST_F(RendererOnEsTest, KnownSceneLooksAsOnDesktopGl) {
 }
 
 TEST_F(RendererTest, ShadowFollowsTheLightsSetting) {
+    using eng::LightShadows;
     struct Case {
-        eng::LightShadows shadows;
-        const char* name;
+        LightShadows shadows;
         float strength;
         float expected; // luminance in the shadow region
     };
-    for (Case c : {Case{eng::LightShadows::None, "none", 1, 0.8f},
-                   Case{eng::LightShadows::Soft, "soft", 1, 0.24f},
-                   Case{eng::LightShadows::Hard, "hard", 0.5f, 0.52f}}) {
+    for (Case c : {Case{LightShadows::None, 1, 0.8f}, Case{LightShadows::Soft, 1, 0.24f},
+                   Case{LightShadows::Hard, 0.5f, 0.52f}}) {
         auto* light = object("Sun").getComponent<eng::Light>();
         light->shadows = c.shadows;
         light->shadowStrength = c.strength;
         engine->runFrame();
         EXPECT_NEAR(at(shoot(), kShadow).luminance(), c.expected, 0.06f)
-            << "shadows " << c.name << " strength " << c.strength;
+            << "shadows " << static_cast<int>(c.shadows) << " strength " << c.strength;
     }
 }
 
@@ -348,9 +346,9 @@ TEST_F(RendererTest, FogCoversLitSurfacesButNotUnlitOnes) {
         engine->runFrame();
         auto pic = shoot();
         Rgb ground = at(pic, kLitGround);
-        EXPECT_NEAR(ground.r, 0.9f, 0.03f) << eng::Codec<eng::LightShadows>::nameOf(shadows);
-        EXPECT_NEAR(ground.g, 0.5f, 0.03f) << eng::Codec<eng::LightShadows>::nameOf(shadows);
-        EXPECT_NEAR(ground.b, 0.1f, 0.03f) << eng::Codec<eng::LightShadows>::nameOf(shadows);
+        EXPECT_NEAR(ground.r, 0.9f, 0.03f) << static_cast<int>(shadows);
+        EXPECT_NEAR(ground.g, 0.5f, 0.03f) << static_cast<int>(shadows);
+        EXPECT_NEAR(ground.b, 0.1f, 0.03f) << static_cast<int>(shadows);
         EXPECT_TRUE(isRedAt(pic)) << "unlit materials take no fog";
     }
 }
