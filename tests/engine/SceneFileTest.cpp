@@ -216,10 +216,10 @@ TEST_F(SceneFileTest, AFieldNamedTypeIsAuthoredBesideAnAtTypeKey) {
         return go ? go->getComponent<eng::Light>() : nullptr;
     };
     ASSERT_NE(light("Lamp"), nullptr);
-    EXPECT_EQ(light("Lamp")->type, "point");
+    EXPECT_EQ(light("Lamp")->type, eng::LightType::Point);
     EXPECT_EQ(light("Lamp")->intensity, 2);
     ASSERT_NE(light("Sun"), nullptr);
-    EXPECT_EQ(light("Sun")->type, "directional");
+    EXPECT_EQ(light("Sun")->type, eng::LightType::Directional);
     EXPECT_EQ(light("Sun")->intensity, 0.5f);
 
     const eng::Json written = eng::SceneFile::serialize(*engine().findByPath("Lamp"));
@@ -229,7 +229,7 @@ TEST_F(SceneFileTest, AFieldNamedTypeIsAuthoredBesideAnAtTypeKey) {
         eng::instantiate(*engine().findByPath("Lamp"), {1, 0, 0}, eng::Quat::identity());
     ASSERT_NE(copy, nullptr);
     ASSERT_NE(copy->getComponent<eng::Light>(), nullptr);
-    EXPECT_EQ(copy->getComponent<eng::Light>()->type, "point");
+    EXPECT_EQ(copy->getComponent<eng::Light>()->type, eng::LightType::Point);
 }
 
 TEST_F(SceneFileTest, FieldsNotGivenKeepTheirInCodeDefaults) {
