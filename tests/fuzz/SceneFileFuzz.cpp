@@ -31,10 +31,9 @@ eng::Engine& fuzzEngine() {
 
 void buildAndDiscard(eng::Engine& engine, const eng::JsonDocument& doc, eng::SceneFile::Kind kind) {
     try {
-        for (eng::GameObject* root : eng::SceneFile::build(
-                 engine.objects(), engine.config().contentDir, doc, "fuzz.json", kind)) {
-            engine.objects().discardBuilt(*root);
-        }
+        eng::SceneFile::discardAll(
+            engine.objects(), eng::SceneFile::build(engine.objects(), engine.config().contentDir,
+                                                    doc, "fuzz.json", kind));
     } catch (const eng::ContentError&) {
         // A clear refusal is the expected outcome for most inputs.
     }
@@ -52,5 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     buildAndDiscard(engine, doc, eng::SceneFile::Kind::Scene);
     buildAndDiscard(engine, doc, eng::SceneFile::Kind::Prefab);
+    // Discarded objects are released at the end of a frame, which a fuzz run never reaches:
+    // each input ends like one, so a long run stays at the size of one input's objects.
+    engine.objects().endOfFrame();
     return 0;
 }
