@@ -20,6 +20,7 @@ from pathlib import Path
 
 import layout as ui
 import scenefile
+import scenery
 import sounds
 import visuals as vis
 from layout import at, band, fill, image, label, new, text as style
@@ -891,6 +892,7 @@ def main():
         raise SystemExit("levelgen: expected %d levels, got %d" % (LEVEL_COUNT, len(levels)))
     doc = sounds.add_play_sounds(ui.apply(scene(levels), hud_layout() + drive_controls_layout()
                                           + drive_hud_layout()))
+    doc = scenery.dress_levels(doc, vis.sun()["rotation"])
     Path(args.out).parent.mkdir(parents=True, exist_ok=True)
     with open(args.out, "w") as f:
         f.write(scenefile.dumps(doc))
@@ -898,6 +900,7 @@ def main():
     with open(args.terrain, "w") as f:
         f.write(terrain_obj())
     vis.write_assets(args.assets, GAMEPLAY_ASSETS)
+    scenery.write_assets(args.assets, GROUND_MIN, GROUND_MAX, TILE)
 
 
 if __name__ == "__main__":

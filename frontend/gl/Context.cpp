@@ -4,6 +4,10 @@
 
 namespace frontend::gl {
 
+void flush() {
+    glFlush();
+}
+
 bool contextAnswers() {
     if (!glGetString(GL_VERSION)) {
         return false;

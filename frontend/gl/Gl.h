@@ -20,6 +20,9 @@ namespace frontend::gl {
 
 enum class Flavour { Desktop, Es };
 
+// Hands what was asked of the context so far to the driver without waiting for it.
+void flush();
+
 // Asks the current context for its version and waits until it has done all it was asked:
 // false when it gives none (a driver that cannot draw).
 bool contextAnswers();

@@ -48,14 +48,15 @@ GlRenderer::~GlRenderer() {
 }
 
 const gl::Program& GlRenderer::surfaceProgram(gl::ShaderKind kind, gl::ShadowFilter filter,
-                                              bool textured) {
+                                              bool textured, bool fog) {
     if (kind == gl::ShaderKind::Unlit || kind == gl::ShaderKind::Mirror) {
         filter = gl::ShadowFilter::None;
+        fog = false;
     }
-    auto key = std::make_tuple(static_cast<int>(kind), static_cast<int>(filter), textured);
+    auto key = std::make_tuple(static_cast<int>(kind), static_cast<int>(filter), textured, fog);
     auto it = programs_.find(key);
     if (it == programs_.end()) {
-        it = programs_.emplace(key, gl::buildSurfaceProgram(kind, filter, textured)).first;
+        it = programs_.emplace(key, gl::buildSurfaceProgram(kind, filter, textured, fog)).first;
     }
     return it->second;
 }
@@ -265,18 +266,21 @@ void GlRenderer::renderCamera(eng::Camera& camera) {
     glScissor(view.x, view.y, view.width, view.height);
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
+    // Nothing draws with the stencil: clearing it with the depth lets a software rasteriser
+    // fill the packed depth-stencil buffer rather than keep the stencil bits of each pixel.
+    constexpr GLbitfield kDepth = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     switch (camera.clearFlags) {
     case eng::CameraClearFlags::Skybox:
         // The sky, drawn last at the far plane, fills every pixel nothing else covers.
-        glClear(GL_DEPTH_BUFFER_BIT);
+        glClear(kDepth);
         break;
     case eng::CameraClearFlags::SolidColor:
         glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b,
                      camera.backgroundColor.a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | kDepth);
         break;
     case eng::CameraClearFlags::Depth:
-        glClear(GL_DEPTH_BUFFER_BIT);
+        glClear(kDepth);
         break;
     case eng::CameraClearFlags::Nothing:
         break;
@@ -306,7 +310,7 @@ void GlRenderer::renderCamera(eng::Camera& camera) {
     for (const DrawBatch& batch : list.batches) {
         gl::ShaderKind kind = batch.item->kind;
         bool textured = kind == gl::ShaderKind::Mirror || batch.item->texture != white_.id;
-        const gl::Program& p = surfaceProgram(kind, filter, textured);
+        const gl::Program& p = surfaceProgram(kind, filter, textured, settings.fog);
         if (&p != bound) {
             bound = &p;
             glUseProgram(p.id);

@@ -67,7 +67,8 @@ public:
     void setShadowsEnabled(bool on) { shadowsEnabled_ = on; }
 
 private:
-    const gl::Program& surfaceProgram(gl::ShaderKind kind, gl::ShadowFilter filter, bool textured);
+    const gl::Program& surfaceProgram(gl::ShaderKind kind, gl::ShadowFilter filter, bool textured,
+                                      bool fog);
     View viewOf(eng::Camera& camera);
     // Culls the frame's list for the view (and the shadow's volume when `casters`), calls
     // the will-render callbacks of what is in view, then makes the items of what is left.
@@ -80,7 +81,7 @@ private:
     GpuMeshes meshes_;
     RenderTargets targets_;
     InstanceBuffer instances_;
-    std::map<std::tuple<int, int, bool>, gl::Program> programs_;
+    std::map<std::tuple<int, int, bool, bool>, gl::Program> programs_;
     gl::Program depthProgram_;
     gl::Program skyProgram_;
     gl::Texture white_;

@@ -9,6 +9,7 @@ namespace frontend::gl {
 namespace {
 
 // Lighting and fog are worked out per vertex (the shapes are flat-faced or finely cut);
+// without fog (FOG not defined) no fog factor is passed on at all.
 // the fragment stage only samples the texture and the shadow map, and an untextured,
 // unshadowed lit surface gets its final colour from the vertices. Each variant passes on
 // only what it uses: every interpolated value costs per pixel on software rasterisers.
@@ -49,7 +50,9 @@ out vec2 vUv;
 #endif
 #if defined(LIT) && !defined(VERTEX_LIT)
 out vec3 vDiffuse;
+#ifdef FOG
 out float vFog;
+#endif
 #endif
 #ifdef SHADOWED
 out vec3 vShadowPos;
@@ -88,12 +91,18 @@ void main() {
 #endif
 #ifdef LIT
     vec3 diffuse = uLightColor * max(dot(n, uLightDir), 0.0);
+#ifdef FOG
     float fog = fogFactor(distance(world.xyz, uCameraPos));
+#else
+    float fog = 1.0;
+#endif
 #ifdef VERTEX_LIT
     vColor = vec4(mix(uFogColor, iColor.rgb * (uAmbient + diffuse), fog), iColor.a);
 #else
     vDiffuse = diffuse;
+#ifdef FOG
     vFog = fog;
+#endif
 #endif
 #endif
 }
@@ -106,7 +115,9 @@ in vec2 vUv;
 #endif
 #if defined(LIT) && !defined(VERTEX_LIT)
 in vec3 vDiffuse;
+#ifdef FOG
 in float vFog;
+#endif
 #endif
 #ifdef SHADOWED
 in vec3 vShadowPos;
@@ -161,7 +172,11 @@ void main() {
     float reaching = 1.0;
 #endif
     vec3 lit = base.rgb * (uAmbient + vDiffuse * reaching);
+#ifdef FOG
     fragColor = vec4(mix(uFogColor, lit, vFog), base.a);
+#else
+    fragColor = vec4(lit, base.a);
+#endif
 #endif
 #endif
 }
@@ -251,8 +266,11 @@ Program link(const std::string& defines, const char* vertex, const char* fragmen
 
 } // namespace
 
-Program buildSurfaceProgram(ShaderKind kind, ShadowFilter filter, bool textured) {
+Program buildSurfaceProgram(ShaderKind kind, ShadowFilter filter, bool textured, bool fog) {
     std::string defines = textured ? "#define TEXTURED\n" : "";
+    if (fog) {
+        defines += "#define FOG\n";
+    }
     switch (kind) {
     case ShaderKind::Unlit:
         defines += "#define UNLIT\n";

@@ -20,8 +20,9 @@ struct Program {
 };
 
 // Compiles and links; throws gl::GlError with the driver's log on failure. An untextured
-// program leaves out the main texture's lookup (a plain colour costs less).
-Program buildSurfaceProgram(ShaderKind kind, ShadowFilter filter, bool textured);
+// program leaves out the main texture's lookup (a plain colour costs less), one without
+// fog the fog factor.
+Program buildSurfaceProgram(ShaderKind kind, ShadowFilter filter, bool textured, bool fog);
 Program buildDepthProgram();
 // The sky's grid: draw kSkyVertices vertices (no buffers) as triangles.
 Program buildSkyProgram();

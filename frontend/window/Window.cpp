@@ -103,6 +103,7 @@ Window::Window(SDL_Window* window, SDL_GLContext context, const WindowOptions& o
       windowedHeight_(options.height) {
     SDL_GL_GetDrawableSize(window_, &width_, &height_);
     lastSwap_ = std::chrono::steady_clock::now();
+    due_ = lastSwap_;
 }
 
 Window::~Window() {
@@ -453,9 +454,18 @@ void Window::pace() {
     if (options_.vsync || fps <= 0) {
         return;
     }
-    auto due = lastSwap_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                               std::chrono::duration<double>(1.0 / fps));
-    std::this_thread::sleep_until(due);
+    // Frames keep to a schedule: each is due one period after the last one was, so the
+    // time the swap takes falls inside the period rather than after it; a late frame starts
+    // the schedule again. The frame's drawing goes to the driver first, so that a software
+    // rasteriser works on it while this thread sleeps.
+    gl::flush();
+    const auto now = std::chrono::steady_clock::now();
+    due_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / fps));
+    if (due_ < now) {
+        due_ = now;
+    }
+    std::this_thread::sleep_until(due_);
 }
 
 void Window::afterFrame() {

@@ -131,6 +131,7 @@ private:
     int resolutionChanges_ = 0;
     float renderScale_ = 1;
     std::chrono::steady_clock::time_point lastSwap_;
+    std::chrono::steady_clock::time_point due_; // when the next swap is due (no vsync)
     double frameMs_ = 0;
     RenderStats stats_;
 };
