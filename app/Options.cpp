@@ -7,10 +7,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <linux/magic.h>
 #include <map>
-#include <sys/statfs.h>
 #include <unistd.h>
+
+// Linux's file system kinds; the browser build's folders are emscripten's own.
+#if __has_include(<linux/magic.h>)
+#include <linux/magic.h>
+#include <sys/statfs.h>
+#define HAULER_KERNEL_FILE_SYSTEMS 1
+#endif
 
 #ifndef HAULER_SOURCE_CONTENT_DIR
 #define HAULER_SOURCE_CONTENT_DIR "content"
@@ -257,6 +262,7 @@ std::string prepareDataDir(const std::filesystem::path& dir) {
                                              : " cannot be made (" + ec.message() + ")") +
                "; the game would keep no progress";
     }
+#if defined(HAULER_KERNEL_FILE_SYSTEMS)
     // The kernel's own views (processes, devices, control groups) keep nothing.
     struct statfs fs {};
     if (::statfs(dir.c_str(), &fs) == 0) {
@@ -274,6 +280,7 @@ std::string prepareDataDir(const std::filesystem::path& dir) {
             }
         }
     }
+#endif
     return {};
 }
 

@@ -281,6 +281,14 @@ void ScenarioInterpreter::execute(const Args& a) {
     it->second(*this, a);
 }
 
+Check ScenarioInterpreter::expectLine(const std::string& line) {
+    const Args a = splitLine(line);
+    if (a.size() < 2 || a[0] != "expect") {
+        error("not an expectation: \"" + line + "\" (expected \"expect NAME ...\")");
+    }
+    return evaluate(Args(a.begin() + 1, a.end()));
+}
+
 Check ScenarioInterpreter::evaluate(const Args& a) {
     auto it = expectations_.find(a[0]);
     if (it == expectations_.end()) {

@@ -63,6 +63,9 @@ public:
 
     // Runs the script; prints the first failure to `err`. Returns the exit code.
     int run(std::istream& script, std::ostream& err);
+    // Evaluates one "expect ..." line against the game as it stands, running no frames (the
+    // browser page's checks). A ScenarioError for a line that is not a known expectation.
+    Check expectLine(const std::string& line);
 
     Runtime& runtime() { return runtime_; }
     eng::Engine& engine() { return runtime_.engine(); }

@@ -10,6 +10,14 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__EMSCRIPTEN__)
+extern "C" {
+// frontend/web/browser.js: hands the text to the browser's share sheet (1) where it has
+// one, else puts it on the clipboard (0).
+int hauler_web_share(const char* subject, const char* text);
+}
+#endif
+
 namespace frontend {
 
 namespace {
@@ -158,7 +166,15 @@ void OverlayPlugin::beforeFrame() {
         if (text == share.extras.end()) {
             continue;
         }
+#if defined(__EMSCRIPTEN__)
+        auto subject = share.extras.find(android::kExtraSubject);
+        if (hauler_web_share(subject == share.extras.end() ? "" : subject->second.c_str(),
+                             text->second.c_str()) != 0) {
+            continue;
+        }
+#else
         SDL_SetClipboardText(text->second.c_str());
+#endif
         toasts_.push_back({std::string(kCopiedText), kToastShortSeconds});
     }
     if (!toasts_.empty()) {

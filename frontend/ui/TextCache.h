@@ -58,7 +58,10 @@ private:
     struct FontKey {
         std::string font;
         int size;
-        friend auto operator<=>(const FontKey&, const FontKey&) = default;
+        // Spelled out: the browser build's std::string has no <=> to default from.
+        friend bool operator<(const FontKey& a, const FontKey& b) {
+            return std::tie(a.font, a.size) < std::tie(b.font, b.size);
+        }
     };
     // Laid-out texts by text, font, size, wrap width and alignment; looked up by views,
     // so drawing a known text allocates nothing.
