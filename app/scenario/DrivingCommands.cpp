@@ -228,6 +228,7 @@ Family drivingFamily() {
                  eng::LoadContext ctx;
                  ctx.file = "set " + a[2];
                  ctx.contentDir = si.engine().config().contentDir;
+                 ctx.assets = &si.engine().assets();
                  ctx.resolvePath = [&si](std::string_view p) {
                      return si.findObject(std::string(p));
                  };

@@ -68,13 +68,8 @@ void parseObj(Mesh& mesh, const std::filesystem::path& file) {
 constexpr std::size_t kWavHeaderBytes = 4096;
 
 template <class T>
-std::shared_ptr<const T> loadCached(const std::filesystem::path& contentDir,
-                                    const std::string& path) {
-    static std::map<std::pair<std::string, std::string>, std::shared_ptr<const T>> cache;
-    auto key = std::make_pair(contentDir.string(), path);
-    if (auto it = cache.find(key); it != cache.end()) {
-        return it->second;
-    }
+std::shared_ptr<const T> loadAsset(const std::filesystem::path& contentDir,
+                                   const std::string& path) {
     std::error_code ec;
     if (!contentPathProblem(path).empty() ||
         !std::filesystem::is_regular_file(contentDir / path, ec)) {
@@ -113,22 +108,21 @@ std::shared_ptr<const T> loadCached(const std::filesystem::path& contentDir,
             parseObj(*asset, contentDir / path);
         }
     }
-    cache.emplace(key, asset);
     return asset;
 }
 } // namespace
 
 AudioClipRef loadAudioClip(const std::filesystem::path& contentDir, const std::string& path) {
-    return loadCached<AudioClip>(contentDir, path);
+    return loadAsset<AudioClip>(contentDir, path);
 }
 TextureRef loadTexture(const std::filesystem::path& contentDir, const std::string& path) {
-    return loadCached<Texture>(contentDir, path);
+    return loadAsset<Texture>(contentDir, path);
 }
 MeshRef loadMesh(const std::filesystem::path& contentDir, const std::string& path) {
     if (MeshRef shape = builtinMesh(path)) {
         return shape;
     }
-    return loadCached<Mesh>(contentDir, path);
+    return loadAsset<Mesh>(contentDir, path);
 }
 
 } // namespace eng

@@ -43,7 +43,8 @@ using MeshRef = std::shared_ptr<const Mesh>;
 // any other name.
 MeshRef builtinMesh(const std::string& name);
 
-// Loads (and caches) an asset of the content directory; nullptr when the file does not exist.
+// Loads an asset of the content directory (each call reads its file: the run's AssetCache
+// keeps what it loaded); nullptr when the file does not exist.
 // A mesh path that is a reserved built-in name yields that shape.
 // An .obj mesh that is not valid OBJ loads with no triangles and logs an error naming the line.
 AudioClipRef loadAudioClip(const std::filesystem::path& contentDir, const std::string& path);

@@ -282,25 +282,11 @@ void ObjectStore::runStarts() {
     startQueue_.clear();
 }
 
-void ObjectStore::run(Pass pass) {
-    switch (pass) {
-    case Pass::Update:
-        dispatch(kListUpdate, &Component::update, "update");
-        break;
-    case Pass::LateUpdate:
-        dispatch(kListLate, &Component::lateUpdate, "lateUpdate");
-        break;
-    case Pass::FixedUpdate:
-        dispatch(kListFixed, &Component::fixedUpdate, "fixedUpdate");
-        break;
-    case Pass::Gui:
-        dispatch(kListGui, &Component::onGui, "onGui");
-        break;
-    }
-}
-
 void ObjectStore::dispatch(int list, void (Component::*fn)(), const char* what) {
     auto& l = lists_[list];
+    if (l.empty()) {
+        return; // nothing can be taken out of the pass or put back into it
+    }
     dispatching_ = list;
     for (std::size_t i = 0; i < l.size(); ++i) {
         if (Component* c = l[i]) {

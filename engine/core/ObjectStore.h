@@ -102,11 +102,25 @@ public:
     void discardBuilt(GameObject& root);
 
     // --- the frame's passes ----------------------------------------------------------------
-    enum class Pass { Update, LateUpdate, FixedUpdate, Gui };
+    // A pass is the dispatch list of that number (ObjectStoreInternal.h's ListId).
+    enum class Pass { Update = 0, LateUpdate = 1, FixedUpdate = 2, Gui = 3 };
     // Starts every component switched on since the last start pass, in creation order.
     void runStarts();
     // Calls the pass's callback on every component in its list.
-    void run(Pass pass);
+    void run(Pass pass) {
+        switch (pass) {
+        case Pass::Update:
+            return dispatch(static_cast<int>(Pass::Update), &Component::update, "update");
+        case Pass::LateUpdate:
+            return dispatch(static_cast<int>(Pass::LateUpdate), &Component::lateUpdate,
+                            "lateUpdate");
+        case Pass::FixedUpdate:
+            return dispatch(static_cast<int>(Pass::FixedUpdate), &Component::fixedUpdate,
+                            "fixedUpdate");
+        case Pass::Gui:
+            return dispatch(static_cast<int>(Pass::Gui), &Component::onGui, "onGui");
+        }
+    }
     // Deferred destroys that are due, then the lists closed up.
     void endOfFrame();
 

@@ -4,23 +4,11 @@
 
 namespace eng {
 
-namespace {
-Subsystems* gCurrent = nullptr;
-} // namespace
-
 Subsystems& Subsystems::current() {
-    if (!gCurrent) {
+    if (!current_) {
         throw std::logic_error("no engine is running");
     }
-    return *gCurrent;
-}
-
-Subsystems* Subsystems::currentOrNull() {
-    return gCurrent;
-}
-
-void Subsystems::makeCurrent(Subsystems* subsystems) {
-    gCurrent = subsystems;
+    return *current_;
 }
 
 } // namespace eng

@@ -12,6 +12,7 @@
 
 namespace eng {
 
+class AssetCache;
 class AudioSystem;
 class CameraList;
 class ContentLoader;
@@ -32,12 +33,13 @@ public:
 
     // The current engine's; throws std::logic_error when no engine is running.
     static Subsystems& current();
-    static Subsystems* currentOrNull();
+    static Subsystems* currentOrNull() { return current_; }
 
     Clock& clock() const { return *parts_.clock; }
     ObjectStore& objects() const { return *parts_.objects; }
     SequenceScheduler& sequences() const { return *parts_.sequences; }
     ContentLoader& content() const { return *parts_.content; }
+    AssetCache& assets() const { return *parts_.assets; }
     PrefStore& prefs() const { return *parts_.prefs; }
     InputState& input() const { return *parts_.input; }
     AudioSystem& audio() const { return *parts_.audio; }
@@ -58,13 +60,14 @@ protected:
     Subsystems() = default;
     ~Subsystems() = default;
     // Makes these the current engine's subsystems (nullptr: none).
-    static void makeCurrent(Subsystems* subsystems);
+    static void makeCurrent(Subsystems* subsystems) { current_ = subsystems; }
 
     struct Parts {
         Clock* clock = nullptr;
         ObjectStore* objects = nullptr;
         SequenceScheduler* sequences = nullptr;
         ContentLoader* content = nullptr;
+        AssetCache* assets = nullptr;
         PrefStore* prefs = nullptr;
         InputState* input = nullptr;
         AudioSystem* audio = nullptr;
@@ -76,6 +79,9 @@ protected:
         CameraList* cameras = nullptr;
     };
     Parts parts_;
+
+private:
+    static inline Subsystems* current_ = nullptr;
 };
 
 } // namespace eng

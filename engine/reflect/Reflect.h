@@ -11,6 +11,7 @@
 #pragma once
 
 #include "engine/asset/Asset.h"
+#include "engine/asset/AssetCache.h"
 #include "engine/core/Component.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/Event.h"
@@ -20,6 +21,7 @@
 #include "engine/io/ContentPaths.h"
 #include "engine/io/JsonValue.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/LoadContext.h"
 
 #include <functional>
 #include <map>
@@ -33,95 +35,6 @@
 namespace eng {
 
 using Json = nlohmann::json;
-
-// Where a reader stands in the document: the JSON pointer as a stack of steps (keys as they
-// stand in the document, list indices), written out only for a message.
-class JsonPointer {
-public:
-    struct Step {
-        std::string_view key; // empty for a list index
-        std::size_t index = 0;
-    };
-    void push(std::string_view key) { steps_.push_back({key, 0}); }
-    void push(std::size_t index) { steps_.push_back({{}, index}); }
-    void pop() { steps_.pop_back(); }
-    const std::vector<Step>& steps() const { return steps_; }
-    void assign(const Step* first, std::size_t count) { steps_.assign(first, first + count); }
-    // "/objects/3/components/0" ("" at the top).
-    std::string str() const;
-
-private:
-    std::vector<Step> steps_;
-};
-
-// State of one file (or one scripted assignment) while it is being read.
-struct LoadContext {
-    std::string file;
-    std::filesystem::path contentDir;
-    // Resolves an object path; nullptr when nothing has that path.
-    std::function<GameObject*(std::string_view path)> resolvePath;
-    // The place of the value being read (what messages name).
-    JsonPointer at;
-
-    // One step further into the value for the life of the guard.
-    class Step {
-    public:
-        Step(LoadContext& ctx, std::string_view key) : at_(ctx.at) { at_.push(key); }
-        Step(LoadContext& ctx, std::size_t index) : at_(ctx.at) { at_.push(index); }
-        ~Step() { at_.pop(); }
-        Step(const Step&) = delete;
-        Step& operator=(const Step&) = delete;
-
-    private:
-        JsonPointer& at_;
-    };
-
-    // Work that waits for the whole file (references resolve once every object exists):
-    // `run(ctx, target, path)` is called by runDeferred with `at` back where it was now and a
-    // copy of `path` (kept side by side with the others, so that they are read in one sweep).
-    using DeferredFn = void (*)(LoadContext& ctx, void* target, std::string_view path);
-    void defer(DeferredFn run, void* target, std::string_view path);
-    void runDeferred();
-
-    // The fields of an object in key order, as a tree of sorted keys would give them, for
-    // the readers whose messages name the first bad key that way. A key given twice fails
-    // (the file's reader then names it as the text's own error, JsonDocument::repeatedKey).
-    // Keeps them in the context's scratch list for the life of the object.
-    class SortedFields {
-    public:
-        SortedFields(LoadContext& ctx, JsonValue object);
-        ~SortedFields() { ctx_.scratch_.resize(first_); }
-        SortedFields(const SortedFields&) = delete;
-        SortedFields& operator=(const SortedFields&) = delete;
-        std::size_t size() const { return ctx_.scratch_.size() - first_; }
-        JsonValue::Field operator[](std::size_t i) const { return ctx_.scratch_[first_ + i]; }
-
-    private:
-        LoadContext& ctx_;
-        std::size_t first_;
-    };
-
-    // Messages name the file, the place (`at`, or a key under it) and what was expected.
-    [[noreturn]] void fail(std::string_view expected, JsonValue got) const;
-    [[noreturn]] void fail(std::string_view expected, const Json& got) const;
-    [[noreturn]] void fail(std::string_view message) const;
-    [[noreturn]] void failAt(std::string_view key, std::string_view expected,
-                             const Json& got) const;
-    [[noreturn]] void failAt(std::string_view key, std::string_view message) const;
-
-private:
-    struct Deferred {
-        DeferredFn run;
-        void* target;
-        std::size_t firstChar, chars;
-        std::size_t firstStep, steps;
-    };
-    std::string place(std::string_view key = {}, bool withKey = false) const;
-    std::vector<Deferred> deferred_;
-    std::vector<JsonPointer::Step> keptSteps_;
-    std::string keptPaths_;
-    std::vector<JsonValue::Field> scratch_;
-};
 
 struct FieldInfo {
     std::string name;
@@ -354,6 +267,7 @@ Json writeObjectRef(const GameObject* go);
 std::string_view readAssetPath(JsonValue v, LoadContext& ctx);
 template <class A>
 void readAsset(std::shared_ptr<const A>& out, JsonValue v, LoadContext& ctx,
+               std::shared_ptr<const A> (AssetCache::*cached)(const std::string&),
                std::shared_ptr<const A> (*load)(const std::filesystem::path&, const std::string&)) {
     const std::string_view path = readAssetPath(v, ctx);
     if (path.empty()) {
@@ -361,7 +275,7 @@ void readAsset(std::shared_ptr<const A>& out, JsonValue v, LoadContext& ctx,
         return;
     }
     const std::string name(path);
-    out = load(ctx.contentDir, name);
+    out = ctx.assets ? (ctx.assets->*cached)(name) : load(ctx.contentDir, name);
     if (!out) {
         ctx.fail("an existing asset file (content/" + name + " not found)");
     }
@@ -371,21 +285,21 @@ void readAsset(std::shared_ptr<const A>& out, JsonValue v, LoadContext& ctx,
 template <> struct Codec<AudioClipRef> {
     static const char* expected() { return "an audio clip path"; }
     static void read(AudioClipRef& out, JsonValue v, LoadContext& ctx) {
-        detail::readAsset(out, v, ctx, &loadAudioClip);
+        detail::readAsset(out, v, ctx, &AssetCache::audioClip, &loadAudioClip);
     }
     static Json write(const AudioClipRef& a) { return a ? Json(a->path) : Json(nullptr); }
 };
 template <> struct Codec<TextureRef> {
     static const char* expected() { return "a texture path"; }
     static void read(TextureRef& out, JsonValue v, LoadContext& ctx) {
-        detail::readAsset(out, v, ctx, &loadTexture);
+        detail::readAsset(out, v, ctx, &AssetCache::texture, &loadTexture);
     }
     static Json write(const TextureRef& a) { return a ? Json(a->path) : Json(nullptr); }
 };
 template <> struct Codec<MeshRef> {
     static const char* expected() { return "a mesh path"; }
     static void read(MeshRef& out, JsonValue v, LoadContext& ctx) {
-        detail::readAsset(out, v, ctx, &loadMesh);
+        detail::readAsset(out, v, ctx, &AssetCache::mesh, &loadMesh);
     }
     static Json write(const MeshRef& a) { return a ? Json(a->path) : Json(nullptr); }
 };

@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,14 +28,16 @@ struct TextureProperty {
     Vec2 scale{1, 1};
 };
 
+// How the renderer draws a material: standard (lit, main texture x colour), unlit (main
+// texture x colour, no lighting or fog), mirror (the "_ReflectionTex" render texture in the
+// viewing camera's screen space, tinted by the colour), road (standard, main texture tiled by
+// its scale), skybox (sky boxes); none (an empty name in files) is no material.
+enum class MaterialShader : std::uint8_t { None, Standard, Unlit, Mirror, Road, Skybox };
+
 struct Material {
     static void registerType(TypeRegistry& r);
     std::string name;
-    // How the renderer draws it: "standard" (lit, main texture x colour), "unlit"
-    // (main texture x colour, no lighting or fog), "mirror" (the "_ReflectionTex"
-    // render texture in the viewing camera's screen space, tinted by the colour),
-    // "road" (standard, main texture tiled by its scale), "skybox" (sky boxes).
-    std::string shader = "standard";
+    MaterialShader shader = MaterialShader::Standard;
     Color color{1, 1, 1, 1};
     TextureRef mainTexture;
     Vec2 mainTextureOffset;
@@ -76,9 +79,9 @@ public:
 class Skybox : public Component {
 public:
     static void registerType(TypeRegistry& r);
-    Skybox() { material.shader = "skybox"; }
+    Skybox() { material.shader = MaterialShader::Skybox; }
     Material material;
-    bool hasMaterial() const { return !material.shader.empty(); }
+    bool hasMaterial() const { return material.shader != MaterialShader::None; }
 };
 
 // Marks a camera that draws lens flares (the renderer draws none yet).

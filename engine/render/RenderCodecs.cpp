@@ -33,6 +33,14 @@ const EnumNames<FogMode, 3> kFogModes{{{
     {FogMode::Exponential, "exponential"},
     {FogMode::ExponentialSquared, "exponentialSquared"},
 }}};
+const EnumNames<MaterialShader, 6> kMaterialShaders{{{
+    {MaterialShader::Standard, "standard"},
+    {MaterialShader::Unlit, "unlit"},
+    {MaterialShader::Mirror, "mirror"},
+    {MaterialShader::Road, "road"},
+    {MaterialShader::Skybox, "skybox"},
+    {MaterialShader::None, ""},
+}}};
 
 // A size given under `key` (as a cast to int reads it), or `fallback` when not given.
 int readSize(std::optional<JsonValue> v, const char* key, int fallback, int minimum,
@@ -96,6 +104,18 @@ void Codec<FogMode>::read(FogMode& out, JsonValue v, LoadContext& ctx) {
 
 Json Codec<FogMode>::write(FogMode v) {
     return kFogModes.write(v);
+}
+
+std::string Codec<MaterialShader>::expected() {
+    return kMaterialShaders.list();
+}
+
+void Codec<MaterialShader>::read(MaterialShader& out, JsonValue v, LoadContext& ctx) {
+    kMaterialShaders.read(out, v, ctx);
+}
+
+Json Codec<MaterialShader>::write(MaterialShader v) {
+    return kMaterialShaders.write(v);
 }
 
 void Codec<RenderTextureRef>::read(RenderTextureRef& out, JsonValue v, LoadContext& ctx) {

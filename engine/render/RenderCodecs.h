@@ -2,6 +2,7 @@
 //   clear flags: "skybox" | "solidColor" | "depth" | "nothing"
 //   light type: "directional" | "point" | "spot"; light shadows: "none" | "hard" | "soft"
 //   fog mode: "linear" | "exponential" | "exponentialSquared"
+//   material shader: "standard" | "unlit" | "mirror" | "road" | "skybox" | "" (no material)
 //   render texture: null, a name ("Minimap": the texture shared under that name,
 //   256 x 256 with a 16-bit depth buffer when first named), or
 //   {"name": "Minimap", "width": 512, "height": 512, "depth": 16}
@@ -10,6 +11,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/Render.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
 
@@ -39,6 +41,12 @@ template <> struct Codec<FogMode> {
     static std::string expected();
     static void read(FogMode& out, JsonValue v, LoadContext& ctx);
     static Json write(FogMode v);
+};
+
+template <> struct Codec<MaterialShader> {
+    static std::string expected();
+    static void read(MaterialShader& out, JsonValue v, LoadContext& ctx);
+    static Json write(MaterialShader v);
 };
 
 template <> struct Codec<RenderTextureRef> {

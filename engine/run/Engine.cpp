@@ -40,6 +40,7 @@ Engine::Engine(EngineConfig config)
               &store_,
               &sequences_,
               &loader_,
+              &assets_,
               prefStore_.get(),
               inputState_.get(),
               audioSystem_.get(),
@@ -99,13 +100,6 @@ void Engine::removeHook(FrameHook* hook) {
     std::erase(hooks_, hook);
 }
 
-void Engine::runHooks(void (FrameHook::*fn)()) {
-    hookPass_ = hooks_;
-    for (FrameHook* h : hookPass_) {
-        (h->*fn)();
-    }
-}
-
 void Engine::runFrame() {
     runFrame(config_.dt);
 }
@@ -117,7 +111,10 @@ void Engine::runFrame(double realDelta) {
     clock_.realTime += realDelta;
     clock_.deltaTime = realDelta * clock_.timeScale;
     clock_.time += clock_.deltaTime;
-    runHooks(&FrameHook::beforeFrame);
+    hookPass_ = hooks_;
+    for (FrameHook* h : hookPass_) {
+        h->beforeFrame();
+    }
     // After the hooks: what the window polled just now is this frame's input, not the next's.
     inputState_->beginFrame();
     if (loader_.loadPending()) {
@@ -139,7 +136,10 @@ void Engine::runFrame(double realDelta) {
     store_.endOfFrame();
     inputState_->endFrame();
     prefStore_->commit();
-    runHooks(&FrameHook::afterFrame);
+    hookPass_ = hooks_;
+    for (FrameHook* h : hookPass_) {
+        h->afterFrame();
+    }
 }
 
 void Engine::fixedSteps() {

@@ -6,6 +6,7 @@
 // Nothing inside the engine's rooms includes this header.
 #pragma once
 
+#include "engine/asset/AssetCache.h"
 #include "engine/core/FrameHook.h"
 #include "engine/core/RunState.h"
 #include "engine/core/Subsystems.h"
@@ -110,7 +111,6 @@ public:
     void shutdown();
 
 private:
-    void runHooks(void (FrameHook::*fn)());
     void fixedSteps();
 
     EngineConfig config_;
@@ -130,7 +130,8 @@ private:
     std::optional<TimeScaleWrite> lastTimeScaleWrite_;
     SequenceScheduler sequences_{clock_};
     ObjectStore store_{clock_, sequences_, this};
-    ContentLoader loader_{config_.contentDir, store_};
+    AssetCache assets_{config_.contentDir};
+    ContentLoader loader_{assets_, store_};
 
     std::vector<FrameHook*> hooks_;
     // The hooks of the pass being run: a hook may add or remove hooks while it is called.

@@ -1,6 +1,7 @@
 // The build list, scene loads at the start of a frame, and content checks.
 #include "engine/scene/ContentLoader.h"
 
+#include "engine/asset/AssetCache.h"
 #include "engine/core/ObjectStore.h"
 #include "engine/io/ContentPaths.h"
 #include "engine/io/Log.h"
@@ -11,8 +12,8 @@
 
 namespace eng {
 
-ContentLoader::ContentLoader(std::filesystem::path contentDir, ObjectStore& objects)
-    : reader_(std::move(contentDir)), objects_(objects) {}
+ContentLoader::ContentLoader(AssetCache& assets, ObjectStore& objects)
+    : assets_(assets), reader_(assets.dir()), objects_(objects) {}
 
 void ContentLoader::loadBuildList() {
     const std::string file = (reader_.dir() / "build.json").string();
@@ -71,7 +72,7 @@ void ContentLoader::applyPendingLoad() {
     std::vector<GameObject*> built;
     try {
         const std::filesystem::path rel = std::filesystem::path("scenes") / (name + ".json");
-        built = SceneFile::build(objects_, reader_.dir(), reader_.document(rel, false),
+        built = SceneFile::build(objects_, assets_, reader_.document(rel, false),
                                  (reader_.dir() / rel).string(), SceneFile::Kind::Scene);
     } catch (const ContentError& e) {
         loadError_ = e.what();
@@ -95,7 +96,7 @@ ContentLoader::checkContentFile(const std::filesystem::path& relativePath, bool 
     const std::filesystem::path file = reader_.dir() / relativePath;
     try {
         const std::vector<GameObject*> roots = SceneFile::build(
-            objects_, reader_.dir(), reader_.document(relativePath, false), file.string(),
+            objects_, assets_, reader_.document(relativePath, false), file.string(),
             prefab ? SceneFile::Kind::Prefab : SceneFile::Kind::Scene);
         if (inspect) {
             for (const GameObject* root : roots) {

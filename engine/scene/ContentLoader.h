@@ -16,12 +16,14 @@
 
 namespace eng {
 
+class AssetCache;
 class GameObject;
 class ObjectStore;
 
 class ContentLoader {
 public:
-    ContentLoader(std::filesystem::path contentDir, ObjectStore& objects);
+    // Over the content directory of `assets`.
+    ContentLoader(AssetCache& assets, ObjectStore& objects);
 
     ContentReader& reader() { return reader_; }
 
@@ -54,6 +56,7 @@ public:
                                  const std::function<void(const GameObject& root)>& inspect = {});
 
 private:
+    AssetCache& assets_;
     ContentReader reader_;
     ObjectStore& objects_;
     std::vector<std::string> buildList_;

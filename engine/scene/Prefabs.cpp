@@ -41,7 +41,7 @@ GameObject* ContentLoader::instantiate(const std::string& prefabName) {
     const std::filesystem::path rel = std::filesystem::path("resources") / (prefabName + ".json");
     std::vector<GameObject*> built;
     try {
-        built = SceneFile::build(objects_, reader_.dir(), reader_.document(rel, true),
+        built = SceneFile::build(objects_, assets_, reader_.document(rel, true),
                                  (reader_.dir() / rel).string(), SceneFile::Kind::Prefab);
     } catch (const ContentError& e) {
         // Reported like a scene that fails to load: the runner stops with it.
@@ -62,8 +62,8 @@ GameObject* ContentLoader::instantiate(const GameObject& original, Vec3 position
     }
     std::vector<GameObject*> built;
     try {
-        built = SceneFile::build(objects_, reader_.dir(), jsonDocument(doc),
-                                 "copy of " + original.path(), SceneFile::Kind::Prefab);
+        built = SceneFile::build(objects_, assets_, jsonDocument(doc), "copy of " + original.path(),
+                                 SceneFile::Kind::Prefab);
     } catch (const ContentError& e) {
         Log::error(e.what());
         return nullptr;

@@ -321,11 +321,12 @@ void discardAll(ObjectStore& objects, const std::vector<GameObject*>& roots) {
     }
 }
 
-std::vector<GameObject*> build(ObjectStore& objects, const std::filesystem::path& contentDir,
-                               const JsonDocument& doc, const std::string& file, Kind kind) {
+std::vector<GameObject*> build(ObjectStore& objects, AssetCache& assets, const JsonDocument& doc,
+                               const std::string& file, Kind kind) {
     LoadContext ctx;
     ctx.file = file;
-    ctx.contentDir = contentDir;
+    ctx.contentDir = assets.dir();
+    ctx.assets = &assets;
     std::vector<GameObject*> roots;
     std::optional<RootIndex> index;
     ctx.resolvePath = [&](std::string_view path) -> GameObject* {

@@ -12,6 +12,7 @@
 
 namespace eng {
 
+class AssetCache;
 class GameObject;
 class ObjectStore;
 
@@ -20,10 +21,10 @@ namespace SceneFile {
 enum class Kind { Scene, Prefab };
 
 // Builds the file's objects into the store with their lifecycle held back
-// (ObjectStore::activateBuilt starts it) and outside every scene; asset paths are read
-// relative to `contentDir`. Returns the roots in file order.
-std::vector<GameObject*> build(ObjectStore& objects, const std::filesystem::path& contentDir,
-                               const JsonDocument& doc, const std::string& file, Kind kind);
+// (ObjectStore::activateBuilt starts it) and outside every scene; asset paths load through
+// `assets`. Returns the roots in file order.
+std::vector<GameObject*> build(ObjectStore& objects, AssetCache& assets, const JsonDocument& doc,
+                               const std::string& file, Kind kind);
 
 // Takes back roots that build() made and that never went live (a failed load, a content
 // check), the last first, so that many roots cost one step each.

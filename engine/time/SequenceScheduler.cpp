@@ -257,6 +257,13 @@ void SequenceScheduler::takeDueTimers(std::vector<Timed>& heap, double now) {
 // The waits over at this point of the frame, resumed in the order of waits.
 // Waits made while resuming are looked at in the next frame.
 void SequenceScheduler::resumeDue() {
+    const auto overAt = [](const std::vector<Timed>& heap, double now) {
+        return !heap.empty() && now + kTimeEpsilon >= heap.front().wakeAt;
+    };
+    if (nextFrame_.empty() && !overAt(gameTimers_, clock_.time) &&
+        !overAt(realTimers_, clock_.realTime)) {
+        return; // nothing is over: most frames
+    }
     due_.clear();
     due_.reserve(records_.capacity());
     std::erase_if(nextFrame_, [&](const Waiting& w) {

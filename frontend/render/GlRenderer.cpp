@@ -15,13 +15,14 @@ namespace frontend {
 namespace {
 
 gl::ShaderKind kindOf(const eng::Material& material) {
-    if (material.shader == "unlit") {
+    switch (material.shader) {
+    case eng::MaterialShader::Unlit:
         return gl::ShaderKind::Unlit;
-    }
-    if (material.shader == "mirror") {
+    case eng::MaterialShader::Mirror:
         return gl::ShaderKind::Mirror;
+    default:
+        return gl::ShaderKind::Standard;
     }
-    return gl::ShaderKind::Standard;
 }
 
 } // namespace

@@ -120,6 +120,7 @@ void DevOverlay::fields(eng::Component& c) {
             eng::LoadContext ctx;
             ctx.file = "developer overlay";
             ctx.contentDir = engine_.config().contentDir;
+            ctx.assets = &engine_.assets();
             ctx.resolvePath = [this](std::string_view path) {
                 return engine_.findByPath(std::string(path));
             };

@@ -2,6 +2,7 @@
 // no engine. Scene loads are asked for and applied as the engine does at the start of a frame.
 #include "engine/scene/ContentLoader.h"
 
+#include "engine/asset/AssetCache.h"
 #include "engine/core/ObjectStore.h"
 #include "engine/io/Log.h"
 #include "engine/time/Clock.h"
@@ -53,7 +54,8 @@ protected:
     eng::Clock clock;
     eng::SequenceScheduler sequences{clock};
     eng::ObjectStore store{clock, sequences, nullptr};
-    eng::ContentLoader loader{temp.path(), store};
+    eng::AssetCache assets{temp.path()};
+    eng::ContentLoader loader{assets, store};
 };
 
 TEST_F(ContentLoaderTest, ASceneOfTheBuildListTakesThePlaceOfTheActiveOne) {

@@ -536,10 +536,10 @@ TEST_F(RenderTest, SceneFilesSetCameraFieldsMaterialsAndSharedRenderTextures) {
     EXPECT_EQ(cam->targetTexture->width(), 512);
     EXPECT_FALSE(engine().find("Top")->getComponent<eng::Skybox>()->hasMaterial());
     auto& mat = engine().find("Map")->getComponent<eng::MeshRenderer>()->material();
-    EXPECT_EQ(mat.shader, "unlit");
+    EXPECT_EQ(mat.shader, eng::MaterialShader::Unlit);
     EXPECT_EQ(mat.renderTexture("_MainTex2"), cam->targetTexture)
         << "one texture under one name, shared by the camera and the material";
-    EXPECT_EQ(eng::MeshRenderer().material().shader, "standard");
+    EXPECT_EQ(eng::MeshRenderer().material().shader, eng::MaterialShader::Standard);
 
     auto written = eng::SceneFile::serialize(*engine().find("Top"));
     EXPECT_EQ(written["components"][0]["clearFlags"], "solidColor");

@@ -100,6 +100,16 @@ TEST_F(SchedulerTest, EachKindOfWaitEndsAtItsPointOfTheFrame) {
     EXPECT_EQ(scheduler.runningCount(), 0u);
 }
 
+TEST_F(SchedulerTest, AOneFrameWaitMadeDuringTheUpdatesResumesInTheNextFrame) {
+    Owner truck("truck");
+    ++clock.frameCount; // frame 1, before its resume point (an update callback starts it)
+    scheduler.start(truck, waits("next", eng::WaitKind::NextFrame));
+    scheduler.resumeDue();
+    EXPECT_EQ(calls, (Calls{"next begin"}));
+    frame();
+    EXPECT_EQ(calls, (Calls{"next begin", "frame 2", "next end", "next freed", "gui"}));
+}
+
 TEST_F(SchedulerTest, GameTimeStandsStillAtTimeScaleZeroRealTimeGoesOn) {
     Owner truck("truck");
     clock.timeScale = 0;

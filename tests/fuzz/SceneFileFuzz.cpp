@@ -32,8 +32,8 @@ eng::Engine& fuzzEngine() {
 void buildAndDiscard(eng::Engine& engine, const eng::JsonDocument& doc, eng::SceneFile::Kind kind) {
     try {
         eng::SceneFile::discardAll(
-            engine.objects(), eng::SceneFile::build(engine.objects(), engine.config().contentDir,
-                                                    doc, "fuzz.json", kind));
+            engine.objects(),
+            eng::SceneFile::build(engine.objects(), engine.assets(), doc, "fuzz.json", kind));
     } catch (const eng::ContentError&) {
         // A clear refusal is the expected outcome for most inputs.
     }

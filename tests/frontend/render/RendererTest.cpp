@@ -171,7 +171,7 @@ TEST_F(RendererTest, MaterialColourAndShaderChangeThePicture) {
     EXPECT_GT(blue.b, 0.95f);
     EXPECT_LT(blue.r, 0.05f);
     // Lit: the box's front faces the camera, away from a light straight above: ambient only.
-    material.shader = "standard";
+    material.shader = eng::MaterialShader::Standard;
     engine->runFrame();
     Rgb lit = at(shoot(), kBoxCentre);
     EXPECT_NEAR(lit.b, 0.3f, 0.05f);
@@ -209,7 +209,7 @@ protected:
         screen.transform().setLocalScale({0.15f, 0.15f, 1});
         auto& r = screen.addComponent<eng::MeshRenderer>();
         r.mesh = eng::builtinMesh("quad");
-        r.material().shader = "mirror";
+        r.material().shader = eng::MaterialShader::Mirror;
         r.material().setTexture("_ReflectionTex", texture);
         probe = &object("RedBox").addComponent<WillRenderProbe>();
     }
@@ -302,7 +302,7 @@ protected:
         auto& r = quad.addComponent<eng::MeshRenderer>();
         r.mesh = eng::builtinMesh("quad");
         material = &r.material();
-        material->shader = "unlit";
+        material->shader = eng::MaterialShader::Unlit;
         material->mainTexture =
             eng::loadTexture(engine->config().contentDir, "textures/halves.png");
         ASSERT_TRUE(material->mainTexture);

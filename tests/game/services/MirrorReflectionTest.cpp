@@ -61,7 +61,7 @@ protected:
         go.transform().setEulerAngles(euler);
         auto& rend = go.addComponent<eng::MeshRenderer>();
         eng::Material glass;
-        glass.shader = "mirror";
+        glass.shader = eng::MaterialShader::Mirror;
         glass.textures.push_back({"_ReflectionTex", nullptr, nullptr, {}, {1, 1}});
         eng::Material frame;
         rend.materials = {glass, frame};
@@ -236,7 +236,7 @@ TEST_F(MirrorReflectionTest, CameraModesAndSkyAreCopiedFromTheViewer) {
     EXPECT_TRUE(reflSky->enabled());
     EXPECT_EQ(reflSky->material.color, sky.material.color);
 
-    sky.material.shader.clear(); // no material
+    sky.material.shader = eng::MaterialShader::None;
     engine().runFrame();
     EXPECT_FALSE(reflSky->enabled());
 

@@ -119,4 +119,15 @@ TEST_F(PlayerDriveTest, EachSteeringChannelTakesTheMergedSteering) {
     }
 }
 
+TEST(PlayerControls, EveryRunStartsWithTheControlsLetGo) {
+    eng::EngineConfig config;
+    {
+        eng::Engine first(config);
+        vehicle::playerInput()->state.throttle = 1;
+        EXPECT_EQ(vehicle::playerInput()->state.throttle, 1) << "one set of controls per run";
+    }
+    eng::Engine second(config);
+    EXPECT_EQ(vehicle::playerInput()->state.throttle, 0);
+}
+
 } // namespace

@@ -61,7 +61,6 @@ protected:
         vehicle::registerVehicleTypes();
         eng::Log::setStderr(false);
         eng::Log::clearLines();
-        vehicle::playerInput()->state = {};
         temp_.emplace("hauler-vehicletest");
         dir_ = temp_->path();
         eng::EngineConfig config;
@@ -71,7 +70,6 @@ protected:
     }
     void TearDown() override {
         engine_.reset();
-        vehicle::playerInput()->state = {};
         eng::Log::setStderr(true);
         temp_.reset();
     }
