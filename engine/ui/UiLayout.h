@@ -49,6 +49,14 @@ public:
     const UiElement* find(const GameObject& object) const;
     int indexOf(const GameObject& object) const;
     Vec2 screenSize() const { return screen_; }
+    // The screen density the interface implies: kReferenceDpi at one pixel per canvas unit,
+    // scaled as the first canvas is (kReferenceDpi with none laid out). A window reports it as
+    // the screen's, so that what is sized in density-independent pixels (banners) keeps its
+    // share of the screen beside the interface.
+    static constexpr float kReferenceDpi = 160;
+    float interfaceDpi() const {
+        return elements_.empty() ? kReferenceDpi : kReferenceDpi * elements_.front().scale;
+    }
 
 private:
     void begin(Vec2 screenSize);

@@ -146,6 +146,13 @@ void UiPlugin::beforeFrame() {
 void UiPlugin::draw(int width, int height) {
     events_.layout(engine_, {static_cast<float>(width), static_cast<float>(height)});
     laidOut_ = true;
+    // The screen's density follows the interface's scaling; screenshots drawn larger leave
+    // it alone.
+    eng::DeviceServices& device = engine_.device();
+    if (!events_.currentLayout().elements().empty() && width == device.screenWidth &&
+        height == device.screenHeight) {
+        device.dpi = events_.currentLayout().interfaceDpi();
+    }
     renderer_.draw(engine_, events_, width, height);
 }
 

@@ -13,11 +13,15 @@ std::optional<eng::Rect> NativeBannerViewController::backgroundRect() const {
     const float sh = static_cast<float>(eng::Screen::height());
     // Halved in integer arithmetic first, as the placement is defined.
     const float half = static_cast<float>(eng::Screen::width() / 2);
-    const float w = width + widthPadding;
-    const float h = height + heightPadding;
-    const float centred = half - width / 2 - widthPadding / 2;
-    const float right = sw - width - widthPadding;
-    const float bottom = sh - height - heightPadding;
+    // The sizes and margins are pixels at 160 dpi; on a denser screen the background grows
+    // with the banner in front of it (which is sized in density-independent pixels).
+    const float k = eng::Screen::dpi() / kBackgroundDpi;
+    const float bw = width * k, bh = height * k, wm = widthPadding * k, hm = heightPadding * k;
+    const float w = bw + wm;
+    const float h = bh + hm;
+    const float centred = half - bw / 2 - wm / 2;
+    const float right = sw - bw - wm;
+    const float bottom = sh - bh - hm;
     switch (_BannerPostions) {
     case 0:
         return eng::Rect{centred, 0, w, h};

@@ -25,8 +25,12 @@ public:
     bool IsNativeBannerOpen() const { return isNativeBannerOpen; }
     void IsNativeBannerOpen(bool v) { isNativeBannerOpen = v; }
 
+    // The screen density at which `width`, `height` and the paddings are drawn as pixels.
+    static constexpr float kBackgroundDpi = 160;
+
     // The background rectangle for the current fields and screen, in screen pixels (origin
-    // top-left), or nothing at position 6 and at codes outside 0..6.
+    // top-left), or nothing at position 6 and at codes outside 0..6; scaled by the screen's
+    // dpi / kBackgroundDpi.
     std::optional<eng::Rect> backgroundRect() const;
 
     void onGui() override;

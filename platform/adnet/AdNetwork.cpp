@@ -321,6 +321,15 @@ std::pair<int, int> AdNetwork::bannerPixelSize(AdSize size) const {
     return {screen_.widthPx, static_cast<int>(std::lround(heightDp * density))};
 }
 
+void AdNetwork::setScreen(const ScreenMetrics& screen) {
+    screen_ = screen;
+    for (const auto& weak : banners_) {
+        if (auto view = weak.lock(); view && !view->destroyed_) {
+            std::tie(view->widthPx_, view->heightPx_) = bannerPixelSize(view->size_);
+        }
+    }
+}
+
 std::shared_ptr<BannerView> AdNetwork::createBannerView(std::string adUnitId, AdSize size,
                                                         AdPosition position) {
     const auto [widthPx, heightPx] = bannerPixelSize(size);

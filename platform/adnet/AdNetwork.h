@@ -151,8 +151,9 @@ public:
     double now() const { return queue_.now(); }
     std::size_t pendingEvents() const { return queue_.size(); }
 
-    // Banners created later are sized for this screen; rects follow it at once.
-    void setScreen(const ScreenMetrics& screen) { screen_ = screen; }
+    // Banners follow this screen at once: their sizes (bannerPixelSize) and their rects, as
+    // the views are laid out again when the screen's size or density changes.
+    void setScreen(const ScreenMetrics& screen);
     const ScreenMetrics& screen() const { return screen_; }
     // The adaptive size: full screen width, height 15% of the screen height in
     // density-independent pixels clamped to 50..90 (dp = px * 160 / dpi). The medium rectangle:

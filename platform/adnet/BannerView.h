@@ -50,7 +50,7 @@ public:
     // Releases the view. Idempotent.
     void destroy();
 
-    // The view's size in screen pixels, fixed when it was created.
+    // The view's size in screen pixels, following the network's screen (AdNetwork::setScreen).
     float widthInPixels() const { return static_cast<float>(widthPx_); }
     float heightInPixels() const { return static_cast<float>(heightPx_); }
     // Empty until an ad has loaded.

@@ -3,6 +3,7 @@
 // game's lowered resolution. The scene is tests/fixtures/render/scenes/Known.json (an
 // unlit red box in the middle of the picture, a sky gradient above).
 #include "engine/io/Log.h"
+#include "frontend/gl/Framebuffer.h"
 #include "tests/support/WindowTestSupport.h"
 
 #include <csignal>
@@ -72,7 +73,9 @@ std::string contents(const std::filesystem::path& file) {
 // int, or it asks for gigabytes before a framebuffer could refuse them. Each is logged
 // and skipped; the next capture is written as usual.
 TEST_F(WindowFrameTest, ScreenCaptureBeyondTheDriversLargestPictureIsSkipped) {
-    for (int superSize : {2147483647, 46341, 1000}) {
+    // The smallest factor whose picture is wider than the driver draws, too.
+    const int justBeyond = frontend::gl::largestPicture().width / 320 + 1;
+    for (int superSize : {2147483647, 46341, 1000, justBeyond}) {
         SCOPED_TRACE(superSize);
         eng::Log::clearLines();
         std::string path = (data.path() / ("big" + std::to_string(superSize) + ".png")).string();

@@ -32,6 +32,11 @@ for display in ":$n" "garbage" "nohost.invalid:0"; do
   expect_no_display "DISPLAY=$display" $? "$out"
 done
 
+# Both named and neither there: SDL would go on to its "offscreen" driver and play unseen.
+out=$(env -u SDL_VIDEODRIVER DISPLAY=":$n" WAYLAND_DISPLAY="wayland-$n" XDG_RUNTIME_DIR="$work" \
+      timeout 60 "$hauler" --content "$content" --data-dir "$work/d" --run 1 2>&1)
+expect_no_display "DISPLAY and WAYLAND_DISPLAY naming nothing" $? "$out"
+
 # Our own X server, so that it can be killed under the game.
 exec 3>"$work/displayfd"
 Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &

@@ -75,6 +75,26 @@ TEST_F(BannerViewTest, BothSizesInPixelsFollowTheScreenDensity) {
     }
 }
 
+TEST_F(BannerViewTest, LiveViewsFollowTheScreensSizeAndDensity) {
+    auto strip = create(AdSize::AnchoredAdaptiveFullWidth, AdPosition::TopLeft);
+    auto box = create(AdSize::MediumRectangle, AdPosition::BottomLeft);
+    // A window made smaller and less dense: both views are laid out again at once.
+    net.setScreen(ScreenMetrics{800, 600, 115.47});
+    EXPECT_EQ(strip->widthInPixels(), 800.0f);
+    EXPECT_EQ(strip->heightInPixels(), 65.0f); // 90 dp at a density of 0.72
+    EXPECT_EQ(box->widthInPixels(), 217.0f);
+    EXPECT_EQ(box->heightInPixels(), 180.0f);
+    const auto all = net.banners();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].rect, (Rect{0, 0, 800, 65}));
+    EXPECT_EQ(all[1].rect, (Rect{0, 420, 217, 180}));
+    box->destroy();
+    net.setScreen(ScreenMetrics{3840, 2160, 480});
+    EXPECT_EQ(strip->widthInPixels(), 3840.0f);
+    EXPECT_EQ(strip->heightInPixels(), 270.0f);
+    EXPECT_EQ(box->widthInPixels(), 217.0f) << "a destroyed view stays as it was";
+}
+
 TEST_F(BannerViewTest, EachPositionCodePlacesTheViewOnScreen) {
     struct Case {
         int code;
