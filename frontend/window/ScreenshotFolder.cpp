@@ -1,9 +1,14 @@
 #include "frontend/window/ScreenshotFolder.h"
 
+#include "engine/io/DataFiles.h"
+#include "frontend/window/Window.h"
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
+#include <stb_image_write.h>
 #include <string>
 
 namespace frontend {
@@ -82,6 +87,30 @@ std::filesystem::path screenshotFile(const std::filesystem::path& folder,
         file = folder / (std::string(stamp) + "-" + std::to_string(n) + ".png");
     }
     return file;
+}
+
+bool savePng(const std::string& path, int width, int height,
+             const std::vector<unsigned char>& rgbaFromBottom, std::string& whyNot) {
+    std::string png;
+    auto append = [](void* to, void* data, int size) {
+        static_cast<std::string*>(to)->append(static_cast<const char*>(data),
+                                              static_cast<std::size_t>(size));
+    };
+    stbi_flip_vertically_on_write(1); // GL rows start at the bottom
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, rgbaFromBottom.data(), width * 4)) {
+        whyNot = "the picture cannot be encoded";
+        return false;
+    }
+    std::error_code ec;
+    auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) {
+        std::filesystem::create_directories(parent, ec);
+    }
+    if (!eng::replaceRegularFile(path, png, whyNot)) {
+        whyNot = "the path " + whyNot;
+        return false;
+    }
+    return true;
 }
 
 } // namespace frontend

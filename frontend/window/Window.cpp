@@ -1,6 +1,5 @@
 #include "frontend/window/Window.h"
 
-#include "engine/io/DataFiles.h"
 #include "engine/io/Device.h"
 #include "engine/io/Log.h"
 #include "frontend/window/DevOverlay.h"
@@ -10,7 +9,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <stb_image_write.h>
 #include <thread>
 
 namespace frontend {
@@ -423,30 +421,6 @@ void Window::saveKeyScreenshot() {
         android::host::showToast(
             "The screenshot could not be saved in " + folder.string() + " (the log says why)", 1);
     }
-}
-
-bool savePng(const std::string& path, int width, int height,
-             const std::vector<unsigned char>& rgbaFromBottom, std::string& whyNot) {
-    std::string png;
-    auto append = [](void* to, void* data, int size) {
-        static_cast<std::string*>(to)->append(static_cast<const char*>(data),
-                                              static_cast<std::size_t>(size));
-    };
-    stbi_flip_vertically_on_write(1); // GL rows start at the bottom
-    if (!stbi_write_png_to_func(append, &png, width, height, 4, rgbaFromBottom.data(), width * 4)) {
-        whyNot = "the picture cannot be encoded";
-        return false;
-    }
-    std::error_code ec;
-    auto parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) {
-        std::filesystem::create_directories(parent, ec);
-    }
-    if (!eng::replaceRegularFile(path, png, whyNot)) {
-        whyNot = "the path " + whyNot;
-        return false;
-    }
-    return true;
 }
 
 void Window::pace() {
