@@ -161,6 +161,9 @@ void OverlayPlugin::beforeFrame() {
         toasts_.push_back(
             {std::move(t.text), t.duration == 1 ? kToastLongSeconds : kToastShortSeconds});
     }
+    for (const std::string& url : engine_.device().takeUnopenedUrls()) {
+        toasts_.push_back({std::string(kNoBrowserText) + url, kToastLongSeconds});
+    }
     for (const android::Share& share : android::host::takeNewShares()) {
         auto text = share.extras.find(android::kExtraText);
         if (text == share.extras.end()) {
