@@ -74,7 +74,8 @@ public:
     // pixels); empty when not on screen.
     struct Layout {
         std::optional<eng::Rect> adCreative, adClose;
-        std::optional<eng::Rect> dialogButton;
+        std::optional<eng::Rect> dialogButton; // the consent dialogs' "Consent"
+        std::optional<eng::Rect> dialogRefuse; // and "Do not consent", as large beside it
         std::optional<eng::Rect> landingBack;
         std::optional<eng::Rect> toast;
     };
