@@ -272,7 +272,7 @@ void GlRenderer::renderCamera(eng::Camera& camera) {
     constexpr GLbitfield kDepth = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     switch (camera.clearFlags) {
     case eng::CameraClearFlags::Skybox:
-        // The sky, drawn last at the far plane, fills every pixel nothing else covers.
+        // The sky, drawn first, fills every pixel; what is drawn after covers it.
         glClear(kDepth);
         break;
     case eng::CameraClearFlags::SolidColor:
@@ -305,6 +305,14 @@ void GlRenderer::renderCamera(eng::Camera& camera) {
                     : settings.fogMode == eng::FogMode::Exponential        ? 2
                     : settings.fogMode == eng::FogMode::ExponentialSquared ? 3
                                                                            : 1;
+    if (camera.clearFlags == eng::CameraClearFlags::Skybox) {
+        // The sky first, without reading depth: what is drawn after covers it. (Drawn last
+        // at the far plane it read the depth of every pixel to fill the few left.)
+        glDisable(GL_DEPTH_TEST);
+        drawSky(view, settings);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap->depth : 0);
     const gl::Program* bound = nullptr;
@@ -331,9 +339,6 @@ void GlRenderer::renderCamera(eng::Camera& camera) {
             glUniform2f(p.shadowTexel, texel, texel);
         }
         drawBatch(batch, p);
-    }
-    if (camera.clearFlags == eng::CameraClearFlags::Skybox) {
-        drawSky(view, settings);
     }
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);

@@ -37,7 +37,7 @@ test('the page loads with no console errors and draws the menu', async () => {
   await b.until(tab.page, 'expect scene MainMenu', 60);
   await b.sleep(1000);
   const c = await b.colours(tab.page, {
-    play: [560, 655], exit: [60, 560], settings: [60, 185], sky: [W / 2, 80], floor: [1100, 600],
+    play: [560, 655], exit: [60, 560], settings: [60, 185], sky: [1100, 140], banner: [900, 30],
   });
   const [pr, pg, pb] = c.play;
   assert.ok(pg > pr + 80 && pg > pb + 60, `the Play button is green: ${c.play}`);
@@ -47,6 +47,8 @@ test('the page loads with no console errors and draws the menu', async () => {
   assert.ok(sb > sr + 25 && sb < 160, `the Settings button is slate blue: ${c.settings}`);
   const [kr, kg, kb] = c.sky;
   assert.ok(kb > kr + 40 && kb > 180, `the sky is light blue: ${c.sky}`);
+  const [nr, ng, nb] = c.banner;
+  assert.ok(nr > 220 && ng > 200 && nb < 180, `the banner ad is pale yellow: ${c.banner}`);
   assert.deepEqual(b.errors(tab.log), []);
 });
 
