@@ -7,6 +7,23 @@
 //
 //   eng::JsonDocument doc = eng::parseJsonDocument(text);   // throws JsonTextError
 //   for (eng::JsonValue e : doc.root().elements()) { ... }
+//
+// JSON text: a good file is read with simdjson (Debian's libsimdjson-dev); anything simdjson
+// refuses goes through the checking parse (nlohmann-json's SAX reader), so every error message
+// stays as it was. Scene and prefab files are built straight from simdjson's document: the scene
+// builder and the reflection codecs read `eng::JsonValue` (engine/io/JsonValue.h), a view into
+// the document, with no tree of their own (`Codec<T>::read(T&, JsonValue, LoadContext&)`;
+// `FieldInfo::read(object, value, ctx)`). The place of the value being read is
+// `LoadContext::at`, a stack of steps written out as a JSON pointer only for a message;
+// references wait in `LoadContext::defer` with their steps and path until the whole file is
+// built (`runDeferred`). Fields are read in key order (as a sorted tree gave them before), so
+// the first bad key named is the same. simdjson keeps a key given twice; a reader that meets
+// one, or any build that fails, asks the document (`JsonDocument::repeatedKey`, the checking
+// parse) first, so a repeated key stays the file's first error. A scalar at the deepest level
+// allowed (128) is read through the checking parse too (simdjson counts it a level deeper), as
+// is an integer beyond 64 bits (a double, as before). Readers given a tree (scenario `set`, the
+// F1 overlay's edits, copies of live objects) write it out and read it the same way
+// (`eng::jsonDocument`).
 
 #include "engine/io/JsonText.h"
 #include "engine/io/PaddedText.h"

@@ -11,6 +11,28 @@
 //   moving      bodies Bullet simulated in this step (their motion states say so);
 //   awakeBodies bodies written back in the last step;
 //   kinematics  kinematic bodies in the world; nested: bodies below another object.
+//
+// Physics bookkeeping works off lists of what changed: a transform change reaches the physics
+// world through the engine's moved list (objects carrying a watcher, on or above a body or
+// collider, see `Transform::addWatcher`), field writes through the registry call
+// `Component::onFieldWritten`, and awake and kinematic bodies are compared every step. Game code
+// that writes a field of a body that may be asleep calls `wakeUp()`; one that reshapes a static
+// collider moves it or goes through the registry. Poses are written back only for bodies Bullet
+// simulated in the step (their motion states report it).
+//
+// The Bullet step leaves sleeping bodies alone (`detail::DynamicsWorld`): each step lists the
+// bodies that are not asleep, in Bullet's order, and Bullet's own per-body passes run on that
+// list; the islands with an awake body are made from the pairs the collision pass worked on and
+// solved as Bullet solves them (same islands, contacts, order and batches), and Bullet's own
+// islands are made whenever a pair joins an awake body to a sleeping one (or a kinematic body
+// touches one). A sleeping body must therefore carry no velocity or force: everything that gives
+// it one wakes it (`PhysicsBody` does; add-ons writing through `bulletBody()` call `activate()`
+// first). Contacts at rest on both sides are carried over without being looked at until a body
+// wakes. `tests/engine/PhysicsSleepTest.cpp` compares the step bit for bit with Bullet's own.
+//
+// Bullet's contact manifold and collision algorithm pools hold 128 each
+// (`detail::kContactPoolSize`, Bullet's default is 4,096, allocated and touched at start: 4.4
+// MB); beyond them Bullet allocates one at a time, with the same results.
 #pragma once
 
 #include "engine/asset/Asset.h"

@@ -10,6 +10,32 @@
 // (Camera::current() is the camera), which may itself draw other cameras, then draws
 // the object. The per-pixel light budget is the quality setting
 // QualitySettings::pixelLightCount(), read per camera.
+//
+// The engine holds one renderer (`eng::Renderer`, engine/render/Renderer.h); the headless one is
+// the default and a frontend installs its own with `Engine::setRenderer`. The headless renderer
+// draws nothing but keeps, per camera, the objects its last render drew (active, enabled
+// `MeshRenderer`, layer in the culling mask, in hierarchy order), the per-pixel light budget
+// (`QualitySettings::pixelLightCount()`) and whether culling was inverted. The frame's draw
+// takes the enabled cameras on active objects from the engine's camera list
+// (`Subsystems::cameras()`, kept by the cameras as they are switched on and off), lowest `depth`
+// first, equal depths in the order they were switched on; a frame without cameras costs nothing
+// however large the scene. `Camera::render()` draws a camera at once, switched off or not;
+// drawing one camera from inside another's will-render callback is allowed (reflections).
+//
+// Objects count the switched-on cameras and mesh renderers on and below them
+// (`GameObject::drawablesBelow`). Every renderer draws from one render list
+// (engine/render/RenderList.h), collected once per frame by one rule: active objects in
+// hierarchy order (persistent last) with their switched-on mesh renderers and world matrices,
+// leaving out subtrees with none; each camera of the frame culls that list
+// (`Renderer::holdRenderList`). An object switched off during the frame's draw (by a will-render
+// callback) is skipped by the cameras after that; one switched on there is drawn from the next
+// frame. They also count the switched-on components with a will-render callback
+// (`GameObject::willRenderBelow`). The headless renderer records what each camera draws only
+// when asked (`HeadlessRenderer::recordDraws(true)`, as the render tests do); otherwise it walks
+// only the subtrees with will-render callbacks and calls them as the full walk would, in the
+// same order, so a headless frame costs what its mirrors cost, not what its scene holds. A
+// component that gains the callback in the middle of a camera's draw is called from that
+// camera's next draw.
 #pragma once
 
 #include "engine/core/Handle.h"

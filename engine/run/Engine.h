@@ -32,13 +32,6 @@ struct EngineConfig {
     std::uint64_t seed = 0;
 };
 
-// Who set the time scale last: the writer's own name, at which frame, to what.
-struct TimeScaleWrite {
-    std::string who;
-    std::uint64_t frame = 0;
-    double scale = 1;
-};
-
 class Engine : public Subsystems {
 public:
     explicit Engine(EngineConfig config);
@@ -139,8 +132,7 @@ private:
     std::vector<FrameHook*> hookPass_;
 };
 
-// Registers the engine's own component and record types (idempotent).
-void registerEngineTypes();
+void registerEngineTypes(); // the engine's own component and record types (idempotent)
 
 // --- facades for component code ------------------------------------------------------
 GameObject* find(const std::string& name);

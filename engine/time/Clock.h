@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 namespace eng {
 
@@ -16,6 +17,13 @@ struct Clock {
     double fixedDelta = 0.02; // game seconds per physics step
     double fixedAccumulator = 0;
     std::uint64_t frameCount = 0;
+};
+
+// Who set the time scale last: the writer's own name, at which frame, to what.
+struct TimeScaleWrite {
+    std::string who;
+    std::uint64_t frame = 0;
+    double scale = 1;
 };
 
 namespace detail {

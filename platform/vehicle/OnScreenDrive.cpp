@@ -146,11 +146,42 @@ void OnScreenDrive::update() {
     float wheel = wheel_.steer();
     a.steer = std::fabs(wheel) > std::fabs(buttons) ? wheel : buttons;
     axes_ = a;
-    gameObject().engine().input().setOnScreenDrive(a);
+    eng::InputState& input = gameObject().engine().input();
+    input.setOnScreenDrive(a);
+    eng::DriveAxes driven = input.drive();
+    driven.throttle = std::max(driven.throttle, a.throttle);
+    driven.brake = std::max(driven.brake, a.brake);
+    driven.steer = std::fabs(buttons) > 0 ? buttons : driven.steer;
+    showPressed(driven);
+}
+
+void OnScreenDrive::showPressed(const eng::DriveAxes& driven) {
+    const eng::Handle<eng::GameObject>* controls[4] = {&gas, &brake, &left, &right};
+    const bool steersLeft = driven.steer < 0;
+    const bool steersRight = driven.steer > 0;
+    const bool held[4] = {driven.throttle > 0, driven.brake > 0, steersLeft, steersRight};
+    for (int i = 0; i < 4; ++i) {
+        Look& look = looks_[i];
+        eng::GameObject* go = controls[i]->get();
+        eng::Image* image = go ? go->getComponent<eng::Image>() : nullptr;
+        if (image != look.image.get()) {
+            if (eng::Image* before = look.image.get(); before && look.pressed) {
+                before->color = look.normal;
+            }
+            look = Look{image ? eng::Handle<eng::Image>(*image) : eng::Handle<eng::Image>(),
+                        image ? image->color : eng::Color{}, false};
+        }
+        const bool pressed = image && held[i] && go->activeInHierarchy();
+        if (image && pressed != look.pressed) {
+            look.pressed = pressed;
+            image->color = pressed ? pressedColor : look.normal;
+        }
+    }
 }
 
 void OnScreenDrive::onDisable() {
     axes_ = {};
+    showPressed({});
     wheelHolder_ = kNobody;
     wheel_.reset();
     showWheelAngle();

@@ -13,13 +13,16 @@
 // finger is on it. It shows the controls of the
 // truck's input mode: the wheel with the steering-wheel input, the buttons with
 // neither wheel nor tilt, none of them with tilt; the pedals always. Switched off
-// (the mission end hides the controls), it lets go of everything.
+// (the mission end hides the controls), it lets go of everything. A pedal or button
+// shows pressed (lit up, pressedColor) while it drives the truck, whoever works it: a
+// finger, the mouse, the keyboard or a game controller.
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/input/Input.h"
+#include "engine/ui/UI.h"
 #include "engine/ui/UiLayout.h"
 #include "platform/vehicle/SteeringWheelTurn.h"
 #include "platform/vehicle/TruckController.h"
@@ -37,6 +40,7 @@ public:
     eng::Handle<eng::GameObject> gas;
     eng::Handle<eng::GameObject> brake;
     float maxWheelAngle = SteeringWheelTurn::kDefaultMaxAngle; // degrees either way
+    eng::Color pressedColor{0.96f, 0.55f, 0.1f, 0.85f};        // a held pedal's or button's picture
 
     // The wheel's turn in the last frame.
     const SteeringWheelTurn& wheel() const { return wheel_; }
@@ -65,6 +69,16 @@ private:
     // it is not on screen.
     void releaseWheel();
     void showWheelAngle();
+    // Lights the held pedals and buttons up and gives the others their own colour back.
+    void showPressed(const eng::DriveAxes& driven);
+
+    // A control's picture and the colour it was authored with, kept while it shows pressed.
+    struct Look {
+        eng::Handle<eng::Image> image;
+        eng::Color normal;
+        bool pressed = false;
+    };
+    Look looks_[4]; // gas, brake, left, right
 
     eng::UiLayout layout_;
     std::vector<Point> points_; // the fingers and the held pointer of this frame

@@ -58,7 +58,8 @@ void registerVehicleTypes() {
         .field("right", &OnScreenDrive::right)
         .field("gas", &OnScreenDrive::gas)
         .field("brake", &OnScreenDrive::brake)
-        .field("maxWheelAngle", &OnScreenDrive::maxWheelAngle);
+        .field("maxWheelAngle", &OnScreenDrive::maxWheelAngle)
+        .field("pressedColor", &OnScreenDrive::pressedColor);
 }
 
 } // namespace vehicle
