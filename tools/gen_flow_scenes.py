@@ -43,6 +43,11 @@ def button(*actions):
     return {"type": "Button", "onClick": list(actions)}
 
 
+def choice_light(choice):
+    """The chosen one of a row of choice buttons keeps its colour, the others dim."""
+    return {"type": "ChoiceLight", "choice": choice}
+
+
 def call(target, op, arg=None):
     action = {"target": target, "call": op}
     if arg is not None:
@@ -207,12 +212,15 @@ def main_menu():
             obj("Settings", active=False, children=[
                 obj("Volume", [{"type": "Slider", "minValue": 0, "maxValue": 1, "value": 1,
                                 "onValueChanged": [call("Managers", "MainManager.VolumeSet")]}]),
-                obj("SoundOn", [button(call("Managers", "sceneManager.soundon"))],
+                obj("SoundOn", [button(call("Managers", "sceneManager.soundon")),
+                                choice_light("soundOn")],
                     [obj("Label", [text("Sound On")])]),
-                obj("SoundOff", [button(call("Managers", "sceneManager.soundoff"))],
+                obj("SoundOff", [button(call("Managers", "sceneManager.soundoff")),
+                                 choice_light("soundOff")],
                     [obj("Label", [text("Sound Off")])]),
                 obj("Controls", children=[
-                    obj(name, [button(call("Managers", "MainManager.controlhandle", scheme))],
+                    obj(name, [button(call("Managers", "MainManager.controlhandle", scheme)),
+                               choice_light(scheme)],
                         [obj("Label", [text(label)])])
                     for name, scheme, label in [("Wheel", "Steering", "Steering Wheel"),
                                                 ("Arrows", "Buttons", "Buttons"),

@@ -1,6 +1,7 @@
 #include "game/flow/FlowTypes.h"
 
 #include "engine/reflect/Reflect.h"
+#include "game/flow/ChoiceLight.h"
 #include "game/flow/LOCKMANAGERSCRIPT.h"
 #include "game/flow/MainManager.h"
 #include "game/flow/SplashScene.h"
@@ -15,6 +16,7 @@ namespace hauler::flow {
 void registerFlowTypes() {
     auto& r = eng::TypeRegistry::global();
     sceneManager::registerType(r);
+    ChoiceLight::registerType(r);
     MainManager::registerType(r);
     changetruck::registerType(r);
     quitscript::registerType(r);
