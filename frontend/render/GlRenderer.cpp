@@ -172,7 +172,14 @@ void GlRenderer::collect(DrawList& list, eng::Subsystems& engine, const eng::Ren
             GLuint tex = white_.id;
             if (kind == gl::ShaderKind::Mirror) {
                 eng::RenderTexture* rt = m.renderTexture("_ReflectionTex").get();
-                tex = rt ? targets_.of(*rt).colour : black_.id;
+                const gl::Framebuffer* reflection = rt ? &targets_.of(*rt) : nullptr;
+                if (reflection && reflection->fbo == view.fbo) {
+                    // The camera drawing the mirror's own reflection leaves the mirror out:
+                    // it would sample the picture being drawn (undefined in GL, an error in
+                    // WebGL), and its surface lies on that camera's near plane anyway.
+                    continue;
+                }
+                tex = reflection ? reflection->colour : black_.id;
             } else if (m.mainTexture) {
                 const gl::Texture* t = pictures_.get(m.mainTexture->path);
                 tex = t ? t->id : white_.id;

@@ -11,7 +11,9 @@
 // mesh with the same shader and textures are drawn in one instanced call after frustum
 // culling; batches are drawn near to far (large ground pieces last), and renderers that
 // do not cast shadows stay out of the shadow pass. Views of at most 256 x 256 pixels
-// draw without shadows.
+// draw without shadows. A "skybox" camera clears depth only and draws the sky first
+// without reading depth; what it draws after covers it. The camera drawing a mirror's own
+// reflection leaves that mirror out (no texture is sampled while drawn into).
 // Does not support: point and spot lights, transparency sorting, sky-box cube maps (the sky
 // is the gradient of RenderSettings), several materials per mesh (the first one draws the
 // whole mesh), the per-pixel light count (there is only one light).

@@ -86,6 +86,23 @@ TEST_F(RendererOnEsTest, KnownSceneLooksAsOnDesktopGl) {
     EXPECT_NEAR(at(shoot(), kShadow).luminance(), 0.52f, 0.06f);
 }
 
+TEST_F(RendererTest, AMirrorIsLeftOutOfTheReflectionItsCameraDraws) {
+    // The eye draws into a texture that the red box, made a mirror, shows: the eye's own
+    // draw leaves the box out (it would sample the picture being drawn), the screen's
+    // camera keeps it.
+    auto texture = eng::RenderTexture::create(128, 128, 16, "eye");
+    eyeInto(texture);
+    auto drawn = [&] {
+        engine->runFrame();
+        return window->renderer().stats().objects;
+    };
+    const int both = drawn();
+    auto& material = object("RedBox").getComponent<eng::MeshRenderer>()->material();
+    material.shader = eng::MaterialShader::Mirror;
+    material.setTexture("_ReflectionTex", texture);
+    EXPECT_EQ(drawn(), both - 1) << "the eye leaves the mirror out, the screen draws it";
+}
+
 TEST_F(RendererTest, ShadowFollowsTheLightsSetting) {
     using eng::LightShadows;
     struct Case {
