@@ -70,11 +70,11 @@ public:
         si.addCommand("ads", [net](SI&, const Args& a) { adsCommand(*net, a); });
         si.addCommand("ad", [net](SI&, const Args& a) { adCommand(*net, a); });
         si.addCommand("consent", [net](SI&, const Args& a) {
-            SI::needArgs(a, 2, 2, "consent done");
-            if (a[1] != "done") {
-                SI::error("usage: consent done");
+            SI::needArgs(a, 2, 2, "consent done|refuse");
+            if (a[1] != "done" && a[1] != "refuse") {
+                SI::error("usage: consent done|refuse");
             }
-            if (!net->consent().completeForm()) {
+            if (!net->consent().completeForm(a[1] == "done")) {
                 SI::error("no consent form is on screen");
             }
         });

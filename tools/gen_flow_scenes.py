@@ -230,6 +230,10 @@ def main_menu():
             ]),
             obj("Privacy", active=False, children=[
                 obj("Text", [text("Privacy Policy")]),
+                # The answer to the consent form, changed later.
+                obj("Options", [{"type": "PrivacyOptions"},
+                                button(call("Canvas/Privacy/Options", "PrivacyOptions.Show"))],
+                    [obj("Label", [text("Privacy options")])]),
                 obj("Close", [button(call("Canvas/Privacy", "Object.setActive", False))],
                     [obj("Label", [text("Close")])]),
             ]),
@@ -375,8 +379,10 @@ def menu_layout():
         ("Canvas/Privacy", new("Body", [at((0.5, 0.5), (620, 180), (0, -20)), style(22) | {
             "text": "Your progress and settings are kept on this device only. The ads are "
                     "test ads, and your answer to the consent question stays on this "
-                    "device too."}], before="Close")),
-        ("Canvas/Privacy/Close", [at((0.5, 0.5), (200, 56), (0, 140))] + ui.button(ui.PLAIN)),
+                    "device too; change it in the privacy options."}], before="Options")),
+        ("Canvas/Privacy/Options", [at((0.5, 0.5), (260, 56), (-140, 140))] + ui.button(ui.PLAIN)),
+        ("Canvas/Privacy/Options/Label", label(24)),
+        ("Canvas/Privacy/Close", [at((0.5, 0.5), (200, 56), (130, 140))] + ui.button(ui.PLAIN)),
         ("Canvas/Privacy/Close/Label", label(24)),
         ("Canvas/Exit", [fill(), image(ui.SHADE)]),
         ("Canvas/Exit", new("Box", panel_box((560, 280)), before="Question")),

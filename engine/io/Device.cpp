@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
@@ -50,8 +51,34 @@ void DeviceServices::openUrl(const std::string& url) {
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) !=
         0) {
         Log::error("could not start xdg-open for " + url);
+        unopened_.push_back(url);
+        return;
+    }
+    opening_.emplace_back(pid, url);
+#endif
+}
+
+std::vector<std::string> DeviceServices::takeUnopenedUrls() {
+#if !defined(__EMSCRIPTEN__)
+    for (auto it = opening_.begin(); it != opening_.end();) {
+        int status = 0;
+        const pid_t done = waitpid(it->first, &status, WNOHANG);
+        if (done == 0) {
+            ++it; // still at it
+            continue;
+        }
+        if (done < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            Log::error("no web browser opened " + it->second + " (xdg-open " +
+                       (done > 0 && WIFEXITED(status)
+                            ? "exited with " + std::to_string(WEXITSTATUS(status))
+                            : std::string("did not finish")) +
+                       ")");
+            unopened_.push_back(it->second);
+        }
+        it = opening_.erase(it);
     }
 #endif
+    return std::exchange(unopened_, {});
 }
 
 void DeviceServices::setInBackground(bool background) {

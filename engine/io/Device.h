@@ -26,6 +26,9 @@ public:
     bool handUrlsToSystem = false; // the window frontend sets this; headless only records
     void openUrl(const std::string& url);
     const std::vector<std::string>& openedUrls() const { return urls_; }
+    // The addresses handed to the desktop since the last call that nothing could open (no
+    // opener program, or it found no browser); the window tells the player. Never blocks.
+    std::vector<std::string> takeUnopenedUrls();
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
@@ -92,6 +95,8 @@ public:
 
 private:
     std::vector<std::string> urls_;
+    std::vector<std::pair<int, std::string>> opening_; // opener process id, its address
+    std::vector<std::string> unopened_;
     bool quitRequested_ = false;
     bool background_ = false;
     int nextListener_ = 0;

@@ -124,7 +124,9 @@ void OverlayPlugin::press(eng::Vec2 at) {
     }
     if (net->consent().formOnScreen()) {
         if (inside(layout_.dialogButton, at)) {
-            net->consent().completeForm();
+            net->consent().completeForm(true);
+        } else if (inside(layout_.dialogRefuse, at)) {
+            net->consent().completeForm(false);
         }
         return;
     }
@@ -160,6 +162,9 @@ void OverlayPlugin::beforeFrame() {
     for (android::ShownToast& t : android::host::takeNewToasts()) {
         toasts_.push_back(
             {std::move(t.text), t.duration == 1 ? kToastLongSeconds : kToastShortSeconds});
+    }
+    for (const std::string& url : engine_.device().takeUnopenedUrls()) {
+        toasts_.push_back({std::string(kNoBrowserText) + url, kToastLongSeconds});
     }
     for (const android::Share& share : android::host::takeNewShares()) {
         auto text = share.extras.find(android::kExtraText);
@@ -306,20 +311,30 @@ void OverlayPlugin::drawDialog(int width, int height, float ui, bool privacyOpti
                           panel.height - 2 * pad};
     renderer_.label(privacyOptions ? "Privacy options" : "Hauler asks for your consent", px(34, ui),
                     kAdText, eng::TextAnchor::UpperCenter, inner);
-    renderer_.label(privacyOptions
-                        ? "Review how Hauler and its advertising partners use your data to "
-                          "show ads. Your choice is kept on this device."
-                        : "Hauler and its advertising partners would like to use your data to "
-                          "show you ads. Your choice is kept on this device and you can change "
-                          "it later in the privacy options.",
-                    px(22, ui), kAdText, eng::TextAnchor::MiddleCenter,
+    const bool personalised = adnet::AdNetwork::current()->consent().personalisedAds();
+    const std::string body =
+        privacyOptions
+            ? std::string("Review how Hauler and its advertising partners use your data to "
+                          "show ads. Your answer now: ") +
+                  (personalised ? "personalised ads." : "non-personalised ads.") +
+                  " Your choice is kept on this device."
+            : "Hauler and its advertising partners would like to use your data to show you "
+              "personalised ads. If you do not consent, you see ads that do not use it. Your "
+              "choice is kept on this device and you can change it later in the privacy options.";
+    renderer_.label(body, px(22, ui), kAdText, eng::TextAnchor::MiddleCenter,
                     {inner.x, inner.y + 50 * ui, inner.width, inner.height - 120 * ui});
-    const eng::Rect button{panel.x + (panel.width - 240 * ui) / 2,
-                           panel.y + panel.height - pad - 56 * ui, 240 * ui, 56 * ui};
+    // Agreeing and refusing side by side, alike in size and colour: neither is the easy one.
+    const float bw = 240 * ui, gap = 20 * ui;
+    const float top = panel.y + panel.height - pad - 56 * ui;
+    const float left = panel.x + (panel.width - 2 * bw - gap) / 2;
+    const eng::Rect button{left, top, bw, 56 * ui};
+    const eng::Rect refuse{left + bw + gap, top, bw, 56 * ui};
     layout_.dialogButton = button;
+    layout_.dialogRefuse = refuse;
     renderer_.fillRect(button, kDialogButton);
-    renderer_.label(privacyOptions ? "Confirm" : "Consent", px(26, ui), kWhite,
-                    eng::TextAnchor::MiddleCenter, button);
+    renderer_.label("Consent", px(26, ui), kWhite, eng::TextAnchor::MiddleCenter, button);
+    renderer_.fillRect(refuse, kDialogButton);
+    renderer_.label("Do not consent", px(26, ui), kWhite, eng::TextAnchor::MiddleCenter, refuse);
 }
 
 void OverlayPlugin::drawLanding(int width, int height, float ui) {

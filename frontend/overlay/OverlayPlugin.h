@@ -7,7 +7,8 @@
 //   and then grant the reward (closing earlier forfeits it);
 // - the consent form and the privacy options form as dialogs with their answer button;
 // - toasts as bubbles near the bottom, one after another;
-// - a share puts its text on the clipboard and says so in a toast.
+// - a share puts its text on the clipboard and says so in a toast; an address no browser
+//   opened (the store links on a desktop without one) is toasted with the address.
 // It installs itself as the pointer filter, so presses on it never reach the input and
 // UI plugins, whichever order the window calls them in. Each answer calls the same
 // simulated-network action as the scenario commands
@@ -47,6 +48,8 @@ public:
     static constexpr double kToastLongSeconds = 3.5;
     // The toast that tells a share went to the clipboard.
     static constexpr std::string_view kCopiedText = "Copied to the clipboard";
+    // The toast for an address no browser opened, followed by the address.
+    static constexpr std::string_view kNoBrowserText = "No web browser could open ";
 
     // Colours the overlay draws with (tests look for them).
     static constexpr eng::Color kScrim{0.05f, 0.07f, 0.12f, 1.0f};     // full-screen ad
@@ -71,7 +74,8 @@ public:
     // pixels); empty when not on screen.
     struct Layout {
         std::optional<eng::Rect> adCreative, adClose;
-        std::optional<eng::Rect> dialogButton;
+        std::optional<eng::Rect> dialogButton; // the consent dialogs' "Consent"
+        std::optional<eng::Rect> dialogRefuse; // and "Do not consent", as large beside it
         std::optional<eng::Rect> landingBack;
         std::optional<eng::Rect> toast;
     };

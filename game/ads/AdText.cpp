@@ -30,8 +30,10 @@ void logResponse(std::string_view lead, const adnet::ResponseInfo& r) {
         eng::Log::info({lead, "{none}"});
         return;
     }
+    // As ResponseInfo::toString writes it, without building the text first.
     eng::Log::info({lead, "{responseId: ", r.responseId, ", adUnitId: ", r.adUnitId,
-                    ", adapter: ", r.adapterClassName, "}"});
+                    ", adapter: ", r.adapterClassName,
+                    r.personalised ? "}" : ", non-personalised}"});
 }
 
 NumberText::NumberText(double value) {

@@ -17,6 +17,7 @@
 #include "game/ads/NativeCp.h"
 #include "game/ads/OpenAppChecker.h"
 #include "game/ads/Panelads.h"
+#include "game/ads/PrivacyOptions.h"
 #include "game/ads/RewardedAdController.h"
 #include "game/ads/RewardedInterstitialAdController.h"
 #include "game/ads/ShowAdsOnPannels.h"
@@ -31,6 +32,7 @@ namespace {
 void registerService(eng::TypeRegistry& r) {
     AdsController::registerType(r);
     InitializeAds::registerType(r);
+    PrivacyOptions::registerType(r);
 }
 
 void registerUnits(eng::TypeRegistry& r) {

@@ -182,7 +182,7 @@ std::optional<AdError> AdNetwork::loadOutcome(std::string_view adUnitId) const {
 
 ResponseInfo AdNetwork::nextResponse(std::string_view adUnitId) {
     return ResponseInfo{"adnet-" + std::to_string(nextResponseId_++), lasting(adUnitId),
-                        lasting(kDefaultAdapterName)};
+                        lasting(kDefaultAdapterName), consent_.personalisedAds()};
 }
 
 void AdNetwork::loadAd(AdFormat format, std::string_view unit, const AdRequest& request,
@@ -306,7 +306,7 @@ std::optional<ScreenAd> AdNetwork::fullScreenAd() const {
     if (!ad) {
         return std::nullopt;
     }
-    return ScreenAd{ad->format_, *ad->adUnitId_, std::string(kTestAdTitle), ad->rewardGranted_};
+    return ScreenAd{ad->format_, *ad->adUnitId_, std::string(adTitle()), ad->rewardGranted_};
 }
 
 // --- banners --------------------------------------------------------------------------------
@@ -451,7 +451,7 @@ std::vector<BannerInfo> AdNetwork::banners() const {
         }
         out.push_back(BannerInfo{view->id_, view->adUnitId_, view->size_, view->position_,
                                  bannerRect(*view), view->visible_, view->loaded_, view->isShown(),
-                                 view->isShown() ? std::string(kTestAdTitle) : std::string()});
+                                 view->isShown() ? std::string(adTitle()) : std::string()});
     }
     return out;
 }

@@ -212,6 +212,10 @@ private:
     ResponseInfo nextResponse(std::string_view adUnitId);
     InitializationStatus initializationStatus() const;
     std::shared_ptr<FullScreenAd> adOnScreen() const;
+    // What shown ads are labelled: kTestAdTitle, or kNonPersonalisedTitle after a refusal.
+    std::string_view adTitle() const {
+        return consent_.personalisedAds() ? kTestAdTitle : kNonPersonalisedTitle;
+    }
     std::shared_ptr<BannerView> findBanner(BannerId id) const;
     Rect bannerRect(const BannerView& view) const;
 

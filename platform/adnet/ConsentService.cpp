@@ -89,12 +89,13 @@ void ConsentService::showPrivacyOptionsForm(Callback onDone) {
     showForm(ConsentFormKind::PrivacyOptions, std::move(onDone));
 }
 
-bool ConsentService::completeForm() {
+bool ConsentService::completeForm(bool consent) {
     if (!form_) {
         return false;
     }
     form_.reset();
     status_ = ConsentStatus::Obtained;
+    personalised_ = consent;
     store();
     answer(std::move(formDone_), std::nullopt);
     formDone_ = nullptr;
@@ -102,6 +103,7 @@ bool ConsentService::completeForm() {
 }
 
 void ConsentService::reset() {
+    personalised_ = true;
     status_ = ConsentStatus::Undetermined;
     infoUpdated_ = false;
     if (storeFile_.empty()) {
@@ -135,6 +137,9 @@ void ConsentService::load(ConsentStatus fallback) {
         return;
     }
     const nlohmann::json& root = *document;
+    if (root.is_object() && root.contains("personalised") && root["personalised"].is_boolean()) {
+        personalised_ = root["personalised"].get<bool>();
+    }
     const auto* value = root.is_object() && root.contains("status") ? &root["status"] : nullptr;
     if (value && value->is_string()) {
         if (auto status = consentStatusFromName(value->get<std::string>())) {
@@ -158,7 +163,11 @@ void ConsentService::store() {
     std::filesystem::create_directories(storeFile_.parent_path(), ec);
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << nlohmann::json{{"status", name(status_)}}.dump() << '\n';
+        nlohmann::json stored{{"status", name(status_)}};
+        if (!personalised_) {
+            stored["personalised"] = false;
+        }
+        out << stored.dump() << '\n';
         if (!out) {
             report_(temporary.string() + ": cannot be written; the consent status is not stored");
             return;

@@ -64,10 +64,14 @@ public:
     void setFormError(std::string text) { formError_ = std::move(text); }
     void setFormRequired(bool required) { formRequired_ = required; }
 
-    // `consent done`: the user finishes the form on screen. The status becomes "obtained" (and
-    // is stored), the form goes away and its callback answers with nothing at the next pump.
-    // False when no form is on screen.
-    bool completeForm();
+    // `consent done` / `consent refuse`: the user finishes the form on screen, agreeing to
+    // personalised ads or refusing them. Either answer makes the status "obtained" (stored
+    // with the answer), the form goes away and its callback answers with nothing at the next
+    // pump; after a refusal the network serves non-personalised ads. False when no form is on
+    // screen.
+    bool completeForm(bool consent = true);
+    // The user's answer: personalised ads (true until a form is refused, kept in consent.json).
+    bool personalisedAds() const { return personalised_; }
 
     // --- queries ------------------------------------------------------------------------
 
@@ -93,6 +97,7 @@ private:
     std::filesystem::path storeFile_;
     std::function<void(std::string)> report_;
     ConsentStatus status_ = ConsentStatus::Undetermined;
+    bool personalised_ = true;
     std::string updateError_;
     std::string formError_;
     bool formRequired_ = false;

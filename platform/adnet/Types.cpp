@@ -69,7 +69,8 @@ std::string ResponseInfo::toString() const {
         return "{none}";
     }
     std::string text = "{responseId: " + responseId + ", adUnitId: ";
-    text.append(adUnitId).append(", adapter: ").append(adapterClassName).append("}");
+    text.append(adUnitId).append(", adapter: ").append(adapterClassName);
+    text.append(personalised ? "}" : ", non-personalised}");
     return text;
 }
 

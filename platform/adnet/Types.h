@@ -15,6 +15,8 @@ namespace adnet {
 
 // The label every shown simulated ad carries (the window frontend draws it).
 inline constexpr std::string_view kTestAdTitle = "Test Ad";
+// The label of an ad served after the user refused personalised ads.
+inline constexpr std::string_view kNonPersonalisedTitle = "Test Ad (non-personalised)";
 
 // Identifier the simulated device reports to the consent service's debug settings.
 inline constexpr std::string_view kSimulatedDeviceId = "SIMULATOR";
@@ -102,8 +104,10 @@ struct ResponseInfo {
     std::string responseId;
     std::string_view adUnitId;
     std::string_view adapterClassName;
+    bool personalised = true; // false: served without personal data (consent refused)
     bool empty() const { return responseId.empty(); }
-    // Text form for logs: "{responseId: ..., adUnitId: ..., adapter: ...}" or "{none}".
+    // Text form for logs: "{responseId: ..., adUnitId: ..., adapter: ...}" (with
+    // ", non-personalised" before the brace when so) or "{none}".
     std::string toString() const;
 };
 
