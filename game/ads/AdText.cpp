@@ -31,9 +31,8 @@ void logResponse(std::string_view lead, const adnet::ResponseInfo& r) {
         return;
     }
     // As ResponseInfo::toString writes it, without building the text first.
-    eng::Log::info({lead, "{responseId: ", r.responseId, ", adUnitId: ", r.adUnitId,
-                    ", adapter: ", r.adapterClassName,
-                    r.personalised ? "}" : ", non-personalised}"});
+    eng::Log::info({lead, "{responseId: ", r.responseId, ", adUnitId: ", r.adUnitId, ", adapter: ",
+                    r.adapterClassName, r.personalised ? "}" : ", non-personalised}"});
 }
 
 NumberText::NumberText(double value) {
