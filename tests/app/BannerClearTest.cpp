@@ -14,6 +14,7 @@
 #include "engine/ui/UiEventSystem.h"
 #include "engine/ui/UiLayout.h"
 #include "platform/adnet/AdNetwork.h"
+#include "tests/app/GameContentTest.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -54,23 +55,8 @@ bool readOrPressed(const GameObject& go) {
     return t && t->enabled() && !t->text.empty();
 }
 
-class BannerClearTest : public ::testing::Test {
+class BannerClearTest : public GameContentTest {
 protected:
-    void SetUp() override {
-        eng::Log::setStderr(false);
-        options_.headless = true;
-        options_.contentDir = HAULER_CONTENT_DIR;
-        options_.dataDir.clear();
-    }
-    void TearDown() override { eng::Log::setStderr(true); }
-
-    void run(app::Runtime& runtime, const std::string& text) {
-        app::ScenarioInterpreter si(runtime, "banners.scn");
-        std::istringstream in(text);
-        std::ostringstream err;
-        ASSERT_EQ(si.run(in, err), 0) << err.str();
-    }
-
     // At each size: the screen and its density set as a window sets them, one frame run so
     // the network lays its views out again, then the rectangles of the shown banners (and
     // of the GUI pass's pictures, with `gui`) against every element under `panels`.
@@ -132,8 +118,6 @@ protected:
             EXPECT_GT(checked, 3) << at << "nothing of the panels laid out";
         }
     }
-
-    app::Options options_;
 };
 
 TEST_F(BannerClearTest, TheBannersKeepClearOfTheMenuTheHudAndThePausePanelAtEverySize) {

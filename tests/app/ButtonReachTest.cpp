@@ -15,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UiEventSystem.h"
+#include "tests/app/GameContentTest.h"
 
 #include <algorithm>
 #include <deque>
@@ -67,23 +68,8 @@ eng::Vec2 centreOf(const eng::UiElement& e) {
     return e.toScreen({e.rect.x + e.rect.width * 0.5f, e.rect.y + e.rect.height * 0.5f});
 }
 
-class ButtonReachTest : public ::testing::Test {
+class ButtonReachTest : public GameContentTest {
 protected:
-    void SetUp() override {
-        eng::Log::setStderr(false);
-        options_.headless = true;
-        options_.contentDir = HAULER_CONTENT_DIR;
-        options_.dataDir.clear();
-    }
-    void TearDown() override { eng::Log::setStderr(true); }
-
-    void run(app::Runtime& runtime, const std::string& text) {
-        app::ScenarioInterpreter si(runtime, "reach.scn");
-        std::istringstream in(text);
-        std::ostringstream err;
-        ASSERT_EQ(si.run(in, err), 0) << err.str();
-    }
-
     // What a press at the button's centre reaches, named for a message.
     static std::string topmostAt(const eng::UiLayout& layout, eng::Vec2 at) {
         const int i = eng::topmostTarget(layout, at);
@@ -231,8 +217,6 @@ protected:
             }
         }
     }
-
-    app::Options options_;
 };
 
 TEST_F(ButtonReachTest, EveryButtonOfEverySceneAndPanelTakesItsPressesAndTheFocus) {

@@ -10,6 +10,7 @@
 #include "game/services/FirebaseHandler.h"
 #include "game/services/InternetManagerController.h"
 #include "game/services/ResolutionScaler.h"
+#include "tests/app/GameContentTest.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -61,25 +62,8 @@ std::map<std::string, eng::Json> classWideFields() {
     return out;
 }
 
-class GameStateTest : public ::testing::Test {
+class GameStateTest : public GameContentTest {
 protected:
-    void SetUp() override {
-        eng::Log::setStderr(false);
-        options_.headless = true;
-        options_.contentDir = HAULER_CONTENT_DIR;
-        options_.dataDir.clear();
-    }
-    void TearDown() override { eng::Log::setStderr(true); }
-
-    // Runs the script in the runtime; returns the exit code, the message in `message_`.
-    int script(app::Runtime& runtime, const std::string& text) {
-        app::ScenarioInterpreter si(runtime, "run.scn");
-        std::istringstream in(text);
-        std::ostringstream err;
-        int code = si.run(in, err);
-        message_ = err.str();
-        return code;
-    }
     static std::string expectAll(const char* StaticCase::*value) {
         std::string text;
         for (const StaticCase& c : kStatics) {
@@ -87,9 +71,6 @@ protected:
         }
         return text;
     }
-
-    app::Options options_;
-    std::string message_;
 };
 
 TEST_F(GameStateTest, TheSecondRunStartsWithTheStartingValues) {
