@@ -285,6 +285,10 @@ void TruckController::fixedUpdate() {
         stop = brake * brakeDeceleration;
     } else if (brake > 0) {
         drive = v > -maxReverseSpeed ? -brake * acceleration : 0;
+    } else if (v < -kHoldSpeed) {
+        // Backing up with the pedals released: the reverse gear holds it back as hard as it
+        // pulled, so the truck comes to a stop instead of rolling on (or down a slope).
+        stop = acceleration;
     } else {
         stop = std::fabs(v) < kHoldSpeed ? brakeDeceleration : kCoastDeceleration;
     }

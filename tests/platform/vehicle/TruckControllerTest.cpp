@@ -88,6 +88,33 @@ TEST_F(TruckControllerTest, ThrottleDrivesForwardBrakeStopsAndThenReverses) {
     EXPECT_NEAR(controller->speed(), 0, 0.05f);
 }
 
+// Letting go of every pedal: going forward the truck coasts on; backing up, the reverse gear
+// holds it back, so it comes to a stop in a few metres and never picks up speed backwards.
+TEST_F(TruckControllerTest, ReleasedPedalsCoastForwardAndStopTheTruckBackingUp) {
+    input().throttle = 1;
+    run(2);
+    input().throttle = 0;
+    const float forward = controller->speed();
+    run(1);
+    EXPECT_GT(controller->speed(), forward - 1) << "coasting forward slows it gently";
+    EXPECT_GT(controller->speed(), 2);
+
+    restAtOrigin();
+    input().brake = 1;
+    run(3);
+    ASSERT_LT(controller->speed(), -4);
+    input().brake = 0;
+    float nearest = controller->speed(); // the speed nearest to a stop so far
+    const float from = truck->transform().position().z;
+    for (int i = 0; i < 150; ++i) {
+        engine().runFrame();
+        EXPECT_GE(controller->speed(), nearest - 0.01f) << "rolls back faster, frame " << i;
+        nearest = std::min(0.0f, std::max(nearest, controller->speed()));
+    }
+    EXPECT_NEAR(controller->speed(), 0, 0.05f);
+    EXPECT_GT(truck->transform().position().z, from - 6) << "rolled on too far backwards";
+}
+
 TEST_F(TruckControllerTest, TopSpeedIsHeld) {
     input().throttle = 1;
     run(12); // 20 m/s after 8 s; the ground ends at 200 m
