@@ -282,6 +282,12 @@ def panel_box(size, pos=(0, 0)):
     return [at((0.5, 0.5), size, pos), image(ui.PANEL, raycast=False)]
 
 
+# The menu's title under the banner's strip, and the column of side buttons below the title's
+# band: on a narrow (portrait) screen the centred title reaches over the column.
+MENU_TITLE_TOP, MENU_TITLE_SIZE = ui.TOP_BANNER + 4, 76
+SIDE_TOP = MENU_TITLE_TOP + MENU_TITLE_SIZE + 16 + 12
+
+
 def title(words, top=24, size=40, color=ui.WHITE):
     return new("Title", [band(top, size + 16, 20), style(size, color) | {"text": words}])
 
@@ -318,12 +324,12 @@ def menu_layout():
     rows = [
         ("Canvas", [ui.canvas()]),
         ("Canvas/MainMenu", [fill()]),
-        ("Canvas/MainMenu", title("HAULER", ui.TOP_BANNER + 4, 76, ui.ACCENT)),
+        ("Canvas/MainMenu", title("HAULER", MENU_TITLE_TOP, MENU_TITLE_SIZE, ui.ACCENT)),
         (m + "Play", [at((0.5, 1), (320, 84), (0, -48))] + ui.button(ui.GO)),
         (m + "Play/Label", label(40)),
     ]
     for k, (name, color) in enumerate(side):
-        rows.append((m + name, [at((0, 0), (240, 56), (40, 170 + k * 70))] + ui.button(color)))
+        rows.append((m + name, [at((0, 0), (240, 56), (40, SIDE_TOP + k * 70))] + ui.button(color)))
         rows.append((m + name + "/Label", label(26)))
     rows += [
         ("Canvas/VehicleSelection", [fill()]),
@@ -358,7 +364,9 @@ def menu_layout():
     rows += [
         ("Canvas/Settings", [fill(), image(ui.SHADE)]),
         ("Canvas/Settings", new("Box", panel_box((620, 470)), before="Volume")),
-        ("Canvas/Settings", title("Settings", 140, 40)),
+        # The title stands in the box's top, wherever the screen's height puts the box.
+        ("Canvas/Settings", new("Title", [at((0.5, 0.5), (580, 56), (0, -192)),
+                                          style(40) | {"text": "Settings"}])),
         ("Canvas/Settings", new("VolumeLabel", [at((0.5, 0.5), (420, 36), (0, -110)),
                                                  style(26) | {"text": "Music volume"}])),
         (st + "Volume", [at((0.5, 0.5), (420, 30), (0, -70))]),

@@ -499,7 +499,7 @@ def truck_tuning():
 
 
 def add_drive_hud(objects):
-    """The speedometer at the bottom centre of the HUD."""
+    """The speedometer above the pedals in the HUD's bottom-right corner."""
     canvas = next(o for o in objects if o["name"] == "Canvas")
     root = next(c for c in canvas["children"] if c["name"] == "ROOTUI")
     root["children"].append(obj("Speedometer", [
@@ -510,7 +510,9 @@ def add_drive_hud(objects):
 def drive_hud_layout():
     r = "Canvas/ROOTUI/Speedometer"
     return [
-        (r, [at((0.5, 1), (210, 64), (0, -28)), image(ui.SHADE, raycast=False)]),
+        # As wide as the pedal pad, right above it: clear of the native banner's background
+        # that the pause and end panels put in the bottom-left corner, even at 4:3.
+        (r, [at((1, 1), (230, 64), (-36, -200)), image(ui.SHADE, raycast=False)]),
         (r + "/Readout", [fill(4), style(36, ui.WHITE) | {"raycastTarget": False}]),
     ]
 

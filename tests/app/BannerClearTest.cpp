@@ -1,8 +1,8 @@
 // The banners beside the interface at every window size from 800 x 600 to 3840 x 2160: the
 // menu's top banner and the play scene's keep clear of every button and text of the menu and
 // of the HUD, and the pause panel's native banner with its background (the GUI pass) keeps
-// clear of the panel's buttons and texts. The screen's density is the one a window reports
-// for the interface's scaling (UiLayout::interfaceDpi).
+// clear of the panel's buttons and texts and of the HUD's speedometer. The screen's density
+// is the one a window reports for the interface's scaling (UiLayout::interfaceDpi).
 #include "app/Runtime.h"
 #include "app/Scenario.h"
 #include "engine/core/GameObject.h"
@@ -134,7 +134,8 @@ TEST_F(BannerClearTest, TheBannersKeepClearOfTheMenuTheHudAndThePausePanelAtEver
     checkSizes(runtime, {"Canvas/ROOTUI", "Canvas/Minimap", "Canvas/CanvasMaterial"}, false);
     run(runtime, "press Canvas/ROOTUI/Pause\nuntil expect ad interstitial within 5\nad close\n"
                  "until expect banner native shown within 2\nframes 2\n");
-    checkSizes(runtime, {"Canvas/PausePanel"}, true);
+    // The HUD's speedometer stays readable under the pause panel's shade.
+    checkSizes(runtime, {"Canvas/PausePanel", "Canvas/ROOTUI/Speedometer"}, true);
 }
 
 } // namespace
