@@ -37,7 +37,7 @@ test('the page loads with no console errors and draws the menu', async () => {
   await b.until(tab.page, 'expect scene MainMenu', 60);
   await b.sleep(1000);
   const c = await b.colours(tab.page, {
-    play: [560, 655], exit: [60, 560], settings: [60, 185], sky: [1100, 140], banner: [900, 30],
+    play: [560, 655], exit: [60, 590], settings: [60, 240], sky: [1100, 140], banner: [900, 30],
   });
   const [pr, pg, pb] = c.play;
   assert.ok(pg > pr + 80 && pg > pb + 60, `the Play button is green: ${c.play}`);
