@@ -263,7 +263,8 @@ def playarea2():
 
 # --- screen layout (tools/layout.py) -------------------------------------------------------
 
-GRID_COLUMNS, TILE, GAP = 5, 132, 22
+# Five tiles to a row fit a portrait phone's screen too (390 x 844: 652 units wide).
+GRID_COLUMNS, TILE, GAP = 5, 112, 16
 
 
 def grid_at(i):
@@ -274,8 +275,11 @@ def grid_at(i):
 GRID_SIZE = (GRID_COLUMNS * TILE + (GRID_COLUMNS - 1) * GAP, 3 * TILE + 2 * GAP)
 # The grid's centre sits below the screen's, clear of the title under the banner strip.
 GRID_OFFSET = (0, 56)
-# The choosers' Back buttons: top-left, below the banner strip (and the frame-rate readout).
-BACK_TOP = ui.TOP_BANNER + 8
+# The choosers' titles below the banner strip (and the frame-rate readout), their Back buttons
+# top-left below the title's band: on a narrow (portrait) screen the centred title reaches
+# over that corner.
+CHOOSER_TITLE_TOP, CHOOSER_TITLE_SIZE = ui.TOP_BANNER + 8, 44
+BACK_TOP = CHOOSER_TITLE_TOP + CHOOSER_TITLE_SIZE + 16 + 8
 
 
 def panel_box(size, pos=(0, 0)):
@@ -333,7 +337,7 @@ def menu_layout():
         rows.append((m + name + "/Label", label(26)))
     rows += [
         ("Canvas/VehicleSelection", [fill()]),
-        ("Canvas/VehicleSelection", title("Choose your truck", ui.TOP_BANNER + 8, 44)),
+        ("Canvas/VehicleSelection", title("Choose your truck", CHOOSER_TITLE_TOP, CHOOSER_TITLE_SIZE)),
         (v + "Previous", [at((0, 0.5), (96, 96), (40, 0))] + ui.button(ui.PLAIN)),
         (v + "Next", [at((1, 0.5), (96, 96), (-40, 0))] + ui.button(ui.PLAIN)),
         (v + "Previous/Label", label(56)),
@@ -344,7 +348,7 @@ def menu_layout():
         (v + "Back/Label", label(26)),
         # The level grid: a locked mark stands in every slot; an open level's entry covers it.
         ("Canvas/LevelSelection", [fill(), image(ui.SHADE)]),
-        ("Canvas/LevelSelection", title("Choose a level", ui.TOP_BANNER + 8, 44)),
+        ("Canvas/LevelSelection", title("Choose a level", CHOOSER_TITLE_TOP, CHOOSER_TITLE_SIZE)),
         ("Canvas/LevelSelection", new("Slots", [at((0.5, 0.5), GRID_SIZE, GRID_OFFSET)], [
             ui.made("Slot%d" % n, [grid_at(n - 1), image(sprite=vis.LOCK_TEXTURE,
                                                          raycast=False)])
@@ -357,7 +361,7 @@ def menu_layout():
         e = lv + "Levels/Level%d" % n
         rows += [
             (e, [grid_at(n - 1)] + ui.button(ui.ACCENT)),
-            (e + "/Number", [fill(), style(54)]),
+            (e + "/Number", [fill(), style(48)]),
             (e + "/Frame", [band(-10, 10), image((0.75, 0.36, 0.02, 1), raycast=False)]),
             (e + "/Lock", [fill(), image(sprite=vis.LOCK_TEXTURE)]),
         ]

@@ -65,7 +65,7 @@ test('a tap on Play reaches the level grid', async () => {
 });
 
 test('the on-screen pedal drives level 1 to its cargo', async () => {
-  await fingers.tap(332, 262);
+  await fingers.tap(384, 288);
   await b.until(tab.page, 'expect scene GamePlay', 30);
   await closeAds();
   await b.until(tab.page, 'expect active LevelManager/L1/LoadZone true', 10);
