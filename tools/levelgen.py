@@ -652,8 +652,11 @@ def minimap_camera():
 
 # Where the end and pause panels' boxes start: under the top banner's strip. The native
 # banner these panels show sits in the bottom-left corner with its background (480 x 390
-# pixels), so their buttons stay above 330 units at 1280 x 720 and above 409 at 1024 x 768.
+# units), so their buttons stay above 263 units: clear of it down to a wide phone's 653
+# units of height (844 x 390), 330 at 1280 x 720. Four buttons fit 652 units across
+# (390 x 844).
 PANEL_TOP = ui.TOP_BANNER
+PANEL_BUTTON, PANEL_GAP = 146, 12
 
 
 def panel(name, title_words, buttons, colors):
@@ -661,18 +664,17 @@ def panel(name, title_words, buttons, colors):
     top = (0.5, 0)
     rows = [
         ("Canvas/" + name, [fill(), image(ui.SHADE)]),
-        ("Canvas/" + name, new("Box", [at(top, (760, 240), (0, PANEL_TOP)), image(ui.PANEL, raycast=False)],
+        ("Canvas/" + name, new("Box", [at(top, (640, 164), (0, PANEL_TOP)), image(ui.PANEL, raycast=False)],
                                before=title_words)),
-        ("Canvas/%s/%s" % (name, title_words), [at(top, (700, 80), (0, PANEL_TOP + 24)),
-                                                style(48)]),
+        ("Canvas/%s/%s" % (name, title_words), [at(top, (600, 64), (0, PANEL_TOP + 10)),
+                                                style(44)]),
     ]
-    width = 170
-    left = -(len(buttons) - 1) * (width + 16) / 2
+    left = -(len(buttons) - 1) * (PANEL_BUTTON + PANEL_GAP) / 2
     for k, b in enumerate(buttons):
         rows.append(("Canvas/%s/%s" % (name, b),
-                     [at(top, (width, 64), (left + k * (width + 16), PANEL_TOP + 152))]
+                     [at(top, (PANEL_BUTTON, 60), (left + k * (PANEL_BUTTON + PANEL_GAP), PANEL_TOP + 86))]
                      + ui.button(colors[k])))
-        rows.append(("Canvas/%s/%s/Label" % (name, b), label(26)))
+        rows.append(("Canvas/%s/%s/Label" % (name, b), label(24)))
     return rows
 
 
@@ -680,11 +682,12 @@ def panel(name, title_words, buttons, colors):
 # keeps it below the frame-rate readout.
 HUD_TOP = ui.TOP_BANNER + 6
 MAP_SIZE = 264
+HUD_BUTTON = 104
 
 
 def hud_layout():
     """The play scene's interface at 1280 x 720: under the banner's strip the counter
-    top-left, the map top-right and the buttons in a row left of it; the driving controls
+    top-left with the buttons in a row below it, the map top-right; the driving controls
     in the bottom corners, the chooser centred, the end and pause panels at the top centre."""
     r = "Canvas/ROOTUI/"
     rows = [
@@ -696,10 +699,12 @@ def hud_layout():
         ("Canvas/ROOTUI", new("CounterBack", [at((0, 0), (240, 56), (16, HUD_TOP)),
                                                image(ui.SHADE, raycast=False)], before="EnemyLeft")),
     ]
-    # The two view buttons share a place: only the one that changes the view shows.
+    # The buttons in a row under the counter (Look, Map, Pause), clear of the map even on a
+    # portrait screen (652 units wide); the two view buttons share a place: only the one that
+    # changes the view shows.
     for k, name in enumerate(("Pause", "MapButton", "LookAround", "LookDone")):
-        left = -24 - MAP_SIZE - 12 - min(k, 2) * 128
-        rows.append((r + name, [at((1, 0), (116, 56), (left, HUD_TOP))]
+        left = 16 + (2 - min(k, 2)) * (HUD_BUTTON + 8)
+        rows.append((r + name, [at((0, 0), (HUD_BUTTON, 56), (left, HUD_TOP + 56 + 12))]
                      + ui.button(ui.STOP if name == "Pause" else ui.PLAIN, navigation=False)))
         rows.append((r + name + "/Label", label(24)))
     rows += [
@@ -720,9 +725,10 @@ def hud_layout():
         ("Canvas/Minimap", new("View", [fill(4), image(raycast=False) | {
             "texture": MINIMAP_TEXTURE["name"]}])),
         ("Canvas/conrolchose", [fill(), image(ui.SHADE)]),
-        ("Canvas/conrolchose", new("Box", [at((0.5, 0.5), (720, 260)), image(ui.PANEL, raycast=False)],
+        # Narrow enough for a portrait screen (652 units wide).
+        ("Canvas/conrolchose", new("Box", [at((0.5, 0.5), (640, 260)), image(ui.PANEL, raycast=False)],
                                    before="Steering")),
-        ("Canvas/conrolchose", new("Title", [at((0.5, 0.5), (680, 70), (0, -70)),
+        ("Canvas/conrolchose", new("Title", [at((0.5, 0.5), (600, 70), (0, -70)),
                                              style(40) | {"text": "Choose your controls"}],
                                    before="Steering")),
         ("Canvas/Fade", [fill()]),
@@ -731,7 +737,7 @@ def hud_layout():
     ]
     for k, name in enumerate(("Steering", "Buttons", "Tilt")):
         rows.append(("Canvas/conrolchose/" + name,
-                     [at((0.5, 0.5), (210, 64), (-226 + k * 226, 50))] + ui.button(ui.PLAIN)))
+                     [at((0.5, 0.5), (196, 64), (-206 + k * 206, 50))] + ui.button(ui.PLAIN)))
         rows.append(("Canvas/conrolchose/%s/Label" % name, label(24)))
     rows += panel("Complete", "Title", ("Next", "Retry", "Menu", "Garage"),
                   (ui.GO, ui.PLAIN, ui.PLAIN, ui.PLAIN))

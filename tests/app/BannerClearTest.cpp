@@ -1,8 +1,9 @@
-// The banners beside the interface at every window size from 800 x 600 to 3840 x 2160: the
-// menu's top banner and the play scene's keep clear of every button and text of the menu and
-// of the HUD, and the pause panel's native banner with its background (the GUI pass) keeps
-// clear of the panel's buttons and texts and of the HUD's speedometer. The screen's density
-// is the one a window reports for the interface's scaling (UiLayout::interfaceDpi).
+// The banners beside the interface at every window size from 800 x 600 to 3840 x 2160 and on
+// a wide phone held sideways (844 x 390): the menu's top banner and the play scene's keep
+// clear of every button and text of the menu and of the HUD, and the pause panel's native
+// banner with its background (the GUI pass) keeps clear of the panel's buttons and texts and
+// of the HUD's speedometer. The screen's density is the one a window reports for the
+// interface's scaling (UiLayout::interfaceDpi).
 #include "app/Runtime.h"
 #include "app/Scenario.h"
 #include "engine/core/GameObject.h"
@@ -27,7 +28,7 @@ using eng::GameObject;
 
 const eng::Vec2 kSizes[] = {{800, 600},   {1024, 768},  {1280, 720},  {1280, 1024},
                             {1366, 768},  {1600, 900},  {1680, 1050}, {1920, 1080},
-                            {2560, 1440}, {3200, 1800}, {3840, 2160}};
+                            {2560, 1440}, {3200, 1800}, {3840, 2160}, {844, 390}};
 
 std::string pathOf(const GameObject& go) {
     std::string path = go.name();

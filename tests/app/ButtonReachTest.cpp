@@ -3,7 +3,8 @@
 // each panel that holds buttons is opened in turn (its buttons' objects switched on, the
 // panels drawn over it in the same canvas closed, a few seconds run so that panels whose
 // buttons wait for an ad become usable). At every window size from 800 x 600 to
-// 3840 x 2160 the topmost press target at each button's centre must belong to that button
+// 3840 x 2160, and on a phone held either way (390 x 844, 844 x 390), each button lies
+// wholly on the screen, the topmost press target at its centre must belong to it
 // (a title or picture over it would take the press), Tab must reach it, and so must the
 // arrow keys or the d-pad from wherever the focus starts. Only the driving screen's buttons
 // stay out of the focus's way (the arrow keys steer there). The stored objects (prefabs) in
@@ -31,8 +32,8 @@ namespace {
 
 using eng::GameObject;
 
-const eng::Vec2 kSizes[] = {{800, 600},  {1024, 768},  {1280, 720},
-                            {1366, 768}, {1920, 1080}, {3840, 2160}};
+const eng::Vec2 kSizes[] = {{800, 600},   {1024, 768},  {1280, 720}, {1366, 768},
+                            {1920, 1080}, {3840, 2160}, {390, 844},  {844, 390}};
 
 std::string pathOf(const GameObject& go) {
     std::string path = go.name();
@@ -200,8 +201,15 @@ protected:
             const eng::UiElement* e = events.currentLayout().find(*b);
             ASSERT_TRUE(e) << where << " is not laid out with its panel open";
             const eng::Vec2 at = centreOf(*e);
-            EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x < size.x && at.y < size.y)
-                << where << " lies off the screen";
+            // The whole face is on the screen, not only the point a press goes to.
+            const eng::Vec2 lo = e->toScreen({e->rect.x, e->rect.y});
+            const eng::Vec2 hi =
+                e->toScreen({e->rect.x + e->rect.width, e->rect.y + e->rect.height});
+            EXPECT_TRUE(std::min(lo.x, hi.x) >= -0.5f && std::min(lo.y, hi.y) >= -0.5f &&
+                        std::max(lo.x, hi.x) <= size.x + 0.5f &&
+                        std::max(lo.y, hi.y) <= size.y + 0.5f)
+                << where << " reaches off the screen: " << lo.x << "," << lo.y << " to " << hi.x
+                << "," << hi.y;
             EXPECT_EQ(events.pick(at), b) << where << ": a press at its centre goes to "
                                           << topmostAt(events.currentLayout(), at);
             const eng::Button* face = b->getComponent<eng::Button>();
