@@ -58,7 +58,7 @@ test('a tap on Play reaches the level grid', async () => {
   await closeAds();
   await fingers.tap(640, 630); // Select
   await b.until(tab.page, 'expect active Canvas/LevelSelection true', 10);
-  const c = await b.colours(tab.page, { level1: [300, 230], level2: [440, 215] });
+  const c = await b.colours(tab.page, { level1: [350, 250], level2: [480, 250] });
   const [r, g, bl] = c.level1;
   assert.ok(r > 200 && g > 100 && bl < 80, `level 1 is the orange tile: ${c.level1}`);
   assert.ok(c.level2[0] < 80, `level 2 is a dark locked tile: ${c.level2}`);
