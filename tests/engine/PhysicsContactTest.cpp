@@ -65,10 +65,12 @@ protected:
 
 TEST_F(PhysicsContactTest, AContactKeptThroughSleepWakeAndSlidingBeginsOnce) {
     eng::GameObject& a = crate("A", 0);
+    eng::GameObject& b = crate("B", 20); // asleep all along
     run(3);
+    ASSERT_TRUE(body(b).isSleeping());
     ASSERT_TRUE(body(a).isSleeping());
     EXPECT_EQ(log(a).enters, (std::map<std::string, int>{{"road", 1}}));
-    EXPECT_EQ(road->enters, (std::map<std::string, int>{{"A", 1}}));
+    EXPECT_EQ(road->enters, (std::map<std::string, int>{{"A", 1}, {"B", 1}}));
 
     body(a).wakeUp(); // awake again, still on the road
     run(0.2);
@@ -77,13 +79,22 @@ TEST_F(PhysicsContactTest, AContactKeptThroughSleepWakeAndSlidingBeginsOnce) {
     ASSERT_TRUE(body(a).isSleeping());
     EXPECT_GT(a.transform().position().x, 0.5f);
     EXPECT_EQ(log(a).total, 1);
-    EXPECT_EQ(road->total, 1);
+    EXPECT_EQ(road->enters, (std::map<std::string, int>{{"A", 1}, {"B", 1}}));
 
     // Lifted while asleep: the contact ends, and the landing is a new one.
     lift(a);
     run(3);
     EXPECT_EQ(log(a).enters, (std::map<std::string, int>{{"road", 2}}));
-    EXPECT_EQ(road->enters, (std::map<std::string, int>{{"A", 2}}));
+    EXPECT_EQ(road->enters, (std::map<std::string, int>{{"A", 2}, {"B", 1}}));
+
+    // Out of the world and back between two steps, awake: the step finds the pair as the
+    // last one did, but the contact began again.
+    keepAwake(a);
+    run(0.5);
+    a.setActive(false);
+    a.setActive(true);
+    run(0.5);
+    EXPECT_EQ(log(a).enters, (std::map<std::string, int>{{"road", 3}}));
 }
 
 // Bodies leaving the world mid-contact, asleep or awake, take their pairs with them; the
@@ -110,6 +121,12 @@ TEST_P(LeavingMidContact, LeavesTheOtherPairsAlone) {
         crates[3]->setActive(true);
         run(0.5);
         EXPECT_EQ(log(*crates[3]).enters, (std::map<std::string, int>{{"road", 2}}));
+        // Out and in again between two steps, on the road all along: it left the world, so
+        // its contact begins again.
+        crates[2]->setActive(false);
+        crates[2]->setActive(true);
+        run(0.5);
+        EXPECT_EQ(log(*crates[2]).enters, (std::map<std::string, int>{{"road", 2}}));
 
         // The first, the last and one in the middle go; one lands in the same step.
         engine().destroyImmediate(*crates[0]);
@@ -118,21 +135,22 @@ TEST_P(LeavingMidContact, LeavesTheOtherPairsAlone) {
         lift(*crates[6]);
         run(2);
         EXPECT_EQ(log(*crates[6]).enters, (std::map<std::string, int>{{"road", 2}}));
-        for (int i : {1, 2, 4}) {
+        for (int i : {1, 4}) {
             SCOPED_TRACE(crates[static_cast<std::size_t>(i)]->name());
             EXPECT_EQ(log(*crates[static_cast<std::size_t>(i)]).total, 1);
         }
+        EXPECT_EQ(road->enters["C2"], 2);
         EXPECT_EQ(road->enters["C3"], 2);
         EXPECT_EQ(road->enters["C6"], 2);
-        EXPECT_EQ(road->total, 10);
+        EXPECT_EQ(road->total, 11);
 
         // What stays is still followed: every crate left lands once more.
         for (int i : {1, 2, 3, 4, 6}) {
             lift(*crates[static_cast<std::size_t>(i)]);
         }
         run(2);
-        EXPECT_EQ(road->total, 15);
-        for (int i : {1, 2, 4}) {
+        EXPECT_EQ(road->total, 16);
+        for (int i : {1, 4}) {
             EXPECT_EQ(log(*crates[static_cast<std::size_t>(i)]).total, 2);
         }
     }
