@@ -159,14 +159,15 @@ void OverlayPlugin::press(eng::Vec2 at) {
 
 void OverlayPlugin::beforeFrame() {
     now_ = engine_.clock().realTime;
-    for (android::ShownToast& t : android::host::takeNewToasts()) {
+    android::Device& device = android::device(engine_.runState());
+    for (android::ShownToast& t : device.takeNewToasts()) {
         toasts_.push_back(
             {std::move(t.text), t.duration == 1 ? kToastLongSeconds : kToastShortSeconds});
     }
     for (const std::string& url : engine_.device().takeUnopenedUrls()) {
         toasts_.push_back({std::string(kNoBrowserText) + url, kToastLongSeconds});
     }
-    for (const android::Share& share : android::host::takeNewShares()) {
+    for (const android::Share& share : device.takeNewShares()) {
         auto text = share.extras.find(android::kExtraText);
         if (text == share.extras.end()) {
             continue;

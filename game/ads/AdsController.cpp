@@ -16,6 +16,7 @@
 #include "platform/adnet/AdNetwork.h"
 #include "platform/adnet/Types.h"
 #include "platform/android/Bridge.h"
+#include "platform/android/Host.h"
 
 #include <optional>
 #include <string>
@@ -97,7 +98,8 @@ void AdsController::start() {
 
 int AdsController::getSDKInt() {
     // The class handle is released when `version` goes out of scope, also on a failure.
-    android::JavaClass version("android.os.Build$VERSION");
+    android::JavaClass version(android::device(gameObject().engine().runState()),
+                               "android.os.Build$VERSION");
     return version.getStatic<int>("SDK_INT");
 }
 

@@ -1,6 +1,6 @@
 // A fresh engine and simulated ad network per test, the advertising types registered, the
-// service's class-wide state back to its start values, and a clean emulated Android device.
-// The network is pumped at the start of every frame, as the executable does.
+// service's class-wide state back to its start values, and (with the run) a fresh emulated Android
+// device. The network is pumped at the start of every frame, as the executable does.
 #pragma once
 
 #include "engine/core/GameObject.h"
@@ -27,7 +27,6 @@ protected:
     void SetUp() override {
         eng::registerEngineTypes();
         registerAdsTypes();
-        android::host::reset();
         eng::Log::setEnabled(true);
         eng::Log::setStderr(false);
         eng::Log::clearLines();
@@ -36,7 +35,6 @@ protected:
 
     void TearDown() override {
         stopEngine();
-        android::host::reset();
         eng::Log::setStderr(true);
     }
 
@@ -64,6 +62,8 @@ protected:
     }
 
     eng::Engine& engine() { return *engine_; }
+    // The running engine's emulated device.
+    android::Device& device() { return android::device(engine_->runState()); }
     adnet::AdNetwork& net() { return *net_; }
 
     void frames(int n) {
