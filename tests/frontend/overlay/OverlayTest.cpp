@@ -52,7 +52,7 @@ protected:
         net = std::make_unique<adnet::AdNetwork>();
         // The network's screen is twice the drawable: the overlay scales its places.
         net->setScreen({1280, 720, 160});
-        adnet::AdNetwork::setCurrent(net.get());
+        adnet::AdNetwork::install(engine().runState(), net.get());
         net->initialize([](auto) {});
         settle();
         overlay = frontend::makeOverlayPlugin(engine());
@@ -61,7 +61,7 @@ protected:
     void TearDown() override {
         overlay.reset();
         ui.clear();
-        adnet::AdNetwork::setCurrent(nullptr);
+        adnet::AdNetwork::install(engine().runState(), nullptr);
         net.reset();
         window.reset();
         EngineTest::TearDown();

@@ -45,7 +45,7 @@ protected:
         config.dt = 1.0 / 60.0;
         engine_ = std::make_unique<eng::Engine>(config);
         net_ = std::make_unique<adnet::AdNetwork>();
-        adnet::AdNetwork::setCurrent(net_.get());
+        adnet::AdNetwork::install(engine_->runState(), net_.get());
         pump_ = std::make_unique<Pump>(*engine_, *net_);
         engine_->addHook(pump_.get());
     }
@@ -57,7 +57,6 @@ protected:
         // Objects go first: their units still talk to the network while they are destroyed.
         engine_.reset();
         pump_.reset();
-        adnet::AdNetwork::setCurrent(nullptr);
         net_.reset();
     }
 
