@@ -45,6 +45,10 @@ public:
         : runtime_(runtime), out_(out), observer_(observer) {}
 
     int run() {
+        // Headless, nobody sees a frame: none is drawn.
+        if (runtime_.options().headless) {
+            engine().setDrawsPictures(false);
+        }
         runtime_.boot();
         for (;;) {
             dismissOverlays();

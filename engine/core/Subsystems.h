@@ -56,6 +56,12 @@ public:
     Scene& persistentScene() const { return parts_.objects->persistentScene(); }
     void willRenderObject(GameObject& object) const { parts_.objects->willRenderObject(object); }
 
+    // Whether the frames are drawn. A run that never shows a picture (the headless autoplay)
+    // turns it off: the frame's draw is left out, and so is the work whose only consumer is
+    // the picture (wheels turning, textures scrolling, the chase camera's smoothing); what
+    // the game reads goes on as before.
+    bool drawsPictures() const { return drawsPictures_; }
+
 protected:
     Subsystems() = default;
     ~Subsystems() = default;
@@ -79,6 +85,7 @@ protected:
         CameraList* cameras = nullptr;
     };
     Parts parts_;
+    bool drawsPictures_ = true;
 
 private:
     static inline Subsystems* current_ = nullptr;
