@@ -46,8 +46,6 @@ public:
     // Off: no frame is drawn until it is on again (see Subsystems::drawsPictures).
     void setDrawsPictures(bool on) { drawsPictures_ = on; }
     std::mt19937_64& random() { return random_; }
-    // The run's own state of the layers above (see RunState.h).
-    RunState& runState() { return runState_; }
 
     // Every writer of the time scale comes here, naming itself; the last writer wins.
     // Negative scales are taken as 0.
