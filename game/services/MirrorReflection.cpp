@@ -20,7 +20,7 @@ const char* const kReflectionProperty = "_ReflectionTex";
 
 void MirrorReflection::onWillRenderObject() {
     auto* rend = getComponent<eng::MeshRenderer>();
-    eng::Camera* cam = eng::Camera::current();
+    eng::Camera* cam = eng::Camera::current(gameObject().engine());
     bool& insideRendering = hauler::gameState().services.s_InsideRendering;
     if (!enabled() || !rend || !rend->enabled() || rend->materials.empty() || !cam ||
         insideRendering) {
