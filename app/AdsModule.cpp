@@ -43,7 +43,7 @@ public:
             engine.config().dataDir,
             [](std::string_view problem) { eng::Log::error(std::string(problem)); });
         network_->setScreen(screenOf(engine));
-        adnet::AdNetwork::setCurrent(network_.get());
+        adnet::AdNetwork::install(engine.runState(), network_.get());
         engine.addHook(this);
         // The window's focus changes and `app background|foreground` both arrive here.
         appStateListener_ = engine.device().addAppStateListener([net = network_.get()](bool bg) {
@@ -54,7 +54,7 @@ public:
     void detach(eng::Engine& engine) override {
         engine.device().removeAppStateListener(appStateListener_);
         engine.removeHook(this);
-        adnet::AdNetwork::setCurrent(nullptr);
+        adnet::AdNetwork::install(engine.runState(), nullptr);
         network_.reset();
         engine_ = nullptr;
     }

@@ -136,7 +136,7 @@ private:
 
     // Full-screen ads are closed and the consent form finished as soon as they are up.
     void dismissOverlays() {
-        adnet::AdNetwork* net = adnet::AdNetwork::current();
+        adnet::AdNetwork* net = adnet::AdNetwork::of(engine().runState());
         if (!net) {
             return;
         }

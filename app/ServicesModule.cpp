@@ -7,7 +7,7 @@
 #include "engine/io/Device.h"
 #include "engine/run/Engine.h"
 #include "game/services/ServicesTypes.h"
-#include "platform/analytics/Host.h"
+#include "platform/analytics/Analytics.h"
 #include "platform/android/Bridge.h"
 #include "platform/android/Host.h"
 
@@ -24,42 +24,46 @@ public:
 
     void attach(eng::Engine& engine, const Options& options) override {
         engine_ = &engine;
-        analytics::host::setDataDirectory(options.dataDir);
-        android::host::setApiLevel(engine.device().apiLevel);
+        analytics_ = &analytics::service(engine.runState());
+        device_ = &android::device(engine.runState());
+        analytics_->setDataDirectory(options.dataDir);
+        device_->setApiLevel(engine.device().apiLevel);
         engine.addHook(this);
     }
 
     void detach(eng::Engine& engine) override {
         engine.removeHook(this);
         // Queued toasts and pending dependency checks may refer to the game's objects.
-        android::host::stopUiThread();
-        analytics::host::waitUntilIdle();
+        device_->stopUiThread();
+        analytics_->waitUntilIdle();
         engine_ = nullptr;
+        analytics_ = nullptr;
+        device_ = nullptr;
     }
 
     // `device api-level N` writes the engine's device; the bridge reads its own setting.
-    void beforeFrame() override { android::host::setApiLevel(engine_->device().apiLevel); }
+    void beforeFrame() override { device_->setApiLevel(engine_->device().apiLevel); }
 
     // The analytics start-up completes on a worker thread; waiting here keeps headless runs
     // deterministic: a check started in a frame has completed before the next one.
-    void afterFrame() override { analytics::host::waitUntilIdle(); }
+    void afterFrame() override { analytics_->waitUntilIdle(); }
 
     void addScenarioCommands(ScenarioInterpreter& si) override {
-        si.addCommand("analytics", [](ScenarioInterpreter&, const Args& a) {
+        si.addCommand("analytics", [this](ScenarioInterpreter&, const Args& a) {
             ScenarioInterpreter::needArgs(a, 2, 2, "analytics available|unavailable");
             if (a[1] == "available") {
-                analytics::host::setDependencyStatus(analytics::DependencyStatus::Available);
+                analytics_->setDependencyStatus(analytics::DependencyStatus::Available);
             } else if (a[1] == "unavailable") {
-                analytics::host::setDependencyStatus(analytics::DependencyStatus::Missing);
+                analytics_->setDependencyStatus(analytics::DependencyStatus::Missing);
             } else {
                 ScenarioInterpreter::error("expected available or unavailable, got \"" + a[1] +
                                            "\"");
             }
         });
-        si.addExpectation("toast", [](ScenarioInterpreter&, const Args& a) {
+        si.addExpectation("toast", [this](ScenarioInterpreter&, const Args& a) {
             ScenarioInterpreter::needArgs(a, 2, 2, "expect toast \"TEXT\"");
-            android::host::waitUntilUiIdle();
-            const auto toasts = android::host::shownToasts();
+            device_->waitUntilUiIdle();
+            const auto toasts = device_->shownToasts();
             std::string shown;
             for (const auto& t : toasts) {
                 if (t.text == a[1]) {
@@ -70,9 +74,9 @@ public:
             return Check::fail("a toast \"" + a[1] + "\"",
                                toasts.empty() ? "no toast" : "toasts " + shown);
         });
-        si.addExpectation("share", [](ScenarioInterpreter&, const Args& a) {
+        si.addExpectation("share", [this](ScenarioInterpreter&, const Args& a) {
             ScenarioInterpreter::needArgs(a, 3, 3, "expect share \"SUBJECT\" \"TEXT\"");
-            const auto shares = android::host::shares();
+            const auto shares = device_->shares();
             const std::string want = "a share \"" + a[1] + "\" \"" + a[2] + "\"";
             if (shares.empty()) {
                 return Check::fail(want, "no share");
@@ -93,6 +97,9 @@ public:
 
 private:
     eng::Engine* engine_ = nullptr;
+    // The run's analytics service and emulated device.
+    analytics::Service* analytics_ = nullptr;
+    android::Device* device_ = nullptr;
 };
 
 } // namespace

@@ -47,6 +47,9 @@ MeshRef builtinMesh(const std::string& name);
 // keeps what it loaded); nullptr when the file does not exist.
 // A mesh path that is a reserved built-in name yields that shape.
 // An .obj mesh that is not valid OBJ loads with no triangles and logs an error naming the line.
+// The reader is our own: tinyobjloader (Debian's 2.0 rc10) accepts a vertex with missing
+// coordinates, reports an out-of-range index only as a warning and a degenerate face without
+// its line, so errors naming the file, line and problem would need a second pass anyway.
 AudioClipRef loadAudioClip(const std::filesystem::path& contentDir, const std::string& path);
 TextureRef loadTexture(const std::filesystem::path& contentDir, const std::string& path);
 MeshRef loadMesh(const std::filesystem::path& contentDir, const std::string& path);

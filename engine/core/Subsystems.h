@@ -24,6 +24,7 @@ class PhysicsWorld;
 class PrefStore;
 class RenderTextureStore;
 class Renderer;
+class RunState;
 struct Clock;
 
 class Subsystems {
@@ -50,6 +51,8 @@ public:
     Renderer& renderer() const { return *parts_.renderer; }
     RenderTextureStore& renderTextures() const { return *parts_.renderTextures; }
     CameraList& cameras() const { return *parts_.cameras; }
+    // What the layers above keep for this run (RunState.h): the game state, the services.
+    RunState& runState() const { return *parts_.runState; }
 
     // The object store's scenes and render callback, as renderers ask for them.
     Scene& activeScene() const { return parts_.objects->activeScene(); }
@@ -77,6 +80,7 @@ protected:
         Renderer* renderer = nullptr;
         RenderTextureStore* renderTextures = nullptr;
         CameraList* cameras = nullptr;
+        RunState* runState = nullptr;
     };
     Parts parts_;
 

@@ -7,6 +7,16 @@
 // "Gamepad X", "Gamepad Y", "Gamepad Back", "Gamepad Start", "Gamepad LeftShoulder",
 // "Gamepad RightShoulder", "Gamepad DpadUp", "Gamepad DpadDown", "Gamepad DpadLeft",
 // "Gamepad DpadRight".
+// A scripted key is down and held for one frame and up in the next.
+//
+// drive() merges the driving controls: throttle = the strongest of Up/W, the right trigger
+// and the on-screen pedal; brake/reverse = Down/S, the left trigger, on-screen; steer = the
+// strongest of Left/A-Right/D, the left stick (dead zone 0.15) and the on-screen wheel;
+// handbrake = Space, "Gamepad X" or on-screen; tilt = the accelerometer in g where the
+// frontend finds one, else the left stick x 0.4 g. Steering feeds the buttons and the wheel
+// channels alike; the tilt channel takes the lean, or with no lean the one that steers as far
+// as the keys or stick do. The engine pushes drive() nowhere: the truck's PlayerDrive
+// (platform/vehicle) reads it at each physics step.
 #pragma once
 
 #include "engine/math/Math.h"

@@ -32,4 +32,21 @@ JsonDocument ContentReader::document(const std::filesystem::path& relativePath, 
     }
 }
 
+const JsonDocument& ContentReader::keptDocument(const std::filesystem::path& relativePath) {
+    auto it = documents_.find(relativePath);
+    if (it != documents_.end()) {
+        if (regularFileHolds(dir_ / relativePath, it->second.text())) {
+            return it->second;
+        }
+        // Gone before the new text is read, so that the two are never held together.
+        documents_.erase(it);
+    }
+    try {
+        return documents_.emplace(relativePath, parseJsonDocument(readText(relativePath)))
+            .first->second;
+    } catch (const JsonTextError& e) {
+        throw ContentError((dir_ / relativePath).string() + ": malformed JSON: " + e.what());
+    }
+}
+
 } // namespace eng

@@ -71,6 +71,33 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& file, st
     return text;
 }
 
+bool regularFileHolds(const std::filesystem::path& file, std::string_view bytes) {
+    std::string whyNot;
+    const int fd = openRegular(file, O_RDONLY, whyNot);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    bool same = ::fstat(fd, &st) == 0 && static_cast<std::size_t>(st.st_size) == bytes.size();
+    char buffer[64 * 1024];
+    std::size_t at = 0;
+    while (same) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            same = n == 0 && at == bytes.size();
+            break;
+        }
+        const auto got = static_cast<std::size_t>(n);
+        same = got <= bytes.size() - at && std::memcmp(buffer, bytes.data() + at, got) == 0;
+        at += got;
+    }
+    ::close(fd);
+    return same;
+}
+
 std::filesystem::path quarantineName(const std::filesystem::path& file) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};

@@ -17,6 +17,10 @@ namespace eng {
 std::optional<std::string> readRegularFile(const std::filesystem::path& file, std::string& whyNot,
                                            std::size_t room = 0);
 
+// Whether `file` is a regular file that holds exactly `bytes` (read and compared a piece at a
+// time, nothing kept); false when it differs or cannot be read.
+bool regularFileHolds(const std::filesystem::path& file, std::string_view bytes);
+
 // A descriptor open for appending (created if missing, 0644), or -1 with the reason in
 // `whyNot`. The caller owns the descriptor.
 int openRegularForAppend(const std::filesystem::path& file, std::string& whyNot);

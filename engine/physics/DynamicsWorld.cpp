@@ -6,14 +6,11 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 
 namespace eng::detail {
 
 namespace {
-
-BodyRec& recOf(const btCollisionObject& o) {
-    return *static_cast<BodyRec*>(static_cast<Owner*>(o.getUserPointer()));
-}
 
 // Exactly +0 on every axis: what Bullet writes into a sleeping body's velocities.
 [[maybe_unused]] bool isZero(const btVector3& v) {
@@ -55,6 +52,15 @@ ContactDispatcher::ContactDispatcher(btCollisionConfiguration* config)
     setNearCallback(&ContactDispatcher::nearCallback);
 }
 
+void ContactDispatcher::clearAwake(bool note) {
+    awake_.clear();
+    links_.clear();
+    linkedSleeper_ = false;
+    noting_ = note;
+    setNearCallback(note ? &ContactDispatcher::nearCallback
+                         : &btCollisionDispatcher::defaultNearCallback);
+}
+
 void ContactDispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                      const btDispatcherInfo& info) {
     auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
@@ -92,8 +98,9 @@ btScalar IslandSolver::solveGroup(btCollisionObject** bodies, int numBodies,
         const btRigidBody* rb = btRigidBody::upcast(bodies[i]);
         if (!rb) {
             solvedResting = true;
-        } else if (BodyRec& rec = recOf(*rb); !rec.listed) {
-            rec.listed = true; // for the rest of the step: the solver gave it a velocity
+        } else if (rb->getUserIndex3() != listing) {
+            // Listed for the rest of the step: the solver gave it a velocity.
+            bodies[i]->setUserIndex3(listing);
             solvedResting = true;
         }
     }
@@ -137,12 +144,13 @@ void DynamicsWorld::listBodies(bool again) {
     const bool sleeps = !gDisableDeactivation && gDeactivationTime != 0 && !getDebugDrawer();
     for (int i = 0; i < all_.size(); ++i) {
         btRigidBody* b = all_[i];
-        if (sleeps && b->getActivationState() == ISLAND_SLEEPING && !(again && recOf(*b).listed)) {
+        if (sleeps && b->getActivationState() == ISLAND_SLEEPING &&
+            !(again && b->getUserIndex3() == solver_.listing)) {
             assert(still(*b));
             continue;
         }
         listed_.push_back(b);
-        recOf(*b).listed = true;
+        b->setUserIndex3(solver_.listing);
         if (!b->isActive()) {
             stillListed_.push_back(b);
         }
@@ -150,17 +158,18 @@ void DynamicsWorld::listBodies(bool again) {
     m_nonStaticRigidBodies = listed_;
 }
 
-void DynamicsWorld::unlistBodies() {
-    for (int i = 0; i < listed_.size(); ++i) {
-        recOf(*listed_[i]).listed = false;
-    }
-}
-
 int DynamicsWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) {
     solver_.solvedResting = false;
-    dispatcher_.clearAwake();
+    dispatcher_.clearAwake(false);
     islandsDeferred_ = false;
     all_ = m_nonStaticRigidBodies;
+    if (solver_.listing == std::numeric_limits<int>::max()) {
+        for (int i = 0; i < all_.size(); ++i) {
+            all_[i]->setUserIndex3(-1);
+        }
+        solver_.listing = 0;
+    }
+    ++solver_.listing;
     listBodies(false);
     stepping_ = true;
     const int steps = btDiscreteDynamicsWorld::stepSimulation(timeStep, maxSubSteps, fixedTimeStep);
@@ -170,13 +179,14 @@ int DynamicsWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar f
     for (const btRigidBody* b : stillListed_) {
         woke = woke || b->isActive();
     }
-    contactsListed_ = steps == 1 && !woke;
-    unlistBodies();
+    contactsListed_ = steps == 1 && !woke && dispatcher_.noted();
     return steps;
 }
 
+// With no body asleep there is nothing to skip: the contacts are read off Bullet's own
+// list and Bullet's own islands are made.
 void DynamicsWorld::performDiscreteCollisionDetection() {
-    dispatcher_.clearAwake();
+    dispatcher_.clearAwake(stepping_ && listed_.size() != all_.size());
     btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
 }
 
@@ -190,8 +200,8 @@ void DynamicsWorld::calculateSimulationIslands() {
     islandsDeferred_ = stepping_ && m_constraints.size() == 0 &&
                        m_predictiveManifolds.size() == 0 &&
                        getSimulationIslandManager()->getSplitIslands() && plainObjects_ == 0 &&
-                       !getDispatchInfo().m_deterministicOverlappingPairs &&
-                       !dispatcher_.linkedSleeper() && listed_.size() != all_.size();
+                       !getDispatchInfo().m_deterministicOverlappingPairs && dispatcher_.noted() &&
+                       !dispatcher_.linkedSleeper();
     if (!islandsDeferred_) {
         btDiscreteDynamicsWorld::calculateSimulationIslands();
     }
@@ -456,9 +466,12 @@ void DynamicsWorld::updateAabbs() {
             updates_.push_back(o);
         }
     }
-    std::sort(updates_.begin(), updates_.end(), [](const auto* a, const auto* b) {
+    auto byIndex = [](const auto* a, const auto* b) {
         return a->getWorldArrayIndex() < b->getWorldArrayIndex();
-    });
+    };
+    if (!std::is_sorted(updates_.begin(), updates_.end(), byIndex)) {
+        std::sort(updates_.begin(), updates_.end(), byIndex);
+    }
     assert(countActive(m_collisionObjects) == updates_.size());
     for (btCollisionObject* o : updates_) {
         updateSingleAabb(o);

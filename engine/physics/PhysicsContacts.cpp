@@ -48,6 +48,7 @@ void PhysicsWorld::Impl::forgetPairs(std::uint64_t key) {
     auto has = [&](const Pair& p) { return p.lo == key || p.hi == key; };
     std::erase_if(touching, has);
     std::erase_if(resting, has);
+    touchingAsScanned = false;
 }
 
 ColliderRec* PhysicsWorld::Impl::colliderOf(const btCollisionObject* obj, int index) {
@@ -67,9 +68,9 @@ ColliderRec* PhysicsWorld::Impl::colliderOf(const btCollisionObject* obj, int in
 
 // Pairs at rest on both sides are carried over as they were; only manifolds
 // with a side that is awake are looked at: those the step's collision pass worked
-// on, unless a body woke after it.
+// on, unless a body woke after it (or none sleeps).
 void PhysicsWorld::Impl::scanContacts() {
-    scanned.clear();
+    found.clear();
     auto scan = [&](const btPersistentManifold* m) {
         int n = m->getNumContacts();
         const btCollisionObject* o0 = m->getBody0();
@@ -91,7 +92,7 @@ void PhysicsWorld::Impl::scanContacts() {
                 if (a->key > b->key) {
                     std::swap(a, b);
                 }
-                scanned.push_back(
+                found.push_back(
                     Pair{a->key, b->key, a, b, static_cast<float>(pt.getAppliedImpulse())});
                 if (!perPoint) {
                     break;
@@ -108,17 +109,30 @@ void PhysicsWorld::Impl::scanContacts() {
             scan(dispatcher.getManifoldByIndexInternal(i));
         }
     }
-    std::sort(scanned.begin(), scanned.end());
+    // Sorted through an order of the found pairs: the same comparisons and moves as sorting
+    // the pairs, so pairs found twice add up their impulses in the same order either way.
+    const bool sameAsLast =
+        std::equal(found.begin(), found.end(), lastFound.begin(), lastFound.end(),
+                   [](const Pair& x, const Pair& y) { return x == y && x.a == y.a && x.b == y.b; });
+    if (!sameAsLast) {
+        foundOrder.resize(found.size());
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            foundOrder[i] = static_cast<std::uint32_t>(i);
+        }
+        std::sort(foundOrder.begin(), foundOrder.end(),
+                  [&](std::uint32_t x, std::uint32_t y) { return found[x] < found[y]; });
+    }
     // One entry per pair, carrying the impulse of all its points.
-    auto kept = scanned.begin();
-    for (auto it = scanned.begin(); it != scanned.end(); ++it) {
-        if (it != scanned.begin() && *it == *(kept - 1)) {
-            (kept - 1)->impulse += it->impulse;
+    scanned.clear();
+    for (std::uint32_t i : foundOrder) {
+        const Pair& p = found[i];
+        if (!scanned.empty() && scanned.back() == p) {
+            scanned.back().impulse += p.impulse;
         } else {
-            *kept++ = *it;
+            scanned.push_back(p);
         }
     }
-    scanned.erase(kept, scanned.end());
+    found.swap(lastFound);
 
     events.clear();
     events.reserve(eventRoom);
@@ -126,8 +140,10 @@ void PhysicsWorld::Impl::scanContacts() {
         return std::binary_search(touching.begin(), touching.end(), p) ||
                std::binary_search(resting.begin(), resting.end(), p);
     };
+    // The same pairs as the scan that left `touching`: none begins.
+    const bool nothingNew = sameAsLast && touchingAsScanned;
     for (const Pair& p : scanned) {
-        if (known(p)) {
+        if (nothingNew || known(p)) {
             continue;
         }
         Collider& a = *p.a->collider;
@@ -156,10 +172,15 @@ void PhysicsWorld::Impl::scanContacts() {
             nowAwake.push_back(listed[i]);
         }
     }
-    std::sort(nowAwake.begin(), nowAwake.end());
-    const bool woke =
-        !std::includes(awakeAtScan.begin(), awakeAtScan.end(), nowAwake.begin(), nowAwake.end());
-    awakeAtScan.swap(nowAwake);
+    // The same bodies in the same order as at the last scan: none woke.
+    bool woke = false;
+    if (nowAwake != lastAwake) {
+        lastAwake = nowAwake;
+        std::sort(nowAwake.begin(), nowAwake.end());
+        woke = !std::includes(awakeAtScan.begin(), awakeAtScan.end(), nowAwake.begin(),
+                              nowAwake.end());
+        awakeAtScan.swap(nowAwake);
+    }
     next.clear();
     if (world.contactsListed() && !pairsChanged) {
         // Resting pairs stay at rest unless a side woke; the touching pairs of the last
@@ -167,9 +188,10 @@ void PhysicsWorld::Impl::scanContacts() {
         if (woke) {
             std::erase_if(resting, [&](const Pair& p) { return !atRest(p); });
         }
-        for (const Pair& p : touching) {
-            if (atRest(p)) {
-                next.push_back(p);
+        // When nothing is new every pair of the last scan was seen again.
+        for (std::size_t i = 0; !nothingNew && i < touching.size(); ++i) {
+            if (atRest(touching[i])) {
+                next.push_back(touching[i]);
             }
         }
         if (!next.empty()) {
@@ -178,6 +200,8 @@ void PhysicsWorld::Impl::scanContacts() {
                        std::back_inserter(merged));
             resting.swap(merged);
         }
+    } else if (nothingNew) {
+        std::erase_if(resting, [&](const Pair& p) { return !atRest(p); });
     } else {
         merged.clear();
         std::merge(resting.begin(), resting.end(), touching.begin(), touching.end(),
@@ -191,6 +215,7 @@ void PhysicsWorld::Impl::scanContacts() {
     }
     pairsChanged = false;
     touching.swap(scanned);
+    touchingAsScanned = true;
 }
 
 // Handlers may switch anything off or destroy it: every target is re-checked.

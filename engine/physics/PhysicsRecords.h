@@ -79,7 +79,6 @@ struct BodyRec : Owner {
     bool queued = false;  // on the list of bodies the next sync looks at
     bool rebuild = false; // on the list of bodies to rebuild
     bool nested = false;  // on the list of bodies below another object (depth > 0)
-    bool listed = false;  // during a Bullet step: among the bodies the step works on
     int depth = 0;
     std::uint64_t movedAt = 0; // the world's step count when Bullet last moved it
     // As applied:

@@ -285,11 +285,14 @@ void PhysicsWorld::reserve(std::size_t colliders, std::size_t bodies) {
     // Touching pairs: about one per collider. The contact events are reported by walking
     // their list, and a handler may build objects (and so get here): that list takes its room
     // when it is next filled.
-    for (auto* list : {&w.touching, &w.resting, &w.scanned, &w.next, &w.merged}) {
+    for (auto* list :
+         {&w.touching, &w.resting, &w.scanned, &w.next, &w.merged, &w.found, &w.lastFound}) {
         list->reserve(c);
     }
-    w.awakeAtScan.reserve(b);
-    w.nowAwake.reserve(b);
+    w.foundOrder.reserve(c);
+    for (auto* list : {&w.awakeAtScan, &w.lastAwake, &w.nowAwake}) {
+        list->reserve(b);
+    }
     w.eventRoom = std::max(w.eventRoom, c);
     w.dispatcher.reserve(c);
     w.world.reserve(c + b, b);

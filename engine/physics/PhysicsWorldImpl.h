@@ -102,11 +102,10 @@ public:
     };
     const std::vector<Link>& awakeLinks() const { return links_; }
     bool linkedSleeper() const { return linkedSleeper_; }
-    void clearAwake() {
-        awake_.clear();
-        links_.clear();
-        linkedSleeper_ = false;
-    }
+    // Whether the next collision pass notes its manifolds and links (worth it only while
+    // some body sleeps), and whether the last one did.
+    void clearAwake(bool note);
+    bool noted() const { return noting_; }
     void reserve(std::size_t pairs) {
         awake_.reserve(pairs);
         links_.reserve(pairs);
@@ -119,6 +118,7 @@ private:
     std::vector<btPersistentManifold*> awake_;
     std::vector<Link> links_;
     bool linkedSleeper_ = false;
+    bool noting_ = false;
     btManifoldArray found_;
 };
 
@@ -131,6 +131,8 @@ public:
                         const btContactSolverInfo& info, btIDebugDraw* debugDrawer,
                         btDispatcher* dispatcher) override;
     bool solvedResting = false;
+    // The stamp, in a body's third user index, of the bodies the step works on.
+    int listing = 0;
 };
 
 // Bullet's dynamics world, with a step that works only on the bodies that are not
@@ -154,7 +156,7 @@ public:
     void removeCollisionObject(btCollisionObject* object) override;
     void removeRigidBody(btRigidBody* body) override;
     // After a step: the dispatcher's awake manifolds hold every manifold with a side
-    // awake now (no body woke after the collision pass).
+    // awake now (the collision pass noted them and no body woke after it).
     bool contactsListed() const { return contactsListed_; }
     // After a step: every body that may be awake (Bullet's order).
     const btAlignedObjectArray<btRigidBody*>& listedBodies() const { return listed_; }
@@ -166,7 +168,6 @@ protected:
 
 private:
     void listBodies(bool again);
-    void unlistBodies();
     bool solveAwakeIslands(btContactSolverInfo& solverInfo);
 
     ContactDispatcher& dispatcher_;
@@ -280,8 +281,15 @@ struct PhysicsWorld::Impl {
     // on both sides (carried over until a side wakes or they are seen again).
     std::vector<detail::Pair> touching, resting;
     std::vector<detail::Pair> scanned, next, merged; // a scan's work
-    // Bodies awake at the last scan (sorted), and at this one.
-    std::vector<const btCollisionObject*> awakeAtScan, nowAwake;
+    // The pairs of this scan and of the last in the order the manifolds gave them, and the
+    // order that sorts them: while the manifolds give the same pairs in the same order (the
+    // usual step) the order is reused, and with `touching` as that scan left it there is
+    // nothing new to look for.
+    std::vector<detail::Pair> found, lastFound;
+    std::vector<std::uint32_t> foundOrder;
+    bool touchingAsScanned = false;
+    // Bodies awake at the last scan (sorted, and in Bullet's order), and at this one.
+    std::vector<const btCollisionObject*> awakeAtScan, lastAwake, nowAwake;
     bool pairsChanged = true; // a body or collider joined, left or was rebuilt since the scan
     std::vector<detail::ContactEvent> events;
     std::size_t eventRoom = 0; // the room events takes when it is filled

@@ -50,48 +50,60 @@ bool rayBox(const btVector3& from, const btVector3& to, const btVector3& half, b
     return true;
 }
 
-struct Query : btBroadphaseRayCallback {
-    Query(const btVector3& a, const btVector3& b, const btCollisionObject* skip, RayHit& out)
-        : from(a), to(b), ignore(skip), hit(out) {
+// What a ray can stop at: objects with contact response that rays meet (not triggers).
+bool solid(const btBroadphaseProxy& proxy) {
+    const auto* object = static_cast<const btCollisionObject*>(proxy.m_clientObject);
+    return object->hasContactResponse() &&
+           (proxy.m_collisionFilterMask & btBroadphaseProxy::DefaultFilter) != 0;
+}
+
+// A plain box: Bullet's box shape, tested face by face in its own frame.
+const btBoxShape* plainBox(const btCollisionObject& object) {
+    const btCollisionShape* shape = object.getCollisionShape();
+    return shape->getShapeType() == BOX_SHAPE_PROXYTYPE ? static_cast<const btBoxShape*>(shape)
+                                                        : nullptr;
+}
+
+// The ray against a box posed at `pose` (`toLocal` its inverse), entering closer than `best`.
+bool hitBox(const btVector3& from, const btVector3& to, const btTransform& pose,
+            const btTransform& toLocal, const btVector3& half, btScalar best, btScalar& fraction,
+            btVector3& normal) {
+    btVector3 local;
+    if (!rayBox(toLocal * from, toLocal * to, half, fraction, local) || fraction >= best) {
+        return false;
+    }
+    normal = pose.getBasis() * local;
+    return true;
+}
+
+// The ray against any other shape, through Bullet's own test.
+bool hitShape(const btVector3& from, const btVector3& to, const btCollisionObject& object,
+              btScalar best, btScalar& fraction, btVector3& normal) {
+    btCollisionWorld::ClosestRayResultCallback closest(from, to);
+    closest.m_closestHitFraction = best;
+    btCollisionWorld::rayTestSingle(
+        btTransform(btMatrix3x3::getIdentity(), from), btTransform(btMatrix3x3::getIdentity(), to),
+        const_cast<btCollisionObject*>(&object), object.getCollisionShape(),
+        object.getWorldTransform(), closest); // Bullet only reads it
+    if (!closest.hasHit() || closest.m_closestHitFraction >= best) {
+        return false;
+    }
+    fraction = closest.m_closestHitFraction;
+    normal = closest.m_hitNormalWorld.normalized();
+    return true;
+}
+
+// The closest hit so far along a ray, and what the broadphase's ray walk tests boxes with.
+struct Ray {
+    Ray(const btVector3& a, const btVector3& b, RayHit& out) : from(a), to(b), hit(out) {
         btVector3 dir = (to - from).normalized();
         for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] =
-                dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0;
+            directionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            signs[i] = directionInverse[i] < 0;
         }
-        m_lambda_max = dir.dot(to - from);
+        lambdaMax = dir.dot(to - from);
         best = hit.fraction;
     }
-
-    bool process(const btBroadphaseProxy* proxy) override {
-        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (object == ignore || !object->hasContactResponse() ||
-            !(proxy->m_collisionFilterMask & btBroadphaseProxy::DefaultFilter)) {
-            return true;
-        }
-        const btCollisionShape* shape = object->getCollisionShape();
-        const btTransform& pose = object->getWorldTransform();
-        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-            const auto* box = static_cast<const btBoxShape*>(shape);
-            btTransform inv = pose.inverse();
-            btScalar f = 0;
-            btVector3 n;
-            if (rayBox(inv * from, inv * to, box->getHalfExtentsWithMargin(), f, n) && f < best) {
-                record(f, pose.getBasis() * n, object);
-            }
-            return true;
-        }
-        btCollisionWorld::ClosestRayResultCallback closest(from, to);
-        closest.m_closestHitFraction = best;
-        btCollisionWorld::rayTestSingle(btTransform(btMatrix3x3::getIdentity(), from),
-                                        btTransform(btMatrix3x3::getIdentity(), to), object, shape,
-                                        pose, closest);
-        if (closest.hasHit() && closest.m_closestHitFraction < best) {
-            record(closest.m_closestHitFraction, closest.m_hitNormalWorld.normalized(), object);
-        }
-        return true;
-    }
-
     void record(btScalar f, const btVector3& n, const btCollisionObject* object) {
         best = f;
         found = true;
@@ -100,29 +112,71 @@ struct Query : btBroadphaseRayCallback {
         hit.point = from.lerp(to, f);
         hit.object = object;
     }
-
     btVector3 from, to;
-    const btCollisionObject* ignore;
+    btVector3 directionInverse;
+    unsigned signs[3];
+    btScalar lambdaMax;
     RayHit& hit;
     btScalar best = 1;
     bool found = false;
 };
 
+struct Query : btBroadphaseRayCallback {
+    Query(const btVector3& a, const btVector3& b, const btCollisionObject* skip, RayHit& out)
+        : ray(a, b, out), ignore(skip) {
+        m_rayDirectionInverse = ray.directionInverse;
+        for (int i = 0; i < 3; ++i) {
+            m_signs[i] = ray.signs[i];
+        }
+        m_lambda_max = ray.lambdaMax;
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object == ignore || !solid(*proxy)) {
+            return true;
+        }
+        btScalar f = 0;
+        btVector3 n;
+        const btTransform& pose = object->getWorldTransform();
+        if (const btBoxShape* box = plainBox(*object)) {
+            if (hitBox(ray.from, ray.to, pose, pose.inverse(), box->getHalfExtentsWithMargin(),
+                       ray.best, f, n)) {
+                ray.record(f, n, object);
+            }
+        } else if (hitShape(ray.from, ray.to, *object, ray.best, f, n)) {
+            ray.record(f, n, object);
+        }
+        return true;
+    }
+
+    Ray ray;
+    const btCollisionObject* ignore;
+};
+
+} // namespace
+
 // Collects a tree's leaves in the region. The tree's own ray walk and its volume walk
 // both go depth first, the second child first: the leaves come in the order a ray meets
 // them. Past the end of `out` it only counts.
-struct Collect : btDbvt::ICollide {
-    Collect(const btDbvtNode** into, std::size_t room) : out(into), capacity(room) {}
+struct RayBatch::Collect : btDbvt::ICollide {
+    Collect(Entry* into, std::size_t room) : out(into), capacity(room) {}
     void Process(const btDbvtNode* leaf) override {
         if (count < capacity) {
-            out[count] = leaf;
+            Entry& e = out[count];
+            e.bounds[0] = leaf->volume.Mins();
+            e.bounds[1] = leaf->volume.Maxs();
+            e.proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
+            e.kind = Entry::Kind::Unseen;
         }
         ++count;
     }
-    const btDbvtNode** out;
+    Entry* out;
     std::size_t capacity;
     std::size_t count = 0;
 };
+
+namespace {
 
 // How far inside the region a batched ray must stay (metres): well clear of any rounding
 // in the entry tests.
@@ -140,16 +194,29 @@ void RayBatch::gather(btCollisionWorld& world, const btVector3& regionMin,
     min_ = regionMin;
     max_ = regionMax;
     const btDbvtVolume region = btDbvtVolume::FromMM(regionMin, regionMax);
-    Collect collect(leaves_.data(), leaves_.size());
+    Collect collect(entries_.data(), entries_.size());
     for (const btDbvt& set : broadphase->m_sets) {
         set.collideTV(set.m_root, region, collect);
     }
     count_ = collect.count;
-    gathered_ = count_ <= leaves_.size();
+    gathered_ = count_ <= entries_.size();
+}
+
+void RayBatch::see(Entry& e) {
+    e.object = static_cast<const btCollisionObject*>(e.proxy->m_clientObject);
+    if (!solid(*e.proxy)) {
+        e.kind = Entry::Kind::Passed;
+    } else if (const btBoxShape* box = plainBox(*e.object)) {
+        e.kind = Entry::Kind::Box;
+        e.toLocal = e.object->getWorldTransform().inverse();
+        e.half = box->getHalfExtentsWithMargin();
+    } else {
+        e.kind = Entry::Kind::Shape;
+    }
 }
 
 bool RayBatch::closestSolidHit(btCollisionWorld& world, const btVector3& from, const btVector3& to,
-                               const btCollisionObject* ignore, RayHit& hit) const {
+                               const btCollisionObject* ignore, RayHit& hit) {
     const btVector3 margin(kBatchMargin, kBatchMargin, kBatchMargin);
     btVector3 lo = from;
     btVector3 hi = from;
@@ -162,20 +229,38 @@ bool RayBatch::closestSolidHit(btCollisionWorld& world, const btVector3& from, c
         return eng::closestSolidHit(world, from, to, ignore, hit);
     }
     RayHit scratch;
-    Query query(from, to, ignore, scratch);
+    Ray ray(from, to, scratch);
+    // The ray's own box with the margin: what lies well outside it the ray cannot enter,
+    // whatever the rounding of the entry test.
+    auto apart = [&](const Entry& e) {
+        return e.bounds[0].x() > hi.x() || e.bounds[0].y() > hi.y() || e.bounds[0].z() > hi.z() ||
+               e.bounds[1].x() < lo.x() || e.bounds[1].y() < lo.y() || e.bounds[1].z() < lo.z();
+    };
     for (std::size_t i = 0; i < count_; ++i) {
-        const btDbvtNode* leaf = leaves_[i];
-        btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
+        Entry& e = entries_[i];
         btScalar enter = 1;
-        if (btRayAabb2(from, query.m_rayDirectionInverse, query.m_signs, bounds, enter, 0,
-                       query.m_lambda_max)) {
-            query.process(static_cast<const btBroadphaseProxy*>(leaf->data));
+        if (e.kind == Entry::Kind::Passed || apart(e) ||
+            !btRayAabb2(from, ray.directionInverse, ray.signs, e.bounds, enter, 0, ray.lambdaMax)) {
+            continue;
+        }
+        if (e.kind == Entry::Kind::Unseen) {
+            see(e);
+        }
+        if (e.kind == Entry::Kind::Passed || e.object == ignore) {
+            continue;
+        }
+        btScalar f = 0;
+        btVector3 n;
+        if (e.kind == Entry::Kind::Box
+                ? hitBox(from, to, e.object->getWorldTransform(), e.toLocal, e.half, ray.best, f, n)
+                : hitShape(from, to, *e.object, ray.best, f, n)) {
+            ray.record(f, n, e.object);
         }
     }
-    if (query.found) {
+    if (ray.found) {
         hit = scratch;
     }
-    return query.found;
+    return ray.found;
 }
 
 bool closestSolidHit(btCollisionWorld& world, const btVector3& from, const btVector3& to,
@@ -183,10 +268,10 @@ bool closestSolidHit(btCollisionWorld& world, const btVector3& from, const btVec
     RayHit scratch;
     Query query(from, to, ignore, scratch);
     world.getBroadphase()->rayTest(from, to, query);
-    if (query.found) {
+    if (query.ray.found) {
         hit = scratch;
     }
-    return query.found;
+    return query.ray.found;
 }
 
 } // namespace eng

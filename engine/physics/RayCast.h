@@ -12,8 +12,6 @@
 #include <btBulletCollisionCommon.h>
 #include <cstddef>
 
-struct btDbvtNode;
-
 namespace eng {
 
 struct RayHit {
@@ -33,9 +31,11 @@ bool closestSolidHit(btCollisionWorld& world, const btVector3& from, const btVec
 // Rays cast one after another while nothing in the world moves (a vehicle's wheels within
 // one step). gather() asks the broadphase once for the objects in a region; a ray inside
 // it then meets those objects in the order the broadphase's own ray walk would, through
-// the same entry test, so it hits what closestSolidHit hits, tie for tie. A ray not well
-// inside the region, or any ray before gather(), after clear() or after a gather that
-// found more than kMaxLeaves objects, goes to the broadphase. Allocates nothing.
+// the same entry test, so it hits what closestSolidHit hits, tie for tie. What a ray needs
+// of an object (whether it is solid, a plain box's frame) is worked out once, by the first
+// ray that enters its box. A ray not well inside the region, or any ray before gather(),
+// after clear() or after a gather that found more than kMaxLeaves objects, goes to the
+// broadphase. Allocates nothing.
 class RayBatch {
 public:
     static constexpr std::size_t kMaxLeaves = 256;
@@ -43,12 +43,24 @@ public:
     void gather(btCollisionWorld& world, const btVector3& regionMin, const btVector3& regionMax);
     void clear() { gathered_ = false; }
     bool closestSolidHit(btCollisionWorld& world, const btVector3& from, const btVector3& to,
-                         const btCollisionObject* ignore, RayHit& hit) const;
+                         const btCollisionObject* ignore, RayHit& hit);
 
 private:
+    // A leaf, and what rays make of it once the first one enters its box.
+    struct Entry {
+        enum class Kind : unsigned char { Unseen, Box, Shape, Passed };
+        btVector3 bounds[2]; // the broadphase's box
+        btTransform toLocal; // plain boxes: world to the box's own frame
+        btVector3 half;      // plain boxes: half extents, margin included
+        const btBroadphaseProxy* proxy;
+        const btCollisionObject* object;
+        Kind kind;
+    };
+    struct Collect;
+    void see(Entry& e);
     // The broadphase's leaves in the region: its moving set, then its fixed set, each in
     // the order of its ray walk.
-    std::array<const btDbvtNode*, kMaxLeaves> leaves_{};
+    std::array<Entry, kMaxLeaves> entries_;
     std::size_t count_ = 0;
     btVector3 min_{0, 0, 0}, max_{0, 0, 0};
     bool gathered_ = false;

@@ -1,6 +1,12 @@
 // Cameras as data: what a renderer needs to draw one (lens, viewport, layers,
 // clearing, target) and the matrices it draws with. Matrices follow Mat4's
 // conventions; a camera looks along its own +z.
+//
+// Camera space is the camera's own frame (x right, y up, z forward, left-handed like the
+// world); projections map view depth near..far to clip z/w -1..1 with w = view z (OpenGL's
+// clip conventions). The world-to-camera and projection matrices follow the transform and
+// lens unless code sets them; calculateObliqueMatrix replaces the near plane by a
+// camera-space plane.
 #pragma once
 
 #include "engine/core/Component.h"

@@ -8,9 +8,9 @@
 namespace eng {
 
 namespace {
-template <class T, class Pred> T* firstEnabled(Pred pred) {
+template <class T, class Pred> T* firstEnabled(const Subsystems& engine, Pred pred) {
     T* found = nullptr;
-    Subsystems::current().objects().forEachActive([&](GameObject& go) {
+    engine.objects().forEachActive([&](GameObject& go) {
         // Components looked at in place: no list per object, every frame.
         for (const auto& owned : go.components()) {
             auto* c = dynamic_cast<T*>(owned.get());
@@ -29,14 +29,15 @@ Vec3 Light::direction() const {
     return gameObject().transform().forward();
 }
 
-Light* Light::main() {
-    return firstEnabled<Light>([](const Light& l) { return l.type == LightType::Directional; });
+Light* Light::main(const Subsystems& engine) {
+    return firstEnabled<Light>(engine,
+                               [](const Light& l) { return l.type == LightType::Directional; });
 }
 
-const RenderSettings& RenderSettings::current() {
+const RenderSettings& RenderSettings::current(const Subsystems& engine) {
     static const RenderSettings defaults;
     const RenderSettings* found =
-        firstEnabled<RenderSettings>([](const RenderSettings&) { return true; });
+        firstEnabled<RenderSettings>(engine, [](const RenderSettings&) { return true; });
     return found ? *found : defaults;
 }
 

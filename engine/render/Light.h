@@ -7,6 +7,8 @@
 
 namespace eng {
 
+class Subsystems;
+
 class TypeRegistry;
 
 enum class LightType { Directional, Point, Spot };
@@ -25,8 +27,8 @@ public:
     // The light shines along its object's forward axis.
     Vec3 direction() const;
     bool castsShadows() const { return shadows != LightShadows::None && shadowStrength > 0; }
-    // The first enabled directional light on an active object, or nullptr.
-    static Light* main();
+    // The first enabled directional light on an active object of `engine`, or nullptr.
+    static Light* main(const Subsystems& engine);
 };
 
 } // namespace eng

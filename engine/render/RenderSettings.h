@@ -10,6 +10,8 @@
 
 namespace eng {
 
+class Subsystems;
+
 class TypeRegistry;
 
 enum class FogMode { Linear, Exponential, ExponentialSquared };
@@ -29,9 +31,9 @@ public:
     Color skyGroundColor{0.36f, 0.34f, 0.31f, 1};
     float shadowDistance = 80; // world units from the camera that shadows reach
 
-    // The settings in force: the first enabled RenderSettings on an active object, else
-    // the defaults.
-    static const RenderSettings& current();
+    // The settings in force in `engine`: the first enabled RenderSettings on an active
+    // object, else the defaults.
+    static const RenderSettings& current(const Subsystems& engine);
 };
 
 } // namespace eng

@@ -49,7 +49,8 @@ Engine::Engine(EngineConfig config)
               nullptr,
               installedRenderer_.get(),
               renderTextureStore_.get(),
-              cameraList_.get()};
+              cameraList_.get(),
+              &runState_};
     makeCurrent(this);
     physicsWorld_ = std::make_unique<PhysicsWorld>(store_);
     parts_.physics = physicsWorld_.get();
@@ -62,6 +63,8 @@ Engine::Engine(EngineConfig config)
 Engine::~Engine() {
     Subsystems* previous = currentOrNull();
     makeCurrent(this);
+    // The run's services finish their threads' work while the objects it may refer to exist.
+    runState_.endRun();
     store_.unloadAll();
     sequences_.endAll();
     prefStore_->commit();

@@ -44,8 +44,6 @@ public:
     // Installs a renderer; nullptr puts the headless one back.
     void setRenderer(std::unique_ptr<Renderer> renderer);
     std::mt19937_64& random() { return random_; }
-    // The run's own state of the layers above (see RunState.h).
-    RunState& runState() { return runState_; }
 
     // Every writer of the time scale comes here, naming itself; the last writer wins.
     // Negative scales are taken as 0.

@@ -72,7 +72,7 @@ void ContentLoader::applyPendingLoad() {
     std::vector<GameObject*> built;
     try {
         const std::filesystem::path rel = std::filesystem::path("scenes") / (name + ".json");
-        built = SceneFile::build(objects_, assets_, reader_.document(rel, false),
+        built = SceneFile::build(objects_, assets_, reader_.keptDocument(rel),
                                  (reader_.dir() / rel).string(), SceneFile::Kind::Scene);
     } catch (const ContentError& e) {
         loadError_ = e.what();

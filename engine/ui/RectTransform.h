@@ -3,6 +3,14 @@
 // anchor (0, 0) is the parent's top-left corner, (1, 1) its bottom-right.
 // An object under a canvas without a RectTransform fills its parent, exactly as
 // one with the default values does.
+//
+// The rectangle: width = parentW x (anchorMax.x - anchorMin.x) + sizeDelta.x (height alike);
+// the pivot sits at the anchors' point interpolated by the pivot, plus anchoredPosition. A
+// fixed 100 x 40 button centred at the bottom, 20 up: anchorMin = anchorMax = [0.5, 1],
+// pivot [0.5, 1], anchoredPosition [0, -20], sizeDelta [100, 40]. `rotation` turns the
+// object and its children clockwise on screen about the pivot (their layout inside it
+// unchanged): UiElement::rect stays the rectangle before turning, toScreen/fromScreen map
+// between it and the screen, and picking and drawing follow the turn.
 #pragma once
 
 #include "engine/core/Component.h"

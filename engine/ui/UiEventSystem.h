@@ -3,6 +3,18 @@
 // screen pixels and navigation commands between frames (never inside a
 // component callback); clicks and slider changes run their events from those
 // calls. Works without a window: tests feed it directly.
+//
+// A press goes to the topmost element under the pointer that takes presses (a raycast-target
+// Image or Text, or an object with a Button or Slider); it belongs to the nearest Button or
+// Slider at or above it, and goes nowhere when there is none (an open panel blocks what is
+// behind it) or that one is not interactable. A click fires on the release inside the button
+// that took the press. Navigation (arrows, Tab/Shift+Tab, Enter; d-pad, A) moves a focus
+// between the interactable selectables a press could reach, leaving out those with
+// navigation "none" (they still take presses: the driving screen's buttons, so that the
+// steering arrows do not light them up); left/right on a focused slider move it by a tenth
+// of its range; the first command focuses the first one. A focus on an element that left
+// the screen (its panel closed) is let go at the next layout. Rotated elements are picked
+// through the turn (UiElement::contains, topmostTarget).
 #pragma once
 
 #include "engine/core/Handle.h"

@@ -8,6 +8,13 @@
 // beside them.
 // Does not support: several gamepads at once (the first connected one counts),
 // text input, mouse buttons other than the primary.
+// Mouse motion adds 0.1 per pixel to "Mouse X"/"Mouse Y" (up positive), a wheel notch 0.1 to
+// "Mouse ScrollWheel". A left-button drag is touch 0 (Began, Moved with the frame's summed
+// movement, Stationary, Ended; a click between two frames is Began then Ended). SDL fingers
+// are touches numbered from 0 in the order they went down, after the scripted ones; the
+// first finger also works the primary pointer (a tap is a pointer press), and a phone's back
+// button is "Escape". Controllers are opened when plugged in and released when pulled, their
+// held buttons coming up; SDL's default of ignoring them while unfocused stays.
 #pragma once
 
 #include "engine/input/Input.h"

@@ -66,7 +66,7 @@ std::unique_ptr<FramePlugin> makeOverlayPlugin(eng::Engine& engine) {
 }
 
 bool OverlayPlugin::covering() const {
-    const adnet::AdNetwork* net = adnet::AdNetwork::current();
+    const adnet::AdNetwork* net = adnet::AdNetwork::of(engine_.runState());
     return net && (net->fullScreenAd() || net->consent().formOnScreen() || !landingOpen_.empty());
 }
 
@@ -118,7 +118,7 @@ bool OverlayPlugin::onEvent(const SDL_Event& event) {
 }
 
 void OverlayPlugin::press(eng::Vec2 at) {
-    adnet::AdNetwork* net = adnet::AdNetwork::current();
+    adnet::AdNetwork* net = adnet::AdNetwork::of(engine_.runState());
     if (!net) {
         return;
     }
@@ -159,14 +159,15 @@ void OverlayPlugin::press(eng::Vec2 at) {
 
 void OverlayPlugin::beforeFrame() {
     now_ = engine_.clock().realTime;
-    for (android::ShownToast& t : android::host::takeNewToasts()) {
+    android::Device& device = android::device(engine_.runState());
+    for (android::ShownToast& t : device.takeNewToasts()) {
         toasts_.push_back(
             {std::move(t.text), t.duration == 1 ? kToastLongSeconds : kToastShortSeconds});
     }
     for (const std::string& url : engine_.device().takeUnopenedUrls()) {
         toasts_.push_back({std::string(kNoBrowserText) + url, kToastLongSeconds});
     }
-    for (const android::Share& share : android::host::takeNewShares()) {
+    for (const android::Share& share : device.takeNewShares()) {
         auto text = share.extras.find(android::kExtraText);
         if (text == share.extras.end()) {
             continue;
@@ -191,7 +192,7 @@ void OverlayPlugin::beforeFrame() {
         }
     }
 
-    adnet::AdNetwork* net = adnet::AdNetwork::current();
+    adnet::AdNetwork* net = adnet::AdNetwork::of(engine_.runState());
     std::optional<adnet::ScreenAd> ad = net ? net->fullScreenAd() : std::nullopt;
     if (!ad) {
         shownAd_.reset();
@@ -219,7 +220,7 @@ void OverlayPlugin::draw(int width, int height) {
     const float ui = std::max(
         0.5f, std::min(static_cast<float>(width) / 1280.0f, static_cast<float>(height) / 720.0f));
     renderer_.begin(width, height);
-    if (adnet::AdNetwork* net = adnet::AdNetwork::current()) {
+    if (adnet::AdNetwork* net = adnet::AdNetwork::of(engine_.runState())) {
         // The network places banners on its screen; the drawable may differ from it.
         const adnet::ScreenMetrics& screen = net->screen();
         const float sx =
@@ -244,7 +245,7 @@ void OverlayPlugin::draw(int width, int height) {
 }
 
 void OverlayPlugin::drawBanners(float sx, float sy) {
-    for (const adnet::BannerInfo& b : adnet::AdNetwork::current()->banners()) {
+    for (const adnet::BannerInfo& b : adnet::AdNetwork::of(engine_.runState())->banners()) {
         if (!b.shown) {
             continue;
         }
@@ -268,7 +269,7 @@ void OverlayPlugin::drawBanners(float sx, float sy) {
 }
 
 void OverlayPlugin::drawFullScreenAd(int width, int height, float ui) {
-    const adnet::ScreenAd ad = *adnet::AdNetwork::current()->fullScreenAd();
+    const adnet::ScreenAd ad = *adnet::AdNetwork::of(engine_.runState())->fullScreenAd();
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     renderer_.fillRect({0, 0, w, h}, kScrim);
 
@@ -311,7 +312,7 @@ void OverlayPlugin::drawDialog(int width, int height, float ui, bool privacyOpti
                           panel.height - 2 * pad};
     renderer_.label(privacyOptions ? "Privacy options" : "Hauler asks for your consent", px(34, ui),
                     kAdText, eng::TextAnchor::UpperCenter, inner);
-    const bool personalised = adnet::AdNetwork::current()->consent().personalisedAds();
+    const bool personalised = adnet::AdNetwork::of(engine_.runState())->consent().personalisedAds();
     const std::string body =
         privacyOptions
             ? std::string("Review how Hauler and its advertising partners use your data to "

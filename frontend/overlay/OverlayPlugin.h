@@ -14,6 +14,18 @@
 // simulated-network action as the scenario commands
 // (`ad close`, `ad click`, `ad reward`, `consent done`). The network and the device are
 // looked up every frame, so the overlay holds no reference to either.
+//
+// Banners are pale yellow, labelled "Test Ad" ("Test Ad (non-personalised)" after a refused
+// consent), at the network's rectangle scaled to the drawable; the native banner's background
+// is the game's GUI pass under it. A banner's landing page covers the screen until "Back to
+// the game". The full-screen ad is a dark cover with a red close button in the top-right
+// corner; rewarded formats count "Reward in N s". The consent dialogs offer "Consent"
+// (`consent done`) and "Do not consent" (`consent refuse`) side by side, alike in size and
+// colour; the privacy options form shows the answer in force. Toasts stand near the bottom
+// centre (their bottom edge 160 x the overlay's scale up, clear of the menus' buttons). An
+// address nothing opened (DeviceServices::takeUnopenedUrls) is toasted long as "No web
+// browser could open ADDRESS". As pointer filter it owns every pointer event while something
+// covers the screen, presses on a banner, and the releases after its presses.
 #pragma once
 
 #include "engine/math/Math.h"

@@ -241,8 +241,8 @@ void GlRenderer::renderCamera(eng::Camera& camera) {
     }
     DrawList& list = *lists_[nesting_];
     View view = viewOf(camera);
-    const eng::RenderSettings& settings = eng::RenderSettings::current();
-    eng::Light* light = eng::Light::main();
+    const eng::RenderSettings& settings = eng::RenderSettings::current(engine);
+    eng::Light* light = eng::Light::main(engine);
     // In a small view (the map, the pond's reflection) a shadow would be a pixel or two:
     // it draws without the shadow pass and the lookups.
     bool small = std::max(view.width, view.height) <= kShadowlessViewSize;

@@ -418,10 +418,11 @@ void Window::saveKeyScreenshot() {
     const std::filesystem::path file =
         screenshotFile(folder, engine_->device().localNow(engine_->clock().realTime));
     // A long toast: a path takes a while to read.
+    android::Device& device = android::device(engine_->runState());
     if (writePng(file.string(), 1)) {
-        android::host::showToast("Screenshot saved to " + file.string(), 1);
+        device.showToast("Screenshot saved to " + file.string(), 1);
     } else {
-        android::host::showToast(
+        device.showToast(
             "The screenshot could not be saved in " + folder.string() + " (the log says why)", 1);
     }
 }

@@ -8,6 +8,20 @@
 // and the overlays, writes asked-for screenshots (F12's into the player's pictures folder,
 // with a toast saying where), swaps, and keeps to the target frame rate when vsync is off.
 // Does not: follow the game's full-screen flag (the player's --fullscreen and F11 decide).
+//
+// No display is one line and exit 2: neither DISPLAY nor WAYLAND_DISPLAY set (nor
+// SDL_VIDEODRIVER asking for a driver), SDL video failing, no GL 3.3, SDL's own
+// "offscreen"/"dummy" drivers unless asked for, a DISPLAY naming no server or a garbage one
+// (with only one of the two variables set, SDL is asked for that driver alone), or an X
+// server whose GL requests fail while the window opens. An X server that dies or refuses a
+// request while playing ends the run, exit 4, after the preferences are committed and the
+// log closed (DisplayErrors.h). Without --dt a plain run measures each frame's real time (at
+// most 0.1 s). Without vsync each swap is due one period after the last was due (the swap's
+// own time falls inside the period), the frame flushed to the driver before the sleep.
+// Leaving full screen asks for the window's size before it again (SDL keeps the desktop's).
+// A screen resolution the game sets below the window's size draws the cameras at that share
+// (at least a tenth) and scales the picture up with linear filtering; UI and overlays draw at
+// full size.
 #pragma once
 
 #include "engine/io/Device.h"

@@ -16,6 +16,7 @@
 #include "platform/adnet/AdNetwork.h"
 #include "platform/adnet/Types.h"
 #include "platform/android/Bridge.h"
+#include "platform/android/Host.h"
 
 #include <optional>
 #include <string>
@@ -86,7 +87,7 @@ void AdsController::start() {
     }
     _deviceModel = eng::SystemInfo::deviceModel();
     isDeviceExculde = CheckExculdeDeviceModel();
-    if (adnet::AdNetwork* net = adnet::AdNetwork::current()) {
+    if (adnet::AdNetwork* net = adnet::AdNetwork::of(gameObject().engine().runState())) {
         net->setRaiseEventsOnMainThread(true);
     }
     if (consentController->CanRequestAds()) {
@@ -97,7 +98,8 @@ void AdsController::start() {
 
 int AdsController::getSDKInt() {
     // The class handle is released when `version` goes out of scope, also on a failure.
-    android::JavaClass version("android.os.Build$VERSION");
+    android::JavaClass version(android::device(gameObject().engine().runState()),
+                               "android.os.Build$VERSION");
     return version.getStatic<int>("SDK_INT");
 }
 
@@ -143,10 +145,12 @@ void AdsController::InitializeGoogleMobileAdsConsent() {
     eng::Log::info("Google Mobile Ads gathering consent.");
     eng::Handle<AdsController> self(this);
     eng::Handle<ConsentController> consent = consentController;
-    consentController->GatherConsent([self, consent](std::optional<std::string> error) {
+    // The network's callbacks arrive in the run's frames: the run outlives this one.
+    eng::RunState* run = &gameObject().engine().runState();
+    consentController->GatherConsent([self, consent, run](std::optional<std::string> error) {
         if (error) {
             eng::Log::error("Failed to gather consent with error: " + *error);
-        } else if (adnet::AdNetwork* net = adnet::AdNetwork::current()) {
+        } else if (adnet::AdNetwork* net = adnet::AdNetwork::of(*run)) {
             eng::Log::info("Google Mobile Ads consent updated: " +
                            std::string(adnet::name(net->consent().status())));
         }
@@ -162,7 +166,7 @@ void AdsController::InitializeGoogleMobileAds() {
     if (hauler::gameState().ads._isInitialized.has_value()) {
         return;
     }
-    adnet::AdNetwork* net = adnet::AdNetwork::current();
+    adnet::AdNetwork* net = adnet::AdNetwork::of(gameObject().engine().runState());
     if (!net) {
         return;
     }

@@ -88,7 +88,7 @@ public:
     static AdsController* Instance();
 
     void Initialize();
-    static int getSDKInt();
+    int getSDKInt();
     bool CheckExculdeDeviceModel();
     bool IsInternetAvailable();
     bool AdAvailability();

@@ -1,5 +1,6 @@
 #include "game/ads/AppOpenAdController.h"
 
+#include "engine/core/Subsystems.h"
 #include "engine/io/Device.h"
 #include "engine/io/Log.h"
 #include "engine/reflect/Reflect.h"
@@ -49,7 +50,7 @@ void AppOpenAdController::ShowAd() {
 }
 
 void AppOpenAdController::onregister() {
-    adnet::AdNetwork* net = adnet::AdNetwork::current();
+    adnet::AdNetwork* net = adnet::AdNetwork::of(gameObject().engine().runState());
     if (!net) {
         return;
     }

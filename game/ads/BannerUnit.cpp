@@ -1,6 +1,7 @@
 #include "game/ads/BannerUnit.h"
 
 #include "engine/core/Handle.h"
+#include "engine/core/Subsystems.h"
 #include "engine/io/Device.h"
 #include "engine/io/Log.h"
 #include "game/ads/AdText.h"
@@ -13,7 +14,7 @@ void BannerUnit::CreateBannerView() {
     if (_bannerView) {
         DestroyAd();
     }
-    if (adnet::AdNetwork* net = adnet::AdNetwork::current()) {
+    if (adnet::AdNetwork* net = adnet::AdNetwork::of(gameObject().engine().runState())) {
         // A code outside 0..6 has no place on the screen; such a view starts at the top.
         adnet::AdPosition position =
             adnet::adPositionFromCode(_BannerPostions).value_or(adnet::AdPosition::Top);

@@ -1,6 +1,7 @@
 #include "game/ads/ConsentController.h"
 
 #include "engine/core/Handle.h"
+#include "engine/core/Subsystems.h"
 #include "engine/io/Log.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/time/Time.h"
@@ -20,7 +21,7 @@ std::optional<std::string> messageOf(const std::optional<adnet::FormError>& erro
 } // namespace
 
 bool ConsentController::CanRequestAds() const {
-    adnet::AdNetwork* net = adnet::AdNetwork::current();
+    adnet::AdNetwork* net = adnet::AdNetwork::of(gameObject().engine().runState());
     return net && net->consent().canRequestAds();
 }
 
@@ -39,7 +40,7 @@ ConsentController::Completion ConsentController::chainErrorPopup(Completion onCo
 void ConsentController::GatherConsent(Completion onComplete) {
     eng::Log::info("Gathering consent.");
     Completion complete = chainErrorPopup(std::move(onComplete));
-    adnet::AdNetwork* net = adnet::AdNetwork::current();
+    adnet::AdNetwork* net = adnet::AdNetwork::of(gameObject().engine().runState());
     if (!net) {
         return;
     }
@@ -48,36 +49,36 @@ void ConsentController::GatherConsent(Completion onComplete) {
     parameters.debugSettings.geography = adnet::DebugGeography::Disabled;
     parameters.debugSettings.testDeviceHashedIds = hauler::gameState().ads.TestDeviceIds;
     eng::Handle<ConsentController> self(this);
-    net->consent().requestInfoUpdate(
-        parameters, [self, complete](std::optional<adnet::FormError> error) {
-            if (error) {
-                complete(error->message);
-                return;
-            }
-            ConsentController* unit = self.get();
-            if (!unit || unit->CanRequestAds()) {
-                complete(std::nullopt);
-                return;
-            }
-            eng::Log::info("Consent is required: showing the consent form.");
-            // The game stands still while the form is up; the caller's completion restarts it.
-            eng::Time::setTimeScale(0, "ConsentController.GatherConsent");
-            adnet::AdNetwork* network = adnet::AdNetwork::current();
-            if (!network) {
-                complete(std::nullopt);
-                return;
-            }
-            network->consent().loadAndShowConsentFormIfRequired(
-                [complete](std::optional<adnet::FormError> formError) {
-                    complete(messageOf(formError));
-                });
-        });
+    net->consent().requestInfoUpdate(parameters, [self,
+                                                  complete](std::optional<adnet::FormError> error) {
+        if (error) {
+            complete(error->message);
+            return;
+        }
+        ConsentController* unit = self.get();
+        if (!unit || unit->CanRequestAds()) {
+            complete(std::nullopt);
+            return;
+        }
+        eng::Log::info("Consent is required: showing the consent form.");
+        // The game stands still while the form is up; the caller's completion restarts it.
+        eng::Time::setTimeScale(0, "ConsentController.GatherConsent");
+        adnet::AdNetwork* network = adnet::AdNetwork::of(unit->gameObject().engine().runState());
+        if (!network) {
+            complete(std::nullopt);
+            return;
+        }
+        network->consent().loadAndShowConsentFormIfRequired(
+            [complete](std::optional<adnet::FormError> formError) {
+                complete(messageOf(formError));
+            });
+    });
 }
 
 void ConsentController::ShowPrivacyOptionsForm(Completion onComplete) {
     eng::Log::info("Showing privacy options form.");
     Completion complete = chainErrorPopup(std::move(onComplete));
-    if (adnet::AdNetwork* net = adnet::AdNetwork::current()) {
+    if (adnet::AdNetwork* net = adnet::AdNetwork::of(gameObject().engine().runState())) {
         net->consent().showPrivacyOptionsForm(
             [complete](std::optional<adnet::FormError> error) { complete(messageOf(error)); });
     }
@@ -88,7 +89,7 @@ void ConsentController::ShowPrivacyOptionsForm() {
 }
 
 void ConsentController::ResetConsentInformation() {
-    if (adnet::AdNetwork* net = adnet::AdNetwork::current()) {
+    if (adnet::AdNetwork* net = adnet::AdNetwork::of(gameObject().engine().runState())) {
         net->consent().reset();
     }
 }

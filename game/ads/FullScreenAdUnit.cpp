@@ -1,6 +1,7 @@
 #include "game/ads/FullScreenAdUnit.h"
 
 #include "engine/core/Handle.h"
+#include "engine/core/Subsystems.h"
 #include "engine/io/Log.h"
 #include "game/ads/AdText.h"
 #include "platform/adnet/AdNetwork.h"
@@ -16,7 +17,7 @@ void FullScreenAdUnit::LoadAd() {
         DestroyAd();
     }
     eng::Log::info(texts_.loading);
-    adnet::AdNetwork* net = adnet::AdNetwork::current();
+    adnet::AdNetwork* net = adnet::AdNetwork::of(gameObject().engine().runState());
     if (!net) {
         return;
     }

@@ -2,6 +2,8 @@
 // pause panel's resume button while that is up, exactly as a click on them does
 // (both call PauseScript's pause). A button that cannot be clicked (hidden, not
 // interactable, as after the level's end) takes no key either.
+// Escape stays the back key where the game has one (the menu, the splash's quit); the play
+// scene has none.
 #pragma once
 
 #include "engine/core/Component.h"

@@ -1,12 +1,12 @@
 #include "game/services/FirebaseHandler.h"
 
+#include "engine/core/RunState.h"
 #include "engine/io/Device.h"
 #include "engine/io/Log.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/run/Engine.h"
 #include "game/state/GameState.h"
 #include "platform/analytics/Analytics.h"
-#include "platform/analytics/CrashReporting.h"
 
 #include <exception>
 
@@ -31,8 +31,10 @@ void FirebaseHandler::InitFB() {
         r != eng::NetworkReachability::LocalAreaNetwork) {
         return;
     }
-    // Runs on the service's worker thread: only the service and the flag are touched here.
-    analytics::checkAndFixDependenciesAsync([this](analytics::DependencyStatus status) {
+    // Runs on the service's worker thread: only the run's service and the flag are touched
+    // here. The run waits for the check before its objects go.
+    analytics::Service& service = analytics::service(gameObject().engine().runState());
+    service.checkAndFixDependenciesAsync([this, &service](analytics::DependencyStatus status) {
         if (status != analytics::DependencyStatus::Available) {
             eng::Log::error("Could not resolve all analytics dependencies: " +
                             std::string(analytics::toString(status)));
@@ -40,9 +42,9 @@ void FirebaseHandler::InitFB() {
         }
         // An exception escaping a worker thread would end the process.
         try {
-            analytics::defaultApp();
-            analytics::setAnalyticsCollectionEnabled(true);
-            analytics::crash::setReportUncaughtExceptionsAsFatal(true);
+            service.defaultApp();
+            service.setAnalyticsCollectionEnabled(true);
+            service.setReportUncaughtExceptionsAsFatal(true);
             isFirebaseEnabled = true;
         } catch (const std::exception& e) {
             eng::Log::error(std::string("analytics start-up failed: ") + e.what());
@@ -52,7 +54,7 @@ void FirebaseHandler::InitFB() {
 
 void FirebaseHandler::_SendEvents(const std::string& _event) {
     if (isFirebaseEnabled) {
-        analytics::logEvent(_event);
+        analytics::service(gameObject().engine().runState()).logEvent(_event);
     }
 }
 

@@ -24,8 +24,8 @@ public:
 
     // False until the service has started successfully, then true for the rest of the run.
     // Written by the dependency check's completion, which may run on a worker thread; read on
-    // the main thread. That completion refers to this handler, so whoever tears the game down
-    // waits for the service's pending checks first (the runner does, after every frame).
+    // the main thread. That completion refers to this handler: the run's service waits for its
+    // checks when the run ends, before the objects go (the runner also does, after every frame).
     std::atomic<bool> isFirebaseEnabled{false};
 
     // Starts the service: an asynchronous dependency check, then collection and crash

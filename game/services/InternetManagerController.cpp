@@ -7,6 +7,7 @@
 #include "engine/time/Time.h"
 #include "game/state/GameState.h"
 #include "platform/android/Bridge.h"
+#include "platform/android/Host.h"
 
 namespace hauler::services {
 
@@ -72,12 +73,13 @@ void InternetManagerController::_ShowAndroidToastMessage(const std::string& mess
     if (eng::Application::isEditor()) {
         return;
     }
-    const android::JavaClass player(android::kPlayerClass);
+    const android::Device& device = android::device(gameObject().engine().runState());
+    const android::JavaClass player(device, android::kPlayerClass);
     const auto activity = player.getStatic<android::JavaObject>("currentActivity");
     if (!activity) {
         return;
     }
-    const android::JavaClass toastClass("android.widget.Toast");
+    const android::JavaClass toastClass(device, "android.widget.Toast");
     // The runnable gets everything it needs now and touches no game state on the UI thread.
     activity.call(
         "runOnUiThread", android::Runnable([activity, toastClass, message] {

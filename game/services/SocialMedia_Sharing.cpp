@@ -1,12 +1,17 @@
 #include "game/services/SocialMedia_Sharing.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/core/RunState.h"
+#include "engine/core/Subsystems.h"
 #include "engine/reflect/Reflect.h"
 #include "platform/android/Bridge.h"
+#include "platform/android/Host.h"
 
 namespace hauler::services {
 
 void SocialMedia_Sharing::ShareOnAllAppsInstalled() {
-    const android::JavaClass intentClass("android.content.Intent");
+    const android::Device& device = android::device(gameObject().engine().runState());
+    const android::JavaClass intentClass(device, "android.content.Intent");
     const android::JavaObject intent = intentClass.newObject();
     intent.call<android::JavaObject>("setAction",
                                      intentClass.getStatic<std::string>("ACTION_SEND"));
@@ -15,7 +20,7 @@ void SocialMedia_Sharing::ShareOnAllAppsInstalled() {
                                      intentClass.getStatic<std::string>("EXTRA_SUBJECT"), name);
     intent.call<android::JavaObject>("putExtra", intentClass.getStatic<std::string>("EXTRA_TEXT"),
                                      AppstoreLink);
-    const android::JavaClass player(android::kPlayerClass);
+    const android::JavaClass player(device, android::kPlayerClass);
     const auto activity = player.getStatic<android::JavaObject>("currentActivity");
     activity.call("startActivity", intent);
 }

@@ -1,5 +1,7 @@
 #include "platform/adnet/AdNetwork.h"
 
+#include "engine/core/RunState.h"
+
 #include <cmath>
 #include <sanitizer/asan_interface.h>
 #include <set>
@@ -7,8 +9,6 @@
 namespace adnet {
 
 namespace {
-
-AdNetwork* gCurrent = nullptr;
 
 // The lasting copy of an ad unit identifier or adapter name: one per distinct text, kept
 // for the whole run (never destroyed: ads may outlive every network), so loads, ads and
@@ -107,20 +107,44 @@ AdNetwork::AdNetwork(std::filesystem::path dataDir, ProblemSink onProblem)
                dataDir.empty() ? std::filesystem::path() : dataDir / kConsentFileName,
                [this](std::string problem) { report(std::move(problem)); }) {}
 
+// Where a run keeps its network: one per run (eng::RunState).
+struct AdNetwork::Installation {
+    AdNetwork* network = nullptr;
+
+    Installation() = default;
+    Installation(const Installation&) = delete;
+    Installation& operator=(const Installation&) = delete;
+    ~Installation() {
+        if (network) {
+            network->installation_ = nullptr;
+        }
+    }
+};
+
 AdNetwork::~AdNetwork() {
     // Cut every ad, view and subscription loose before any member goes away.
     self_.reset();
-    if (gCurrent == this) {
-        gCurrent = nullptr;
+    if (installation_) {
+        installation_->network = nullptr;
     }
 }
 
-AdNetwork* AdNetwork::current() {
-    return gCurrent;
+AdNetwork* AdNetwork::of(eng::RunState& run) {
+    return run.get<Installation>().network;
 }
 
-void AdNetwork::setCurrent(AdNetwork* network) {
-    gCurrent = network;
+void AdNetwork::install(eng::RunState& run, AdNetwork* network) {
+    Installation& slot = run.get<Installation>();
+    if (slot.network) {
+        slot.network->installation_ = nullptr;
+    }
+    slot.network = network;
+    if (network) {
+        if (network->installation_) {
+            network->installation_->network = nullptr;
+        }
+        network->installation_ = &slot;
+    }
 }
 
 void AdNetwork::report(std::string problem) {

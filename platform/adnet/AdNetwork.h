@@ -23,7 +23,7 @@
 //
 // Typical host use:
 //   adnet::AdNetwork net(dataDir, [](std::string_view problem) { log it });
-//   adnet::AdNetwork::setCurrent(&net);
+//   adnet::AdNetwork::install(engine.runState(), &net);
 //   every frame: net.pump(realTime);
 #pragma once
 
@@ -44,6 +44,10 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+namespace eng {
+class RunState;
+}
 
 namespace adnet {
 
@@ -114,10 +118,12 @@ public:
     AdNetwork(const AdNetwork&) = delete;
     AdNetwork& operator=(const AdNetwork&) = delete;
 
-    // The network the game talks to (null until the host installs one). A network that is
-    // destroyed while installed uninstalls itself.
-    static AdNetwork* current();
-    static void setCurrent(AdNetwork* network);
+    // The network a run's game talks to (null until the host installs one for that run).
+    static AdNetwork* of(eng::RunState& run);
+    // Installs `network` for one run (nullptr: none), in place of the one installed before; a
+    // network is installed in one run at a time. A network that is destroyed while installed
+    // uninstalls itself, and a run that ends first lets go of it.
+    static void install(eng::RunState& run, AdNetwork* network);
 
     // --- what the game calls ----------------------------------------------------------------
 
@@ -230,6 +236,9 @@ private:
 
     // Ads, views and subscriptions reach the network through this; it expires with it.
     std::shared_ptr<AdNetwork* const> self_;
+    // The run this network is installed in, if any.
+    struct Installation;
+    Installation* installation_ = nullptr;
     ProblemSink onProblem_;
     std::vector<std::string> problems_;
     Settings settings_;

@@ -1,11 +1,11 @@
 #include "platform/analytics/Analytics.h"
 
+#include "engine/core/RunState.h"
 #include "engine/core/SignalStack.h"
 #include "engine/io/DataFiles.h"
 #include "engine/io/Log.h"
 #include "platform/analytics/CrashDirectory.h"
 #include "platform/analytics/CrashReporting.h"
-#include "platform/analytics/Host.h"
 
 #include <cerrno>
 #include <chrono>
@@ -23,16 +23,15 @@
 #include <utility>
 
 namespace analytics {
-namespace {
 
-thread_local bool tOnWorker = false;
-
-struct Service {
+struct Service::State {
     std::mutex mutex;
     DependencyStatus status = DependencyStatus::Available;
     std::optional<DependencyStatus> lastCheck;
     bool collecting = false;
     bool sessionStarted = false;
+    // Crash reporting was switched on through this service.
+    bool reportsCrashes = false;
     std::filesystem::path dataDirectory;
     // The event log could not be written last time; said once until a write succeeds.
     bool writeFailureSaid = false;
@@ -43,35 +42,17 @@ struct Service {
     bool holding = false;
     std::vector<std::function<void()>> heldChecks;
 
-    ~Service() { joinWorkers(); }
+    // The service whose dependency check this thread runs, if any.
+    static thread_local const State* workerOf;
 
-    void joinWorkers() {
-        // A worker joining the list it is on would wait for itself.
-        if (tOnWorker) {
-            throw std::logic_error(
-                "analytics: waiting for the dependency checks from inside a check's completion");
-        }
-        // A completion may start another check, so keep going until none is left.
-        for (;;) {
-            std::vector<std::thread> finishing;
-            {
-                std::lock_guard lock(workersMutex);
-                finishing.swap(workers);
-            }
-            if (finishing.empty()) {
-                return;
-            }
-            for (std::thread& worker : finishing) {
-                worker.join();
-            }
-        }
-    }
+    void joinWorkers();
+    // Caller holds mutex.
+    bool appendEventLocked(std::string_view name, const std::vector<Parameter>& parameters);
 };
 
-Service& service() {
-    static Service instance;
-    return instance;
-}
+thread_local const Service::State* Service::State::workerOf = nullptr;
+
+namespace {
 
 std::string utcTimestamp() {
     const auto now = std::chrono::system_clock::now();
@@ -88,9 +69,11 @@ std::string utcTimestamp() {
     return withMillis;
 }
 
-// Caller holds service().mutex.
-bool appendEventLocked(std::string_view name, const std::vector<Parameter>& parameters) {
-    Service& s = service();
+} // namespace
+
+bool Service::State::appendEventLocked(std::string_view name,
+                                       const std::vector<Parameter>& parameters) {
+    State& s = *this;
     if (!s.collecting || name.empty() || s.dataDirectory.empty()) {
         return false;
     }
@@ -130,7 +113,27 @@ bool appendEventLocked(std::string_view name, const std::vector<Parameter>& para
     return written;
 }
 
-} // namespace
+void Service::State::joinWorkers() {
+    // A worker joining the list it is on would wait for itself.
+    if (workerOf == this) {
+        throw std::logic_error(
+            "analytics: waiting for the dependency checks from inside a check's completion");
+    }
+    // A completion may start another check, so keep going until none is left.
+    for (;;) {
+        std::vector<std::thread> finishing;
+        {
+            std::lock_guard lock(workersMutex);
+            finishing.swap(workers);
+        }
+        if (finishing.empty()) {
+            return;
+        }
+        for (std::thread& worker : finishing) {
+            worker.join();
+        }
+    }
+}
 
 std::string_view toString(DependencyStatus status) {
     switch (status) {
@@ -146,18 +149,24 @@ std::string_view toString(DependencyStatus status) {
     return "Unknown";
 }
 
-void checkAndFixDependenciesAsync(std::function<void(DependencyStatus)> onComplete) {
-    Service& s = service();
+Service::Service() : state_(std::make_unique<State>()) {}
+
+Service::~Service() {
+    endOfRun();
+}
+
+void Service::checkAndFixDependenciesAsync(std::function<void(DependencyStatus)> onComplete) {
+    State& s = *state_;
     std::lock_guard lock(s.workersMutex);
-    auto check = [complete = std::move(onComplete)] {
+    // The worker holds this run's state, which waits for it before it goes.
+    auto check = [&s, complete = std::move(onComplete)] {
         eng::installSignalStack();
-        tOnWorker = true;
-        Service& svc = service();
+        State::workerOf = &s;
         DependencyStatus result;
         {
-            std::lock_guard stateLock(svc.mutex);
-            result = svc.status;
-            svc.lastCheck = result;
+            std::lock_guard stateLock(s.mutex);
+            result = s.status;
+            s.lastCheck = result;
         }
         if (complete) {
             complete(result);
@@ -170,65 +179,66 @@ void checkAndFixDependenciesAsync(std::function<void(DependencyStatus)> onComple
     }
 }
 
-App defaultApp() {
-    Service& s = service();
-    std::lock_guard lock(s.mutex);
-    if (s.lastCheck != DependencyStatus::Available) {
+App Service::defaultApp() const {
+    std::lock_guard lock(state_->mutex);
+    if (state_->lastCheck != DependencyStatus::Available) {
         throw ServiceError("analytics: the default app needs a dependency check that reported "
                            "Available first");
     }
-    return App{"default", s.dataDirectory};
+    return App{"default", state_->dataDirectory};
 }
 
-void setAnalyticsCollectionEnabled(bool enabled) {
-    Service& s = service();
+void Service::setAnalyticsCollectionEnabled(bool enabled) {
+    State& s = *state_;
     std::lock_guard lock(s.mutex);
     s.collecting = enabled;
     if (enabled && !s.sessionStarted) {
         s.sessionStarted = true;
-        appendEventLocked(kSessionStartEvent, {});
+        s.appendEventLocked(kSessionStartEvent, {});
     }
 }
 
-bool analyticsCollectionEnabled() {
-    Service& s = service();
-    std::lock_guard lock(s.mutex);
-    return s.collecting;
+bool Service::analyticsCollectionEnabled() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->collecting;
 }
 
-bool logEvent(std::string_view name, const std::vector<Parameter>& parameters) {
-    Service& s = service();
+void Service::setReportUncaughtExceptionsAsFatal(bool enabled) {
+    State& s = *state_;
     std::lock_guard lock(s.mutex);
-    return appendEventLocked(name, parameters);
+    detail::crashDataDirectoryChanged(s.dataDirectory);
+    crash::setReportUncaughtExceptionsAsFatal(enabled);
+    s.reportsCrashes = enabled;
 }
 
-namespace host {
+bool Service::logEvent(std::string_view name, const std::vector<Parameter>& parameters) {
+    std::lock_guard lock(state_->mutex);
+    return state_->appendEventLocked(name, parameters);
+}
 
-void setDataDirectory(std::filesystem::path directory) {
-    Service& s = service();
+void Service::setDataDirectory(std::filesystem::path directory) {
+    State& s = *state_;
     std::lock_guard lock(s.mutex);
     s.dataDirectory = std::move(directory);
     detail::crashDataDirectoryChanged(s.dataDirectory);
 }
 
-std::filesystem::path dataDirectory() {
-    Service& s = service();
-    std::lock_guard lock(s.mutex);
-    return s.dataDirectory;
+std::filesystem::path Service::dataDirectory() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->dataDirectory;
 }
 
-void setDependencyStatus(DependencyStatus status) {
-    Service& s = service();
-    std::lock_guard lock(s.mutex);
-    s.status = status;
+void Service::setDependencyStatus(DependencyStatus status) {
+    std::lock_guard lock(state_->mutex);
+    state_->status = status;
 }
 
-void waitUntilIdle() {
-    service().joinWorkers();
+void Service::waitUntilIdle() {
+    state_->joinWorkers();
 }
 
-void holdChecks(bool hold) {
-    Service& s = service();
+void Service::holdChecks(bool hold) {
+    State& s = *state_;
     std::lock_guard lock(s.workersMutex);
     s.holding = hold;
     if (!hold) {
@@ -239,20 +249,19 @@ void holdChecks(bool hold) {
     }
 }
 
-void reset() {
-    Service& s = service();
+void Service::endOfRun() {
     holdChecks(false);
-    s.joinWorkers();
-    crash::setReportUncaughtExceptionsAsFatal(false);
-    std::lock_guard lock(s.mutex);
-    s.status = DependencyStatus::Available;
-    s.lastCheck.reset();
-    s.collecting = false;
-    s.sessionStarted = false;
-    s.writeFailureSaid = false;
-    s.dataDirectory.clear();
-    detail::crashDataDirectoryChanged(s.dataDirectory);
+    state_->joinWorkers();
+    std::lock_guard lock(state_->mutex);
+    if (state_->reportsCrashes) {
+        state_->reportsCrashes = false;
+        crash::setReportUncaughtExceptionsAsFatal(false);
+        detail::crashDataDirectoryChanged({});
+    }
 }
 
-} // namespace host
+Service& service(eng::RunState& run) {
+    return run.get<Service>();
+}
+
 } // namespace analytics

@@ -10,8 +10,8 @@
 namespace android {
 namespace {
 
-void requireAvailable(std::string_view className, std::string_view member) {
-    detail::DesktopState& state = detail::DesktopState::get();
+void requireAvailable(const detail::DesktopState& state, std::string_view className,
+                      std::string_view member) {
     bool available = false;
     {
         std::lock_guard lock(state.mutex);
@@ -67,8 +67,7 @@ Value dispatch(const std::multimap<std::string, detail::Method, std::less<>>& ta
                       std::string("no ") + kind + " " + def.name + "." + signature(name, args));
 }
 
-void countHandle(int delta) {
-    detail::DesktopState& state = detail::DesktopState::get();
+void countHandle(detail::DesktopState& state, int delta) {
     std::lock_guard lock(state.mutex);
     state.openClassHandles += delta;
 }
@@ -103,27 +102,27 @@ const std::string& JavaObject::className() const {
 }
 
 Value JavaObject::invoke(std::string_view method, std::vector<Value> args) const {
-    requireAvailable(className(), method);
     if (!impl_) {
         throw BridgeError("", std::string(method),
                           "java.lang.NullPointerException: " + std::string(method) +
                               "() called on a null object");
     }
+    requireAvailable(*impl_->def.device, className(), method);
     return dispatch(impl_->def.methods, impl_->def, method, "method", *this, args);
 }
 
-JavaClass::JavaClass(std::string_view name) : def_(nullptr) {
-    requireAvailable(name, "");
-    def_ = detail::findClass(name);
+JavaClass::JavaClass(const Device& device, std::string_view name) : def_(nullptr) {
+    requireAvailable(device.state(), name, "");
+    def_ = device.state().classes->find(name);
     if (def_ == nullptr) {
         throw BridgeError(std::string(name), "", "class not found: " + std::string(name));
     }
-    countHandle(1);
+    countHandle(*def_->device, 1);
 }
 
 JavaClass::JavaClass(const JavaClass& other) : def_(other.def_) {
     if (def_ != nullptr) {
-        countHandle(1);
+        countHandle(*def_->device, 1);
     }
 }
 
@@ -136,7 +135,7 @@ JavaClass& JavaClass::operator=(JavaClass other) noexcept {
 
 JavaClass::~JavaClass() {
     if (def_ != nullptr) {
-        countHandle(-1);
+        countHandle(*def_->device, -1);
     }
 }
 
@@ -145,7 +144,7 @@ const std::string& JavaClass::name() const {
 }
 
 Value JavaClass::getStaticValue(std::string_view field) const {
-    requireAvailable(def_->name, field);
+    requireAvailable(*def_->device, def_->name, field);
     auto found = def_->staticFields.find(field);
     if (found == def_->staticFields.end()) {
         throw BridgeError(def_->name, std::string(field),
@@ -155,12 +154,12 @@ Value JavaClass::getStaticValue(std::string_view field) const {
 }
 
 Value JavaClass::invokeStatic(std::string_view method, std::vector<Value> args) const {
-    requireAvailable(def_->name, method);
+    requireAvailable(*def_->device, def_->name, method);
     return dispatch(def_->staticMethods, *def_, method, "static method", JavaObject{}, args);
 }
 
 JavaObject JavaClass::construct(std::vector<Value> args) const {
-    requireAvailable(def_->name, "<init>");
+    requireAvailable(*def_->device, def_->name, "<init>");
     for (const detail::Method& constructor : def_->constructors) {
         if (accepts(constructor, args)) {
             return std::get<JavaObject>(constructor.body(JavaObject{}, args));

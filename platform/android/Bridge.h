@@ -3,7 +3,7 @@
 // static and instance methods, create objects. Arguments and results are dynamic values.
 //
 // Backend: desktop stand-ins only (this build never reaches a Java VM). The classes that answer:
-//   android.os.Build$VERSION        static int SDK_INT (host setting, android::host::setApiLevel)
+//   android.os.Build$VERSION        static int SDK_INT (host setting, Device::setApiLevel)
 //   com.hauler.player.GameActivity  the game's player activity (kPlayerClass):
 //                                   static GameActivity currentActivity (null when the host says
 //                                   there is none); runOnUiThread(Runnable); startActivity(Intent)
@@ -13,7 +13,10 @@
 //                                   Intent(); Intent setAction(String); Intent setType(String);
 //                                   Intent putExtra(String, String)
 // Any other class, field, method or argument list is a lookup miss: BridgeError, which names the
-// class and the member. What the stand-ins record (toasts, shares) is read through Host.h.
+// class and the member. Each run's device (Host.h) has its own stand-ins: a class is looked up
+// on the device the caller was handed, and its objects act on that device alone. What the
+// stand-ins record (toasts, shares) is read through the device. Handles and objects are used
+// while their device lives (the run does not hand them beyond itself).
 //
 // Threads: lookups and calls may come from any thread. One object's own state (an Intent being
 // filled) is not locked: use an object from one thread at a time.
@@ -41,7 +44,7 @@ inline constexpr std::string_view kExtraText = "android.intent.extra.TEXT";
 
 // Raised for every failure of the bridge: an unknown class or member, an argument list that no
 // method takes, a result of another type than asked for, a call on a null object, a platform
-// exception of a stand-in, or the whole bridge switched off (host::setAvailable(false)).
+// exception of a stand-in, or the whole bridge switched off (Device::setAvailable(false)).
 class BridgeError : public std::runtime_error {
 public:
     BridgeError(std::string className, std::string member, const std::string& detail);
@@ -62,6 +65,7 @@ struct ObjectImpl;
 struct ObjectAccess;
 } // namespace detail
 
+class Device;
 class JavaObject;
 
 // Work handed to the UI thread (Android's Runnable).
@@ -123,12 +127,12 @@ T detail::take(Value&& value, std::string_view className, std::string_view membe
     throwTypeMismatch(className, member, value, IndexOf<T, Value>::value);
 }
 
-// A handle to a Java class, found by its binary name ("android.os.Build$VERSION"). The handle is
-// released when the last copy goes (host::openClassHandles counts live handles).
+// A handle to a Java class of a device, found by its binary name ("android.os.Build$VERSION").
+// The handle is released when the last copy goes (Device::openClassHandles counts live handles).
 class JavaClass {
 public:
-    // Throws BridgeError when the class is unknown or the bridge is unavailable.
-    explicit JavaClass(std::string_view name);
+    // Throws BridgeError when the class is unknown or the device's bridge is unavailable.
+    JavaClass(const Device& device, std::string_view name);
     JavaClass(const JavaClass& other);
     JavaClass(JavaClass&& other) noexcept;
     JavaClass& operator=(JavaClass other) noexcept;

@@ -22,7 +22,11 @@ struct Method {
     std::function<Value(const JavaObject& self, Args& args)> body;
 };
 
+struct DesktopState;
+
 struct ClassDef {
+    // The device whose stand-in this is: its settings and records.
+    DesktopState* device = nullptr;
     std::string name;
     std::map<std::string, std::function<Value()>, std::less<>> staticFields;
     std::multimap<std::string, Method, std::less<>> staticMethods;
@@ -42,8 +46,15 @@ struct ObjectAccess {
     static ObjectImpl* get(const JavaObject& object) { return object.impl_.get(); }
 };
 
-// The desktop stand-in classes; nullptr for an unknown name.
-const ClassDef* findClass(std::string_view name);
+// The desktop stand-in classes of one device.
+class StandInClasses {
+public:
+    virtual ~StandInClasses() = default;
+    // nullptr for an unknown name.
+    virtual const ClassDef* find(std::string_view name) const = 0;
+};
+
+std::unique_ptr<StandInClasses> makeStandInClasses(DesktopState& device);
 
 // "int", "String", ... for messages.
 std::string_view typeName(std::size_t valueIndex);

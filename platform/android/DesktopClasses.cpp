@@ -1,5 +1,6 @@
-// The desktop stand-ins for the Android classes the game reaches (listed in Bridge.h). They act
-// on DesktopState: settings are read from it, toasts and shares are recorded in it.
+// The desktop stand-ins for the Android classes the game reaches (listed in Bridge.h). Each
+// device has its own and acts on its DesktopState: settings are read from it, toasts and
+// shares are recorded in it.
 
 #include "platform/android/ClassModel.h"
 #include "platform/android/DesktopState.h"
@@ -61,9 +62,12 @@ Value staticString(std::string_view text) {
     return Value(std::string(text));
 }
 
-class Registry {
+class Registry : public StandInClasses {
 public:
-    Registry() {
+    explicit Registry(DesktopState& device) : state_(device) {
+        for (ClassDef* def : {&version_, &player_, &toast_, &intent_}) {
+            def->device = &device;
+        }
         buildVersion();
         buildPlayer();
         buildToast();
@@ -73,7 +77,7 @@ public:
     Registry(const Registry&) = delete;
     Registry& operator=(const Registry&) = delete;
 
-    const ClassDef* find(std::string_view name) const {
+    const ClassDef* find(std::string_view name) const override {
         for (const ClassDef* def : {&version_, &player_, &toast_, &intent_}) {
             if (def->name == name) {
                 return def;
@@ -83,11 +87,11 @@ public:
     }
 
 private:
-    static DesktopState& state() { return DesktopState::get(); }
+    DesktopState& state() const { return state_; }
 
     void buildVersion() {
         version_.name = "android.os.Build$VERSION";
-        version_.staticFields.emplace("SDK_INT", [] {
+        version_.staticFields.emplace("SDK_INT", [this] {
             std::lock_guard lock(state().mutex);
             return Value(state().apiLevel);
         });
@@ -118,7 +122,7 @@ private:
             "makeText", Method{{kObject, kString, kInt},
                                [this](const JavaObject&, Args& args) { return makeText(args); }});
         toast_.methods.emplace("show",
-                               Method{{}, [](const JavaObject& self, Args&) {
+                               Method{{}, [this](const JavaObject& self, Args&) {
                                           const auto& toast = selfAs<ToastObject>(self);
                                           std::lock_guard lock(state().mutex);
                                           state().toasts.push_back({toast.text, toast.duration});
@@ -196,6 +200,7 @@ private:
             toast_, std::get<std::string>(std::move(args[1])), std::get<int>(args[2]))));
     }
 
+    DesktopState& state_;
     ClassDef version_;
     ClassDef player_;
     ClassDef toast_;
@@ -205,10 +210,8 @@ private:
 
 } // namespace
 
-const ClassDef* findClass(std::string_view name) {
-    // Never destroyed: UI-thread runnables still drained at exit refer to these classes.
-    static const Registry* const registry = new Registry;
-    return registry->find(name);
+std::unique_ptr<StandInClasses> makeStandInClasses(DesktopState& device) {
+    return std::make_unique<Registry>(device);
 }
 
 } // namespace android::detail

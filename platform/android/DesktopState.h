@@ -1,21 +1,23 @@
 #pragma once
-// Internal: the emulated device's settings and records, shared by the stand-in classes and the
-// host functions. Fields are guarded by `mutex`; `ui` locks itself.
+// Internal: one emulated device's settings, records, stand-in classes and UI thread, shared by
+// the stand-in classes and the Device members. Fields are guarded by `mutex`; `ui` locks itself.
 
+#include "platform/android/ClassModel.h"
 #include "platform/android/Host.h"
 #include "platform/android/UiThread.h"
 
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 namespace android::detail {
 
 struct DesktopState {
-    static DesktopState& get();
+    DesktopState() : classes(makeStandInClasses(*this)) {}
 
-    std::mutex mutex;
-    int apiLevel = host::kDefaultApiLevel;
+    mutable std::mutex mutex;
+    int apiLevel = Device::kDefaultApiLevel;
     bool available = true;
     bool activityPresent = true;
     bool shareTargetPresent = true;
@@ -24,7 +26,10 @@ struct DesktopState {
     std::vector<Share> shares;
     std::size_t sharesTaken = 0;
     int openClassHandles = 0;
-    // Last member: at exit the UI thread is joined first, while the records above still exist.
+    // Made after the fields above, which their methods read and write.
+    std::unique_ptr<StandInClasses> classes;
+    // Last member: the UI thread is joined first, while the records and the classes that its
+    // runnables reach still exist.
     UiThread ui;
 };
 

@@ -1,23 +1,10 @@
 #include "platform/android/Host.h"
 
+#include "engine/core/RunState.h"
 #include "platform/android/DesktopState.h"
 
 namespace android {
-namespace detail {
-
-DesktopState& DesktopState::get() {
-    static DesktopState state;
-    return state;
-}
-
-} // namespace detail
-
-namespace host {
 namespace {
-
-detail::DesktopState& state() {
-    return detail::DesktopState::get();
-}
 
 template <class T> std::vector<T> takeFrom(const std::vector<T>& all, std::size_t& taken) {
     std::vector<T> fresh(all.begin() + static_cast<std::ptrdiff_t>(taken), all.end());
@@ -27,82 +14,74 @@ template <class T> std::vector<T> takeFrom(const std::vector<T>& all, std::size_
 
 } // namespace
 
-void setApiLevel(int level) {
-    std::lock_guard lock(state().mutex);
-    state().apiLevel = level;
+Device::Device() : state_(std::make_unique<detail::DesktopState>()) {}
+
+Device::~Device() = default;
+
+void Device::setApiLevel(int level) {
+    std::lock_guard lock(state_->mutex);
+    state_->apiLevel = level;
 }
 
-void setAvailable(bool available) {
-    std::lock_guard lock(state().mutex);
-    state().available = available;
+void Device::setAvailable(bool available) {
+    std::lock_guard lock(state_->mutex);
+    state_->available = available;
 }
 
-void setActivityPresent(bool present) {
-    std::lock_guard lock(state().mutex);
-    state().activityPresent = present;
+void Device::setActivityPresent(bool present) {
+    std::lock_guard lock(state_->mutex);
+    state_->activityPresent = present;
 }
 
-void setShareTargetPresent(bool present) {
-    std::lock_guard lock(state().mutex);
-    state().shareTargetPresent = present;
+void Device::setShareTargetPresent(bool present) {
+    std::lock_guard lock(state_->mutex);
+    state_->shareTargetPresent = present;
 }
 
-void waitUntilUiIdle() {
-    state().ui.waitUntilIdle();
+void Device::waitUntilUiIdle() {
+    state_->ui.waitUntilIdle();
 }
 
-void stopUiThread() {
-    state().ui.stop();
+void Device::stopUiThread() {
+    state_->ui.stop();
 }
 
-void showToast(const std::string& text, int duration) {
-    std::lock_guard lock(state().mutex);
-    state().toasts.push_back({text, duration});
+void Device::showToast(const std::string& text, int duration) {
+    std::lock_guard lock(state_->mutex);
+    state_->toasts.push_back({text, duration});
 }
 
-std::vector<ShownToast> shownToasts() {
-    std::lock_guard lock(state().mutex);
-    return state().toasts;
+std::vector<ShownToast> Device::shownToasts() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->toasts;
 }
 
-std::vector<ShownToast> takeNewToasts() {
-    std::lock_guard lock(state().mutex);
-    return takeFrom(state().toasts, state().toastsTaken);
+std::vector<ShownToast> Device::takeNewToasts() {
+    std::lock_guard lock(state_->mutex);
+    return takeFrom(state_->toasts, state_->toastsTaken);
 }
 
-std::vector<Share> shares() {
-    std::lock_guard lock(state().mutex);
-    return state().shares;
+std::vector<Share> Device::shares() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->shares;
 }
 
-std::vector<Share> takeNewShares() {
-    std::lock_guard lock(state().mutex);
-    return takeFrom(state().shares, state().sharesTaken);
+std::vector<Share> Device::takeNewShares() {
+    std::lock_guard lock(state_->mutex);
+    return takeFrom(state_->shares, state_->sharesTaken);
 }
 
-std::vector<std::string> uiThreadErrors() {
-    return state().ui.errors();
+std::vector<std::string> Device::uiThreadErrors() const {
+    return state_->ui.errors();
 }
 
-int openClassHandles() {
-    std::lock_guard lock(state().mutex);
-    return state().openClassHandles;
+int Device::openClassHandles() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->openClassHandles;
 }
 
-void reset() {
-    detail::DesktopState& s = state();
-    s.ui.stop();
-    s.ui.clearErrors();
-    std::lock_guard lock(s.mutex);
-    s.apiLevel = kDefaultApiLevel;
-    s.available = true;
-    s.activityPresent = true;
-    s.shareTargetPresent = true;
-    s.toasts.clear();
-    s.toastsTaken = 0;
-    s.shares.clear();
-    s.sharesTaken = 0;
+Device& device(eng::RunState& run) {
+    return run.get<Device>();
 }
 
-} // namespace host
 } // namespace android

@@ -57,11 +57,6 @@ std::vector<std::string> UiThread::errors() const {
     return errors_;
 }
 
-void UiThread::clearErrors() {
-    std::lock_guard lock(mutex_);
-    errors_.clear();
-}
-
 void UiThread::startLocked() {
     thread_ = std::thread([this] { run(); });
 }

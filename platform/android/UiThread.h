@@ -32,7 +32,6 @@ public:
     void stop();
 
     std::vector<std::string> errors() const;
-    void clearErrors();
 
 private:
     void startLocked();

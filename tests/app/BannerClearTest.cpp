@@ -73,7 +73,7 @@ protected:
             run(runtime, "frames 1\n");
             layout.build(engine, size);
             std::vector<eng::Rect> ads;
-            for (const adnet::BannerInfo& b : adnet::AdNetwork::current()->banners()) {
+            for (const adnet::BannerInfo& b : adnet::AdNetwork::of(engine.runState())->banners()) {
                 if (b.shown) {
                     ads.push_back({static_cast<float>(b.rect.x), static_cast<float>(b.rect.y),
                                    static_cast<float>(b.rect.width),

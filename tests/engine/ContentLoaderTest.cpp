@@ -92,6 +92,41 @@ TEST_F(ContentLoaderTest, ASceneThatCannotBeBuiltLeavesTheActiveSceneAndIsTheLoa
     EXPECT_EQ(loader.takeLoadError(), "scene \"Nowhere\" is not in the build list");
 }
 
+TEST_F(ContentLoaderTest, ASceneLoadedAgainIsWhatItsFileHoldsNow) {
+    loader.loadBuildList();
+    const eng::JsonDocument* kept = &loader.reader().keptDocument("scenes/Road.json");
+    const std::string before(kept->text());
+    EXPECT_EQ(&loader.reader().keptDocument("scenes/Road.json"), kept);
+    EXPECT_EQ(loader.reader().keptDocument("scenes/Road.json").text(), before);
+    // Each change, loaded after another scene: one byte the same length, a longer and a
+    // shorter text, a malformed one, then put right.
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {R"({"objects": [{"name": "Roaf", "children": [{"name": "Sign", "active": false}]}]})",
+         {"Roaf"}},
+        {R"({"objects": [{"name": "Road"}, {"name": "Bridge"}]})", {"Road", "Bridge"}},
+        {R"({"objects": [{"name": "R"}]})", {"R"}},
+        {R"({"objects": [{"name": "R"})", {"Title", "Play"}},
+        {R"({"objects": [{"name": "Lane"}]})", {"Lane"}},
+    };
+    for (const auto& [text, roots] : cases) {
+        load("Menu");
+        write("scenes/Road.json", text);
+        load("Road");
+        EXPECT_EQ(rootNames(), roots) << text;
+        const std::optional<std::string> error = loader.takeLoadError();
+        EXPECT_EQ(error.has_value(), roots.front() == "Title") << text;
+    }
+    // Unchanged since its last load: built again from what was kept, the same objects.
+    load("Menu");
+    load("Road");
+    EXPECT_EQ(rootNames(), (std::vector<std::string>{"Lane"}));
+    std::filesystem::remove(temp.path() / "scenes/Road.json");
+    load("Road");
+    const std::optional<std::string> error = loader.takeLoadError();
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->find("does not exist"), std::string::npos) << *error;
+}
+
 TEST_F(ContentLoaderTest, BuildListErrorsNameTheFileAndThePlace) {
     const std::string file = (temp.path() / "build.json").string();
     const std::pair<const char*, std::string> cases[] = {

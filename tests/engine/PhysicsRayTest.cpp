@@ -242,6 +242,17 @@ TEST_F(PhysicsRayTest, ABatchHitsWhatEachRayAloneHits) {
             EXPECT_EQ(alone.point, batched.point) << when;
             EXPECT_EQ(alone.normal, batched.normal) << when;
             EXPECT_EQ(alone.object, batched.object) << when << " (a tie goes the same way)";
+            // Past what it hit when that is the ignored object: onto what lies behind it.
+            eng::RayHit behind, batchedBehind;
+            const bool c = eng::closestSolidHit(world, from, to, alone.object, behind);
+            ASSERT_EQ(c, batch.closestSolidHit(world, from, to, alone.object, batchedBehind))
+                << when << " ignoring what it hit";
+            if (c) {
+                EXPECT_NE(behind.object, alone.object);
+                EXPECT_EQ(behind.object, batchedBehind.object) << when;
+                EXPECT_EQ(behind.fraction, batchedBehind.fraction) << when;
+                EXPECT_EQ(behind.normal, batchedBehind.normal) << when;
+            }
         }
         EXPECT_GT(hits, 150) << when;
         EXPECT_EQ(twins, 24) << when;
@@ -251,6 +262,14 @@ TEST_F(PhysicsRayTest, ABatchHitsWhatEachRayAloneHits) {
     check("gathered");
     batch.clear();
     check("cleared");
+    // The next step's batch sees the world as it is then: the ramp raised and turned.
+    eng::GameObject* ramp = engine().find("Ramp");
+    ASSERT_TRUE(ramp);
+    ramp->transform().setPosition({6, 0.5f, 6});
+    ramp->transform().setRotation(eng::Quat::euler(-12, 60, 0));
+    engine().runFrame();
+    batch.gather(world, {-1, -2, -1}, {17, 4, 20});
+    check("gathered again");
 }
 
 // More objects in the region than a batch holds: its rays go to the broadphase.

@@ -557,14 +557,24 @@ TEST_F(RenderTest, LightsAndFogReadTheirKindsByNameAndWriteThemBack) {
     auto* sun = engine().find("Sun")->getComponent<eng::Light>();
     EXPECT_EQ(sun->shadows, eng::LightShadows::Hard);
     EXPECT_EQ(sun->type, eng::LightType::Directional) << "the default kind";
-    EXPECT_EQ(eng::Light::main(), sun);
+    EXPECT_EQ(eng::Light::main(engine()), sun);
     auto* air = engine().find("Air")->getComponent<eng::RenderSettings>();
     EXPECT_EQ(air->fogMode, eng::FogMode::ExponentialSquared);
     EXPECT_EQ(eng::SceneFile::serialize(*engine().find("Sun"))["components"][0]["shadows"], "hard");
     EXPECT_EQ(eng::SceneFile::serialize(*engine().find("Air"))["components"][0]["fogMode"],
               "exponentialSquared");
+    EXPECT_EQ(&eng::RenderSettings::current(engine()), air);
+
+    // Asked of the engine that draws, not of the one made last.
+    {
+        eng::Engine other(eng::EngineConfig{});
+        EXPECT_EQ(eng::Light::main(engine()), sun);
+        EXPECT_EQ(&eng::RenderSettings::current(engine()), air);
+        EXPECT_EQ(eng::Light::main(other), nullptr);
+        EXPECT_NE(&eng::RenderSettings::current(other), air) << "the other run's defaults";
+    }
     sun->type = eng::LightType::Spot;
-    EXPECT_EQ(eng::Light::main(), nullptr) << "only a directional light lights the scene";
+    EXPECT_EQ(eng::Light::main(engine()), nullptr) << "only a directional light lights the scene";
 }
 
 struct BadRenderField {

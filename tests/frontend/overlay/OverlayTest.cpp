@@ -47,13 +47,12 @@ class OverlayTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        android::host::reset();
         window = std::make_unique<uitest::GlTestWindow>(kWidth, kHeight);
         ASSERT_TRUE(window->ok());
         net = std::make_unique<adnet::AdNetwork>();
         // The network's screen is twice the drawable: the overlay scales its places.
         net->setScreen({1280, 720, 160});
-        adnet::AdNetwork::setCurrent(net.get());
+        adnet::AdNetwork::install(engine().runState(), net.get());
         net->initialize([](auto) {});
         settle();
         overlay = frontend::makeOverlayPlugin(engine());
@@ -62,9 +61,8 @@ protected:
     void TearDown() override {
         overlay.reset();
         ui.clear();
-        adnet::AdNetwork::setCurrent(nullptr);
+        adnet::AdNetwork::install(engine().runState(), nullptr);
         net.reset();
-        android::host::reset();
         window.reset();
         EngineTest::TearDown();
     }
@@ -440,19 +438,19 @@ TEST_F(OverlayTest, ConsentFormIsADialogAnsweredByAClick) {
     EXPECT_FALSE(net->consent().formOnScreen());
 }
 
-void showToast(const std::string& text) {
-    const android::JavaClass player(android::kPlayerClass);
+void showToast(android::Device& device, const std::string& text) {
+    const android::JavaClass player(device, android::kPlayerClass);
     const auto activity = player.getStatic<android::JavaObject>("currentActivity");
-    const android::JavaClass toast("android.widget.Toast");
+    const android::JavaClass toast(device, "android.widget.Toast");
     activity.call(
         "runOnUiThread", android::Runnable([activity, toast, text] {
             toast.callStatic<android::JavaObject>("makeText", activity, text, 0).call("show");
         }));
-    android::host::waitUntilUiIdle();
+    device.waitUntilUiIdle();
 }
 
 TEST_F(OverlayTest, ToastIsAShortBubbleAtTheBottom) {
-    showToast("Internet not Working ...");
+    showToast(android::device(engine().runState()), "Internet not Working ...");
     frame();
     window->savePng("overlay_toast.png");
     ASSERT_TRUE(plugin().layout().toast);
@@ -475,14 +473,15 @@ TEST_F(OverlayTest, ToastIsAShortBubbleAtTheBottom) {
 
 TEST_F(OverlayTest, SharingPutsTheTextOnTheClipboardAndSaysSo) {
     const std::string link = "https://play.example.com/store/apps/details?id=com.hauler";
-    const android::JavaClass intentClass("android.content.Intent");
+    const android::Device& device = android::device(engine().runState());
+    const android::JavaClass intentClass(device, "android.content.Intent");
     const android::JavaObject intent = intentClass.newObject();
     intent.call<android::JavaObject>("setAction", std::string(android::kActionSend));
     intent.call<android::JavaObject>("setType", std::string("text/plain"));
     intent.call<android::JavaObject>("putExtra", std::string(android::kExtraSubject),
                                      std::string("Hauler"));
     intent.call<android::JavaObject>("putExtra", std::string(android::kExtraText), link);
-    const android::JavaClass player(android::kPlayerClass);
+    const android::JavaClass player(device, android::kPlayerClass);
     player.getStatic<android::JavaObject>("currentActivity").call("startActivity", intent);
     frame();
     char* clip = SDL_GetClipboardText();

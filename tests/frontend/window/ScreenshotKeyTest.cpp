@@ -72,7 +72,7 @@ class ScreenshotKeyTest : public windowtest::WindowTest {
 protected:
     // F12 as the player presses it; the frame that polls it saves the picture.
     std::string pressF12() {
-        const std::size_t before = android::host::shownToasts().size();
+        const std::size_t before = android::device(engine->runState()).shownToasts().size();
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
         e.key.keysym.sym = SDLK_F12;
@@ -80,7 +80,7 @@ protected:
         e.key.state = SDL_PRESSED;
         EXPECT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
         engine->runFrame();
-        const auto toasts = android::host::shownToasts();
+        const auto toasts = android::device(engine->runState()).shownToasts();
         EXPECT_EQ(toasts.size(), before + 1) << "one toast for one press";
         return toasts.size() > before ? toasts.back().text : std::string();
     }

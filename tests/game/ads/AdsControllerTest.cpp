@@ -111,7 +111,7 @@ TEST_F(AdsTest, ExclusionOnlyEverHitsApiLevel27) {
 }
 
 TEST_F(AdsTest, StartReadsTheApiLevelThroughTheBridgeAndTheModelFromTheEngine) {
-    android::host::setApiLevel(27);
+    device().setApiLevel(27);
     engine().device().deviceModel = "Nokia 2";
     AdsController& ads = bareService(*this, engine(), "A",
                                      [](AdsController& a) { a.ExculdeDevicesList = {"Nokia 2"}; });
@@ -120,22 +120,22 @@ TEST_F(AdsTest, StartReadsTheApiLevelThroughTheBridgeAndTheModelFromTheEngine) {
     EXPECT_EQ(ads._deviceModel, "Nokia 2");
     EXPECT_TRUE(ads.isDeviceExculde);
     EXPECT_TRUE(net().raiseEventsOnMainThread());
-    EXPECT_EQ(android::host::openClassHandles(), 0);
+    EXPECT_EQ(device().openClassHandles(), 0);
 }
 
 TEST_F(AdsTest, ABridgeFailureStopsStartUpAndLeavesTheDeviceExcluded) {
-    android::host::setAvailable(false);
+    device().setAvailable(false);
     AdsController& ads = bareService(*this, engine(), "A");
     frames(1);
     EXPECT_TRUE(ads._API_Level.empty());
     EXPECT_TRUE(ads.isDeviceExculde);
     EXPECT_TRUE(loggedError("android.os.Build$VERSION"));
     EXPECT_EQ(countLogged("Google Mobile Ads gathering consent."), 0);
-    EXPECT_EQ(android::host::openClassHandles(), 0);
+    EXPECT_EQ(device().openClassHandles(), 0);
 }
 
 TEST_F(AdsTest, TestModeWritesThePublishedIdentifiersAndLeavesTheLevelUnread) {
-    android::host::setApiLevel(27);
+    device().setApiLevel(27);
     engine().device().systemMemoryMb = 100;
     AdsController* ads = AdsController::Instance();
     ads->_testAd = true;

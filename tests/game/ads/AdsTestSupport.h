@@ -1,6 +1,6 @@
 // A fresh engine and simulated ad network per test, the advertising types registered, the
-// service's class-wide state back to its start values, and a clean emulated Android device.
-// The network is pumped at the start of every frame, as the executable does.
+// service's class-wide state back to its start values, and (with the run) a fresh emulated Android
+// device. The network is pumped at the start of every frame, as the executable does.
 #pragma once
 
 #include "engine/core/GameObject.h"
@@ -27,7 +27,6 @@ protected:
     void SetUp() override {
         eng::registerEngineTypes();
         registerAdsTypes();
-        android::host::reset();
         eng::Log::setEnabled(true);
         eng::Log::setStderr(false);
         eng::Log::clearLines();
@@ -36,7 +35,6 @@ protected:
 
     void TearDown() override {
         stopEngine();
-        android::host::reset();
         eng::Log::setStderr(true);
     }
 
@@ -47,7 +45,7 @@ protected:
         config.dt = 1.0 / 60.0;
         engine_ = std::make_unique<eng::Engine>(config);
         net_ = std::make_unique<adnet::AdNetwork>();
-        adnet::AdNetwork::setCurrent(net_.get());
+        adnet::AdNetwork::install(engine_->runState(), net_.get());
         pump_ = std::make_unique<Pump>(*engine_, *net_);
         engine_->addHook(pump_.get());
     }
@@ -59,11 +57,12 @@ protected:
         // Objects go first: their units still talk to the network while they are destroyed.
         engine_.reset();
         pump_.reset();
-        adnet::AdNetwork::setCurrent(nullptr);
         net_.reset();
     }
 
     eng::Engine& engine() { return *engine_; }
+    // The running engine's emulated device.
+    android::Device& device() { return android::device(engine_->runState()); }
     adnet::AdNetwork& net() { return *net_; }
 
     void frames(int n) {

@@ -29,7 +29,7 @@ protected:
         dir_ = fs::temp_directory_path() /
                ("hauler-services-analytics-" + std::to_string(::getpid()) + "-" + info->name());
         fs::remove_all(dir_);
-        analytics::host::setDataDirectory(dir_);
+        analytics().setDataDirectory(dir_);
     }
     void TearDown() override {
         ServicesTest::TearDown();
@@ -39,10 +39,10 @@ protected:
     // The handler started on a device with `reach`, its dependency check finished.
     FirebaseHandler& startedHandler(Reach reach, Status status) {
         engine().device().overrideReachability(reach);
-        analytics::host::setDependencyStatus(status);
+        analytics().setDependencyStatus(status);
         auto& h = make<FirebaseHandler>("Firebase");
         frames(1);
-        analytics::host::waitUntilIdle();
+        analytics().waitUntilIdle();
         return h;
     }
 
@@ -67,7 +67,7 @@ TEST_F(AnalyticsTest, OnlineHandlerStartsTheServiceAndSendsEvents) {
     EXPECT_TRUE(h.isFirebaseEnabled);
     EXPECT_EQ(hauler::gameState().services.firebaseHandler.get(), &h);
     EXPECT_TRUE(h.gameObject().isPersistent());
-    EXPECT_TRUE(analytics::analyticsCollectionEnabled());
+    EXPECT_TRUE(analytics().analyticsCollectionEnabled());
     EXPECT_TRUE(analytics::crash::reportUncaughtExceptionsAsFatal());
 
     h._SendEvents("level_start");
@@ -99,13 +99,12 @@ TEST_F(AnalyticsTest, StartConditionsDecideWhetherAnalyticsRun) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(analytics::toString(c.status)) + " reach " +
                      std::to_string(static_cast<int>(c.reach)));
-        analytics::host::reset();
-        analytics::host::setDataDirectory(dir_);
         eng::Log::clearLines();
         startEngine(1.0 / 60.0);
+        analytics().setDataDirectory(dir_);
         auto& h = startedHandler(c.reach, c.status);
         EXPECT_EQ(h.isFirebaseEnabled, c.enabled);
-        EXPECT_EQ(analytics::analyticsCollectionEnabled(), c.enabled);
+        EXPECT_EQ(analytics().analyticsCollectionEnabled(), c.enabled);
         EXPECT_EQ(analytics::crash::reportUncaughtExceptionsAsFatal(), c.enabled);
         int errors = 0;
         for (const auto& l : eng::Log::lines()) {
@@ -122,34 +121,34 @@ TEST_F(AnalyticsTest, OfflineAtStartStaysOffWhenTheRouteReturns) {
     auto& h = startedHandler(Reach::NotReachable, Status::Available);
     engine().device().overrideReachability(Reach::LocalAreaNetwork);
     frames(120);
-    analytics::host::waitUntilIdle();
+    analytics().waitUntilIdle();
     EXPECT_FALSE(h.isFirebaseEnabled);
-    EXPECT_FALSE(analytics::analyticsCollectionEnabled());
+    EXPECT_FALSE(analytics().analyticsCollectionEnabled());
 }
 
 // Until the handler's own check has completed its flag is false, and that flag alone gates
 // the events: even a service that is already collecting records nothing from the handler.
 TEST_F(AnalyticsTest, SendEventsBeforeTheHandlersCheckCompletedSendsNothing) {
     auto& h = startedHandler(Reach::NotReachable, Status::Available);
-    analytics::setAnalyticsCollectionEnabled(true);
+    analytics().setAnalyticsCollectionEnabled(true);
     ASSERT_FALSE(h.isFirebaseEnabled);
     h._SendEvents("level_start");
     for (const auto& name : events()) {
         EXPECT_NE(name, "level_start");
     }
-    EXPECT_TRUE(analytics::logEvent("direct")) << "the service itself would have recorded it";
+    EXPECT_TRUE(analytics().logEvent("direct")) << "the service itself would have recorded it";
 }
 
 // The window between the handler's start and its check's completion: events sent then are
 // dropped, and once the check completes they are recorded.
 TEST_F(AnalyticsTest, SendEventsWhileTheCheckIsStillRunningSendsNothing) {
-    analytics::host::holdChecks(true);
+    analytics().holdChecks(true);
     auto& h = startedHandler(Reach::LocalAreaNetwork, Status::Available);
     ASSERT_FALSE(h.isFirebaseEnabled);
     h._SendEvents("too_early");
     EXPECT_TRUE(events().empty());
-    analytics::host::holdChecks(false);
-    analytics::host::waitUntilIdle();
+    analytics().holdChecks(false);
+    analytics().waitUntilIdle();
     ASSERT_TRUE(h.isFirebaseEnabled);
     h._SendEvents("level_start");
     auto names = events();
@@ -167,7 +166,7 @@ TEST_F(AnalyticsTest, ASecondHandlerIsRemovedAtOnceAndStartsNothing) {
     second.addComponent<FirebaseHandler>();
     EXPECT_FALSE(secondHandle) << "destroyed at once";
     frames(2);
-    analytics::host::waitUntilIdle();
+    analytics().waitUntilIdle();
     EXPECT_TRUE(eng::Log::lines().empty()) << "no second start-up";
     EXPECT_EQ(hauler::gameState().services.firebaseHandler.get(), &first);
 }

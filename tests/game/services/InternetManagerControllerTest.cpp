@@ -104,14 +104,14 @@ TEST_F(InternetManagerControllerTest, RetryWhileOfflineShowsTheToastAndKeepsTheH
     ASSERT_TRUE(halted());
 
     m.CheckInternetConnection();
-    android::host::waitUntilUiIdle();
-    const auto toasts = android::host::shownToasts();
+    device().waitUntilUiIdle();
+    const auto toasts = device().shownToasts();
     ASSERT_EQ(toasts.size(), 1u);
     EXPECT_EQ(toasts[0].text, "Internet not Working ...");
     EXPECT_EQ(toasts[0].duration, 0) << "Android's short duration";
     EXPECT_TRUE(halted());
     // The stand-in refuses toasts made off the UI thread, so none failed there.
-    EXPECT_TRUE(android::host::uiThreadErrors().empty());
+    EXPECT_TRUE(device().uiThreadErrors().empty());
 }
 
 TEST_F(InternetManagerControllerTest, ReconnectingDoesNotResumeByItselfTheRetryDoes) {
@@ -129,33 +129,33 @@ TEST_F(InternetManagerControllerTest, ReconnectingDoesNotResumeByItselfTheRetryD
 
     m.CheckInternetConnection();
     EXPECT_TRUE(running()) << "full volume, not the volume from before the halt";
-    android::host::waitUntilUiIdle();
-    EXPECT_TRUE(android::host::shownToasts().empty());
+    device().waitUntilUiIdle();
+    EXPECT_TRUE(device().shownToasts().empty());
 }
 
 TEST_F(InternetManagerControllerTest, ToastIsSkippedInTheEditorAndWithoutAnActivity) {
     auto& m = monitor();
     for (const bool editor : {true, false}) {
         engine().device().isEditor = editor;
-        android::host::setActivityPresent(editor);
+        device().setActivityPresent(editor);
         m._ShowAndroidToastMessage("hello");
     }
-    android::host::waitUntilUiIdle();
-    EXPECT_TRUE(android::host::shownToasts().empty());
-    EXPECT_TRUE(android::host::uiThreadErrors().empty());
+    device().waitUntilUiIdle();
+    EXPECT_TRUE(device().shownToasts().empty());
+    EXPECT_TRUE(device().uiThreadErrors().empty());
 
-    android::host::setActivityPresent(true);
+    device().setActivityPresent(true);
     engine().device().isEditor = false;
     m._ShowAndroidToastMessage("hello");
-    android::host::waitUntilUiIdle();
-    ASSERT_EQ(android::host::shownToasts().size(), 1u);
-    EXPECT_EQ(android::host::shownToasts()[0].text, "hello");
+    device().waitUntilUiIdle();
+    ASSERT_EQ(device().shownToasts().size(), 1u);
+    EXPECT_EQ(device().shownToasts()[0].text, "hello");
 }
 
 TEST_F(InternetManagerControllerTest, ABridgeFailureReachesTheCaller) {
     auto& m = monitor();
     network(Reach::NotReachable);
-    android::host::setAvailable(false);
+    device().setAvailable(false);
     EXPECT_THROW(m.CheckInternetConnection(), android::BridgeError);
 }
 

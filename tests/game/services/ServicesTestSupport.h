@@ -1,5 +1,6 @@
-// A fresh engine per test with the services' types registered, a clean emulated Android
-// device and analytics service, and the cross-scene switch of the monitor off.
+// A fresh engine per test with the services' types registered (its run brings a fresh
+// emulated Android device and analytics service), and the cross-scene switch of the monitor
+// off.
 #pragma once
 
 #include "engine/core/GameObject.h"
@@ -8,7 +9,7 @@
 #include "engine/run/Engine.h"
 #include "game/services/ServicesTypes.h"
 #include "game/state/GameState.h"
-#include "platform/analytics/Host.h"
+#include "platform/analytics/Analytics.h"
 #include "platform/android/Host.h"
 #include "tests/support/MakeComponent.h"
 
@@ -24,8 +25,6 @@ protected:
     void SetUp() override {
         eng::registerEngineTypes();
         registerServicesTypes();
-        android::host::reset();
-        analytics::host::reset();
         eng::Log::setEnabled(true);
         eng::Log::setStderr(false);
         eng::Log::clearLines();
@@ -33,12 +32,8 @@ protected:
     }
 
     void TearDown() override {
-        // Queued toasts and pending checks may still refer to the engine's objects.
-        android::host::stopUiThread();
-        analytics::host::waitUntilIdle();
+        // The run finishes its queued toasts and pending checks before its objects go.
         engine_.reset();
-        android::host::reset();
-        analytics::host::reset();
         eng::Log::setEnabled(true);
         eng::Log::setStderr(true);
     }
@@ -52,6 +47,9 @@ protected:
     }
 
     eng::Engine& engine() { return *engine_; }
+    // The running engine's emulated device and analytics service.
+    android::Device& device() { return android::device(engine_->runState()); }
+    analytics::Service& analytics() { return analytics::service(engine_->runState()); }
 
     template <class T> T& make(const std::string& name, const std::function<void(T&)>& setup = {}) {
         return testsupport::makeComponent<T>(*engine_, name, setup);

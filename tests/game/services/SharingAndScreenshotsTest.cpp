@@ -28,7 +28,7 @@ protected:
 // Sharing hands exactly the two authored strings to Android as a plain-text send.
 TEST_F(SharingTest, ShareIntentCarriesExactlyTheSubjectAndTheLink) {
     sharer().ShareOnAllAppsInstalled();
-    const auto shares = android::host::shares();
+    const auto shares = device().shares();
     ASSERT_EQ(shares.size(), 1u);
     EXPECT_EQ(shares[0].action, android::kActionSend);
     EXPECT_EQ(shares[0].type, "text/plain");
@@ -41,12 +41,12 @@ TEST_F(SharingTest, ShareIntentCarriesExactlyTheSubjectAndTheLink) {
 
 TEST_F(SharingTest, PlatformErrorsEndTheShare) {
     auto& s = sharer();
-    android::host::setActivityPresent(false);
+    device().setActivityPresent(false);
     EXPECT_THROW(s.ShareOnAllAppsInstalled(), android::BridgeError);
-    android::host::setActivityPresent(true);
-    android::host::setShareTargetPresent(false);
+    device().setActivityPresent(true);
+    device().setShareTargetPresent(false);
     EXPECT_THROW(s.ShareOnAllAppsInstalled(), android::BridgeError);
-    EXPECT_TRUE(android::host::shares().empty());
+    EXPECT_TRUE(device().shares().empty());
 }
 
 class ScreenshotTest : public ServicesTest {

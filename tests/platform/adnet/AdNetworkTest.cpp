@@ -1,5 +1,6 @@
 #include "platform/adnet/AdNetwork.h"
 
+#include "engine/core/RunState.h"
 #include "tests/platform/adnet/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -315,14 +316,32 @@ TEST(AdNetworkAppState, HandlerMayDetachAnotherAndTheDetachedOneIsNotCalled) {
     EXPECT_EQ(seen, (std::vector<std::string>{"first"}));
 }
 
-TEST(AdNetworkCurrent, InstalledNetworkIsCurrentUntilItGoesAway) {
-    EXPECT_EQ(AdNetwork::current(), nullptr);
+TEST(AdNetworkInstall, InstalledNetworkIsTheRunsUntilEitherGoesAway) {
+    eng::RunState first;
+    eng::RunState second;
+    EXPECT_EQ(AdNetwork::of(first), nullptr);
     {
         AdNetwork net;
-        AdNetwork::setCurrent(&net);
-        EXPECT_EQ(AdNetwork::current(), &net);
+        AdNetwork::install(first, &net);
+        EXPECT_EQ(AdNetwork::of(first), &net);
+        EXPECT_EQ(AdNetwork::of(second), nullptr) << "another run's game does not see it";
     }
-    EXPECT_EQ(AdNetwork::current(), nullptr);
+    EXPECT_EQ(AdNetwork::of(first), nullptr) << "a destroyed network uninstalls itself";
+
+    AdNetwork lasting;
+    {
+        eng::RunState ending;
+        AdNetwork::install(ending, &lasting);
+        EXPECT_EQ(AdNetwork::of(ending), &lasting);
+    }
+    // The run that ended let go of the network: installing it again touches only live runs.
+    AdNetwork::install(second, &lasting);
+    EXPECT_EQ(AdNetwork::of(second), &lasting);
+    AdNetwork::install(first, &lasting);
+    EXPECT_EQ(AdNetwork::of(first), &lasting);
+    EXPECT_EQ(AdNetwork::of(second), nullptr) << "installed in one run at a time";
+    AdNetwork::install(first, nullptr);
+    EXPECT_EQ(AdNetwork::of(first), nullptr);
 }
 
 TEST(AdNetworkLifetime, AdsViewsAndSubscriptionsOutlivingTheNetworkDoNothing) {

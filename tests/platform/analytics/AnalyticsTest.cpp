@@ -2,7 +2,6 @@
 
 #include "engine/io/Log.h"
 #include "platform/analytics/CrashReporting.h"
-#include "platform/analytics/Host.h"
 
 #include <atomic>
 #include <filesystem>
@@ -25,17 +24,18 @@ namespace fs = std::filesystem;
 class AnalyticsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        analytics::host::reset();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = fs::temp_directory_path() /
                ("hauler-analytics-" + std::to_string(::getpid()) + "-" + info->name());
         fs::remove_all(dir_);
-        analytics::host::setDataDirectory(dir_);
+        service_.setDataDirectory(dir_);
     }
     void TearDown() override {
-        analytics::host::reset();
+        service_.endOfRun();
         fs::remove_all(dir_);
     }
+
+    analytics::Service& service() { return service_; }
 
     fs::path eventLog() const { return dir_ / analytics::kEventLogFile; }
 
@@ -51,6 +51,7 @@ protected:
     }
 
     fs::path dir_;
+    analytics::Service service_;
 };
 
 // How the game starts the service: check, then on success take the app, switch collection and
@@ -58,24 +59,24 @@ protected:
 TEST_F(AnalyticsTest, StartUpCompletesOnAWorkerThread) {
     std::atomic<bool> enabled{false};
     std::thread::id completionThread;
-    analytics::checkAndFixDependenciesAsync([&](analytics::DependencyStatus status) {
+    service().checkAndFixDependenciesAsync([&](analytics::DependencyStatus status) {
         completionThread = std::this_thread::get_id();
         if (status != analytics::DependencyStatus::Available) {
             return;
         }
-        const analytics::App app = analytics::defaultApp();
+        const analytics::App app = service().defaultApp();
         EXPECT_EQ(app.dataDirectory, dir_);
-        analytics::setAnalyticsCollectionEnabled(true);
-        analytics::crash::setReportUncaughtExceptionsAsFatal(true);
+        service().setAnalyticsCollectionEnabled(true);
+        service().setReportUncaughtExceptionsAsFatal(true);
         enabled = true;
     });
-    analytics::host::waitUntilIdle();
+    service().waitUntilIdle();
 
     ASSERT_TRUE(enabled);
     EXPECT_NE(completionThread, std::this_thread::get_id());
-    EXPECT_TRUE(analytics::analyticsCollectionEnabled());
+    EXPECT_TRUE(service().analyticsCollectionEnabled());
     EXPECT_TRUE(analytics::crash::reportUncaughtExceptionsAsFatal());
-    EXPECT_TRUE(analytics::logEvent("level_complete"));
+    EXPECT_TRUE(service().logEvent("level_complete"));
     const auto lines = events();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]["event"], std::string(analytics::kSessionStartEvent));
@@ -84,16 +85,16 @@ TEST_F(AnalyticsTest, StartUpCompletesOnAWorkerThread) {
 
 TEST_F(AnalyticsTest, HeldChecksStartOnlyOnceReleased) {
     std::atomic<int> completed{0};
-    analytics::host::holdChecks(true);
-    analytics::checkAndFixDependenciesAsync([&](analytics::DependencyStatus) { ++completed; });
-    analytics::checkAndFixDependenciesAsync([&](analytics::DependencyStatus) { ++completed; });
-    analytics::host::waitUntilIdle();
+    service().holdChecks(true);
+    service().checkAndFixDependenciesAsync([&](analytics::DependencyStatus) { ++completed; });
+    service().checkAndFixDependenciesAsync([&](analytics::DependencyStatus) { ++completed; });
+    service().waitUntilIdle();
     EXPECT_EQ(completed, 0) << "a held check must not run";
-    EXPECT_THROW(analytics::defaultApp(), analytics::ServiceError);
-    analytics::host::holdChecks(false);
-    analytics::host::waitUntilIdle();
+    EXPECT_THROW(service().defaultApp(), analytics::ServiceError);
+    service().holdChecks(false);
+    service().waitUntilIdle();
     EXPECT_EQ(completed, 2);
-    EXPECT_EQ(analytics::defaultApp().name, "default");
+    EXPECT_EQ(service().defaultApp().name, "default");
 }
 
 TEST_F(AnalyticsTest, CheckReportsTheHostStatus) {
@@ -101,24 +102,24 @@ TEST_F(AnalyticsTest, CheckReportsTheHostStatus) {
     for (DependencyStatus status : {DependencyStatus::Available, DependencyStatus::Missing,
                                     DependencyStatus::Disabled, DependencyStatus::UpdateRequired}) {
         SCOPED_TRACE(std::string(analytics::toString(status)));
-        analytics::host::setDependencyStatus(status);
+        service().setDependencyStatus(status);
         std::mutex mutex;
         std::vector<DependencyStatus> results;
         std::thread::id completionThread;
-        analytics::checkAndFixDependenciesAsync([&](DependencyStatus result) {
+        service().checkAndFixDependenciesAsync([&](DependencyStatus result) {
             std::lock_guard lock(mutex);
             results.push_back(result);
             completionThread = std::this_thread::get_id();
         });
-        analytics::host::waitUntilIdle();
+        service().waitUntilIdle();
 
         std::lock_guard lock(mutex);
         EXPECT_EQ(results, std::vector<DependencyStatus>{status});
         EXPECT_NE(completionThread, std::this_thread::get_id());
         if (status == DependencyStatus::Available) {
-            EXPECT_EQ(analytics::defaultApp().name, "default");
+            EXPECT_EQ(service().defaultApp().name, "default");
         } else {
-            EXPECT_THROW(analytics::defaultApp(), analytics::ServiceError);
+            EXPECT_THROW(service().defaultApp(), analytics::ServiceError);
         }
     }
 }
@@ -136,19 +137,19 @@ TEST_F(AnalyticsTest, StatusNamesAreDistinct) {
 }
 
 TEST_F(AnalyticsTest, DefaultAppNeedsACompletedCheck) {
-    EXPECT_THROW(analytics::defaultApp(), analytics::ServiceError);
+    EXPECT_THROW(service().defaultApp(), analytics::ServiceError);
 }
 
 TEST_F(AnalyticsTest, EventsAreWrittenOnlyWhileCollectionIsOn) {
-    EXPECT_FALSE(analytics::logEvent("too_early"));
+    EXPECT_FALSE(service().logEvent("too_early"));
     EXPECT_FALSE(fs::exists(eventLog()));
 
-    analytics::setAnalyticsCollectionEnabled(true);
-    EXPECT_TRUE(analytics::logEvent("share", {{"level", 3}, {"speed", 12.5}, {"truck", "blue"}}));
-    analytics::setAnalyticsCollectionEnabled(false);
-    EXPECT_FALSE(analytics::logEvent("after_off"));
-    analytics::setAnalyticsCollectionEnabled(true);
-    EXPECT_TRUE(analytics::logEvent("back_on"));
+    service().setAnalyticsCollectionEnabled(true);
+    EXPECT_TRUE(service().logEvent("share", {{"level", 3}, {"speed", 12.5}, {"truck", "blue"}}));
+    service().setAnalyticsCollectionEnabled(false);
+    EXPECT_FALSE(service().logEvent("after_off"));
+    service().setAnalyticsCollectionEnabled(true);
+    EXPECT_TRUE(service().logEvent("back_on"));
 
     const auto lines = events();
     ASSERT_EQ(lines.size(), 3u) << "one session start, then the two events sent while on";
@@ -167,16 +168,16 @@ TEST_F(AnalyticsTest, EventsAreWrittenOnlyWhileCollectionIsOn) {
 }
 
 TEST_F(AnalyticsTest, EventsThatCannotBeWrittenReportFalse) {
-    analytics::setAnalyticsCollectionEnabled(true);
-    EXPECT_FALSE(analytics::logEvent(""));
+    service().setAnalyticsCollectionEnabled(true);
+    EXPECT_FALSE(service().logEvent(""));
 
-    analytics::host::setDataDirectory({});
-    EXPECT_FALSE(analytics::logEvent("nowhere"));
+    service().setDataDirectory({});
+    EXPECT_FALSE(service().logEvent("nowhere"));
 
     fs::create_directories(dir_);
     std::ofstream(dir_ / "file") << "not a directory";
-    analytics::host::setDataDirectory(dir_ / "file");
-    EXPECT_FALSE(analytics::logEvent("blocked"));
+    service().setDataDirectory(dir_ / "file");
+    EXPECT_FALSE(service().logEvent("blocked"));
 }
 
 int errorLinesContaining(const std::string& text) {
@@ -191,40 +192,40 @@ TEST_F(AnalyticsTest, AnEventLogThatIsNotAFileIsSaidOnceAndNeverWaitedOn) {
     eng::Log::setStderr(false);
     eng::Log::clearLines();
     fs::create_directories(eventLog() / "inside");
-    analytics::setAnalyticsCollectionEnabled(true);
-    EXPECT_FALSE(analytics::logEvent("lost"));
-    EXPECT_FALSE(analytics::logEvent("lost too"));
+    service().setAnalyticsCollectionEnabled(true);
+    EXPECT_FALSE(service().logEvent("lost"));
+    EXPECT_FALSE(service().logEvent("lost too"));
     EXPECT_EQ(errorLinesContaining("analytics: cannot write the event log '" + eventLog().string() +
                                    "' (is not a regular file); events are dropped"),
               1);
 
     fs::remove_all(eventLog());
-    EXPECT_TRUE(analytics::logEvent("kept"));
+    EXPECT_TRUE(service().logEvent("kept"));
     fs::remove(eventLog());
     ASSERT_EQ(mkfifo(eventLog().c_str(), 0644), 0);
     // An append that waited for a reader would never return: the alarm ends the child instead.
     EXPECT_EXIT(
         {
             alarm(5);
-            std::_Exit(analytics::logEvent("into a fifo") ? 1 : 0);
+            std::_Exit(service().logEvent("into a fifo") ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");
-    EXPECT_FALSE(analytics::logEvent("into a fifo"));
+    EXPECT_FALSE(service().logEvent("into a fifo"));
     EXPECT_EQ(errorLinesContaining("cannot write the event log"), 2)
         << "said again after a good write";
     eng::Log::setStderr(true);
 }
 
 TEST_F(AnalyticsTest, ADataDirectoryThatDoesNotExistYetIsCreated) {
-    analytics::host::setDataDirectory(dir_ / "nested" / "data");
-    analytics::setAnalyticsCollectionEnabled(true);
-    EXPECT_TRUE(analytics::logEvent("first"));
+    service().setDataDirectory(dir_ / "nested" / "data");
+    service().setAnalyticsCollectionEnabled(true);
+    EXPECT_TRUE(service().logEvent("first"));
     EXPECT_TRUE(fs::exists(dir_ / "nested" / "data" / analytics::kEventLogFile));
 }
 
 TEST_F(AnalyticsTest, InvalidUtf8StillGivesAJsonLine) {
-    analytics::setAnalyticsCollectionEnabled(true);
-    EXPECT_TRUE(analytics::logEvent("bad\xff", {{"text", "x\xfey"}}));
+    service().setAnalyticsCollectionEnabled(true);
+    EXPECT_TRUE(service().logEvent("bad\xff", {{"text", "x\xfey"}}));
     const auto lines = events();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1]["event"], "bad\xEF\xBF\xBD");
@@ -233,12 +234,12 @@ TEST_F(AnalyticsTest, InvalidUtf8StillGivesAJsonLine) {
 TEST_F(AnalyticsTest, EventsFromManyThreadsAreWholeLines) {
     constexpr int kThreads = 4;
     constexpr int kPerThread = 100;
-    analytics::setAnalyticsCollectionEnabled(true);
+    service().setAnalyticsCollectionEnabled(true);
     std::vector<std::thread> senders;
     for (int t = 0; t < kThreads; ++t) {
-        senders.emplace_back([t] {
+        senders.emplace_back([this, t] {
             for (int i = 0; i < kPerThread; ++i) {
-                analytics::logEvent("thread_" + std::to_string(t), {{"i", i}});
+                service().logEvent("thread_" + std::to_string(t), {{"i", i}});
             }
         });
     }
@@ -263,45 +264,51 @@ TEST_F(AnalyticsTest, EventsFromManyThreadsAreWholeLines) {
 
 TEST_F(AnalyticsTest, WaitingCoversChecksStartedByACompletion) {
     std::atomic<int> completions{0};
-    analytics::checkAndFixDependenciesAsync([&](analytics::DependencyStatus) {
+    service().checkAndFixDependenciesAsync([&](analytics::DependencyStatus) {
         ++completions;
-        analytics::checkAndFixDependenciesAsync(
-            [&](analytics::DependencyStatus) { ++completions; });
+        service().checkAndFixDependenciesAsync([&](analytics::DependencyStatus) { ++completions; });
     });
-    analytics::host::waitUntilIdle();
+    service().waitUntilIdle();
     EXPECT_EQ(completions, 2);
 }
 
 TEST_F(AnalyticsTest, WaitingFromInsideACompletionIsAnError) {
     std::atomic<bool> threw{false};
-    analytics::checkAndFixDependenciesAsync([&](analytics::DependencyStatus) {
+    service().checkAndFixDependenciesAsync([&](analytics::DependencyStatus) {
         try {
-            analytics::host::waitUntilIdle();
+            service().waitUntilIdle();
         } catch (const std::logic_error&) {
             threw = true;
         }
     });
-    analytics::host::waitUntilIdle();
+    service().waitUntilIdle();
     EXPECT_TRUE(threw);
 }
 
-TEST_F(AnalyticsTest, ResetForgetsTheRun) {
-    analytics::host::setDependencyStatus(analytics::DependencyStatus::Missing);
-    analytics::checkAndFixDependenciesAsync({});
-    analytics::setAnalyticsCollectionEnabled(true);
-    analytics::crash::setReportUncaughtExceptionsAsFatal(true);
-    analytics::host::reset();
+TEST_F(AnalyticsTest, TheEndOfARunFinishesItsChecksAndAFreshServiceForgetsIt) {
+    std::atomic<int> completed{0};
+    service().setDependencyStatus(analytics::DependencyStatus::Missing);
+    service().holdChecks(true);
+    service().checkAndFixDependenciesAsync([&](analytics::DependencyStatus) { ++completed; });
+    service().setAnalyticsCollectionEnabled(true);
+    service().setReportUncaughtExceptionsAsFatal(true);
+    ASSERT_TRUE(analytics::crash::reportUncaughtExceptionsAsFatal());
+    service().endOfRun();
+    EXPECT_EQ(completed, 1) << "a held check still completes before the run ends";
+    EXPECT_FALSE(analytics::crash::reportUncaughtExceptionsAsFatal())
+        << "the run's crash reporting ends with it";
 
-    EXPECT_FALSE(analytics::analyticsCollectionEnabled());
-    EXPECT_FALSE(analytics::crash::reportUncaughtExceptionsAsFatal());
-    EXPECT_TRUE(analytics::host::dataDirectory().empty());
-    analytics::checkAndFixDependenciesAsync({});
-    analytics::host::waitUntilIdle();
-    EXPECT_EQ(analytics::defaultApp().name, "default") << "the status is Available again";
+    analytics::Service next;
+    EXPECT_FALSE(next.analyticsCollectionEnabled());
+    EXPECT_TRUE(next.dataDirectory().empty());
+    EXPECT_THROW(next.defaultApp(), analytics::ServiceError) << "no check of its own yet";
+    next.checkAndFixDependenciesAsync({});
+    next.waitUntilIdle();
+    EXPECT_EQ(next.defaultApp().name, "default") << "the status is Available again";
 
-    analytics::host::setDataDirectory(dir_);
+    next.setDataDirectory(dir_);
     fs::remove_all(dir_);
-    analytics::setAnalyticsCollectionEnabled(true);
+    next.setAnalyticsCollectionEnabled(true);
     const auto lines = events();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]["event"], "session_start") << "a new run starts a new session";

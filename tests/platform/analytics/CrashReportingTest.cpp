@@ -2,7 +2,6 @@
 
 #include "engine/run/Engine.h"
 #include "platform/analytics/Analytics.h"
-#include "platform/analytics/Host.h"
 
 #include <csignal>
 #include <cstdint>
@@ -70,17 +69,23 @@ void callUncaught(void (*thrower)()) noexcept {
 class CrashReportingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        analytics::host::reset();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = fs::temp_directory_path() /
                ("hauler-crash-" + std::to_string(::getpid()) + "-" + info->name());
         fs::remove_all(dir_);
-        analytics::host::setDataDirectory(dir_);
+        service_.setDataDirectory(dir_);
         before_ = std::time(nullptr);
     }
     void TearDown() override {
-        analytics::host::reset();
+        service_.endOfRun();
+        analytics::crash::setReportUncaughtExceptionsAsFatal(false);
         fs::remove_all(dir_);
+    }
+
+    analytics::Service& service() { return service_; }
+
+    void useTheParentsDataDirectory() {
+        service().setDataDirectory(std::getenv("HAULER_CRASH_TEST_DIR"));
     }
 
     std::vector<fs::path> reports(const fs::path& dataDirectory) const {
@@ -134,6 +139,7 @@ protected:
 
     fs::path dir_;
     std::time_t before_ = 0;
+    analytics::Service service_;
 };
 
 // A crash of the game: the report lands in the data directory, and the process still dies by
@@ -234,9 +240,9 @@ TEST_F(CrashReportingTest, ThrowingOnAWorkerThreadIsReported) {
     EXPECT_EXIT(
         {
             analytics::crash::setReportUncaughtExceptionsAsFatal(true);
-            analytics::checkAndFixDependenciesAsync(
+            service().checkAndFixDependenciesAsync(
                 [](analytics::DependencyStatus) { throw std::logic_error("worker failed"); });
-            analytics::host::waitUntilIdle();
+            service().waitUntilIdle();
         },
         diedBy(SIGABRT), "");
     EXPECT_NE(onlyReport(dir_).find("std::logic_error: worker failed"), std::string::npos);
@@ -256,10 +262,6 @@ void withoutSanitizerSignalStacks(const fs::path& dataDirectory) {
     if (GTEST_FLAG_GET(internal_run_death_test).empty()) {
         setenv("HAULER_CRASH_TEST_DIR", dataDirectory.c_str(), 1);
     }
-}
-
-void useTheParentsDataDirectory() {
-    analytics::host::setDataDirectory(std::getenv("HAULER_CRASH_TEST_DIR"));
 }
 
 TEST_F(CrashReportingTest, StackOverflowIsReported) {
@@ -295,7 +297,7 @@ TEST_F(CrashReportingTest, StackOverflowOnAThreadTheGameStartedIsReported) {
         {
             useTheParentsDataDirectory();
             analytics::crash::setReportUncaughtExceptionsAsFatal(true);
-            analytics::checkAndFixDependenciesAsync(
+            service().checkAndFixDependenciesAsync(
                 [](analytics::DependencyStatus) { recurseForever(0); });
             for (;;) {
                 pause();
@@ -310,7 +312,7 @@ TEST_F(CrashReportingTest, ReportFollowsTheDataDirectory) {
     EXPECT_EXIT(
         {
             analytics::crash::setReportUncaughtExceptionsAsFatal(true);
-            analytics::host::setDataDirectory(moved);
+            service().setDataDirectory(moved);
             std::raise(SIGSEGV);
         },
         diedBy(SIGSEGV), "");
@@ -318,7 +320,7 @@ TEST_F(CrashReportingTest, ReportFollowsTheDataDirectory) {
 }
 
 TEST_F(CrashReportingTest, NoDataDirectoryReportsToStderr) {
-    analytics::host::setDataDirectory({});
+    service().setDataDirectory({});
     EXPECT_EXIT(
         {
             analytics::crash::setReportUncaughtExceptionsAsFatal(true);

@@ -10,22 +10,27 @@ namespace {
 
 class BridgeTest : public ::testing::Test {
 protected:
-    void SetUp() override { android::host::reset(); }
-    void TearDown() override { android::host::reset(); }
+    // A device of its own, as each run has.
+    android::Device& device() { return device_; }
+
+private:
+    android::Device device_;
 };
 
 // How the game reads the device's API level: open the class, read the static, let the handle go.
 TEST_F(BridgeTest, ReadsTheApiLevelThroughTheVersionClass) {
     {
-        android::JavaClass version("android.os.Build$VERSION");
-        EXPECT_EQ(version.getStatic<int>("SDK_INT"), android::host::kDefaultApiLevel);
-        EXPECT_EQ(android::host::openClassHandles(), 1);
+        android::JavaClass version(device(), "android.os.Build$VERSION");
+        EXPECT_EQ(version.getStatic<int>("SDK_INT"), android::Device::kDefaultApiLevel);
+        EXPECT_EQ(device().openClassHandles(), 1);
     }
-    EXPECT_EQ(android::host::openClassHandles(), 0);
+    EXPECT_EQ(device().openClassHandles(), 0);
 
     for (int level : {27, 28, 34}) {
-        android::host::setApiLevel(level);
-        EXPECT_EQ(android::JavaClass("android.os.Build$VERSION").getStatic<int>("SDK_INT"), level);
+        device().setApiLevel(level);
+        EXPECT_EQ(
+            android::JavaClass(device(), "android.os.Build$VERSION").getStatic<int>("SDK_INT"),
+            level);
     }
 }
 
@@ -37,33 +42,53 @@ TEST_F(BridgeTest, LookupMissesNameTheClassAndMember) {
         std::string member;
     };
     const Case cases[] = {
-        {"unknown class", [] { android::JavaClass("android.os.Build$VERSIONS"); },
+        {"unknown class", [this] { android::JavaClass(device(), "android.os.Build$VERSIONS"); },
          "android.os.Build$VERSIONS", ""},
         {"unknown static field",
-         [] { android::JavaClass("android.os.Build$VERSION").getStatic<int>("SDK"); },
+         [this] { android::JavaClass(device(), "android.os.Build$VERSION").getStatic<int>("SDK"); },
          "android.os.Build$VERSION", "SDK"},
         {"static field of another type",
-         [] { android::JavaClass("android.os.Build$VERSION").getStatic<std::string>("SDK_INT"); },
+         [this] {
+             android::JavaClass(device(), "android.os.Build$VERSION")
+                 .getStatic<std::string>("SDK_INT");
+         },
          "android.os.Build$VERSION", "SDK_INT"},
         {"unknown static method",
-         [] { android::JavaClass("android.widget.Toast").callStatic("cancelAll"); },
+         [this] { android::JavaClass(device(), "android.widget.Toast").callStatic("cancelAll"); },
          "android.widget.Toast", "cancelAll"},
         {"static method with wrong arguments",
-         [] { android::JavaClass("android.widget.Toast").callStatic("makeText", "hi", 0); },
+         [this] {
+             android::JavaClass(device(), "android.widget.Toast").callStatic("makeText", "hi", 0);
+         },
          "android.widget.Toast", "makeText"},
         {"unknown instance method",
-         [] { android::JavaClass("android.content.Intent").newObject().call("setData", "x"); },
+         [this] {
+             android::JavaClass(device(), "android.content.Intent")
+                 .newObject()
+                 .call("setData", "x");
+         },
          "android.content.Intent", "setData"},
         {"instance method with wrong arguments",
-         [] { android::JavaClass("android.content.Intent").newObject().call("putExtra", "k", 3); },
+         [this] {
+             android::JavaClass(device(), "android.content.Intent")
+                 .newObject()
+                 .call("putExtra", "k", 3);
+         },
          "android.content.Intent", "putExtra"},
         {"result of another type",
-         [] { android::JavaClass("android.content.Intent").newObject().call<int>("setType", "x"); },
+         [this] {
+             android::JavaClass(device(), "android.content.Intent")
+                 .newObject()
+                 .call<int>("setType", "x");
+         },
          "android.content.Intent", "setType"},
-        {"no such constructor", [] { android::JavaClass("android.widget.Toast").newObject(); },
+        {"no such constructor",
+         [this] { android::JavaClass(device(), "android.widget.Toast").newObject(); },
          "android.widget.Toast", "<init>"},
         {"static field of the wrong class",
-         [] { android::JavaClass("android.content.Intent").getStatic<int>("SDK_INT"); },
+         [this] {
+             android::JavaClass(device(), "android.content.Intent").getStatic<int>("SDK_INT");
+         },
          "android.content.Intent", "SDK_INT"},
     };
     for (const Case& c : cases) {
@@ -78,46 +103,47 @@ TEST_F(BridgeTest, LookupMissesNameTheClassAndMember) {
             EXPECT_NE(std::string(e.what()).find(named), std::string::npos) << e.what();
         }
     }
-    EXPECT_EQ(android::host::openClassHandles(), 0) << "a failed read still releases its handle";
+    EXPECT_EQ(device().openClassHandles(), 0) << "a failed read still releases its handle";
 }
 
 TEST_F(BridgeTest, UnavailableBridgeFailsEveryPath) {
-    android::JavaClass version("android.os.Build$VERSION");
-    android::JavaObject intent = android::JavaClass("android.content.Intent").newObject();
+    android::JavaClass version(device(), "android.os.Build$VERSION");
+    android::JavaObject intent = android::JavaClass(device(), "android.content.Intent").newObject();
 
-    android::host::setAvailable(false);
-    EXPECT_THROW(android::JavaClass("android.os.Build$VERSION"), android::BridgeError);
+    device().setAvailable(false);
+    EXPECT_THROW(android::JavaClass(device(), "android.os.Build$VERSION"), android::BridgeError);
     EXPECT_THROW(version.getStatic<int>("SDK_INT"), android::BridgeError);
     EXPECT_THROW(intent.call("setType", "text/plain"), android::BridgeError);
-    EXPECT_EQ(android::host::openClassHandles(), 1);
+    EXPECT_EQ(device().openClassHandles(), 1);
 
-    android::host::setAvailable(true);
-    EXPECT_EQ(version.getStatic<int>("SDK_INT"), android::host::kDefaultApiLevel);
+    device().setAvailable(true);
+    EXPECT_EQ(version.getStatic<int>("SDK_INT"), android::Device::kDefaultApiLevel);
 }
 
 TEST_F(BridgeTest, ClassHandlesAreCountedPerCopy) {
-    android::JavaClass first("android.widget.Toast");
+    android::JavaClass first(device(), "android.widget.Toast");
     {
         android::JavaClass copy = first;
         android::JavaClass moved = std::move(copy);
-        EXPECT_EQ(android::host::openClassHandles(), 2);
+        EXPECT_EQ(device().openClassHandles(), 2);
         moved = first;
-        EXPECT_EQ(android::host::openClassHandles(), 2);
+        EXPECT_EQ(device().openClassHandles(), 2);
     }
-    EXPECT_EQ(android::host::openClassHandles(), 1);
+    EXPECT_EQ(device().openClassHandles(), 1);
 }
 
 TEST_F(BridgeTest, CurrentActivityIsThePlayerActivityOrNull) {
-    android::JavaClass player(android::kPlayerClass);
+    android::JavaClass player(device(), android::kPlayerClass);
     android::JavaObject activity = player.getStatic<android::JavaObject>("currentActivity");
     ASSERT_TRUE(activity);
     EXPECT_EQ(activity.className(), android::kPlayerClass);
 
-    android::host::setActivityPresent(false);
+    device().setActivityPresent(false);
     android::JavaObject none = player.getStatic<android::JavaObject>("currentActivity");
     EXPECT_FALSE(none);
     try {
-        none.call("startActivity", android::JavaClass("android.content.Intent").newObject());
+        none.call("startActivity",
+                  android::JavaClass(device(), "android.content.Intent").newObject());
         ADD_FAILURE() << "a call on null went through";
     } catch (const android::BridgeError& e) {
         EXPECT_EQ(e.member(), "startActivity");
@@ -126,15 +152,16 @@ TEST_F(BridgeTest, CurrentActivityIsThePlayerActivityOrNull) {
 }
 
 TEST_F(BridgeTest, IntentConstantsHaveAndroidsValues) {
-    android::JavaClass intent("android.content.Intent");
+    android::JavaClass intent(device(), "android.content.Intent");
     EXPECT_EQ(intent.getStatic<std::string>("ACTION_SEND"), "android.intent.action.SEND");
     EXPECT_EQ(intent.getStatic<std::string>("EXTRA_SUBJECT"), "android.intent.extra.SUBJECT");
     EXPECT_EQ(intent.getStatic<std::string>("EXTRA_TEXT"), "android.intent.extra.TEXT");
 }
 
 // The game's share: a plain-text SEND intent with subject and text, started on the activity.
-android::JavaObject shareIntent(const std::string& subject, const std::string& text) {
-    android::JavaClass intentClass("android.content.Intent");
+android::JavaObject shareIntent(const android::Device& device, const std::string& subject,
+                                const std::string& text) {
+    android::JavaClass intentClass(device, "android.content.Intent");
     android::JavaObject intent = intentClass.newObject();
     intent.call("setAction", intentClass.getStatic<std::string>("ACTION_SEND"));
     intent.call("setType", "text/plain");
@@ -143,15 +170,16 @@ android::JavaObject shareIntent(const std::string& subject, const std::string& t
     return intent;
 }
 
-android::JavaObject currentActivity() {
-    return android::JavaClass(android::kPlayerClass)
+android::JavaObject currentActivity(const android::Device& device) {
+    return android::JavaClass(device, android::kPlayerClass)
         .getStatic<android::JavaObject>("currentActivity");
 }
 
 TEST_F(BridgeTest, StartActivityRecordsTheShareExactly) {
-    currentActivity().call("startActivity", shareIntent("Hauler", "https://example.test/id=1"));
+    currentActivity(device()).call("startActivity",
+                                   shareIntent(device(), "Hauler", "https://example.test/id=1"));
 
-    const auto shares = android::host::shares();
+    const auto shares = device().shares();
     ASSERT_EQ(shares.size(), 1u);
     EXPECT_EQ(shares[0].action, "android.intent.action.SEND");
     EXPECT_EQ(shares[0].type, "text/plain");
@@ -160,24 +188,24 @@ TEST_F(BridgeTest, StartActivityRecordsTheShareExactly) {
         {"android.intent.extra.TEXT", "https://example.test/id=1"}};
     EXPECT_EQ(shares[0].extras, expected);
 
-    ASSERT_EQ(android::host::takeNewShares().size(), 1u);
-    EXPECT_TRUE(android::host::takeNewShares().empty());
-    currentActivity().call("startActivity", shareIntent("second", "text"));
-    const auto fresh = android::host::takeNewShares();
+    ASSERT_EQ(device().takeNewShares().size(), 1u);
+    EXPECT_TRUE(device().takeNewShares().empty());
+    currentActivity(device()).call("startActivity", shareIntent(device(), "second", "text"));
+    const auto fresh = device().takeNewShares();
     ASSERT_EQ(fresh.size(), 1u);
     EXPECT_EQ(fresh[0].extras.at(std::string(android::kExtraSubject)), "second");
-    EXPECT_EQ(android::host::shares().size(), 2u);
+    EXPECT_EQ(device().shares().size(), 2u);
 }
 
 TEST_F(BridgeTest, IntentMethodsChainAndALaterExtraReplacesTheValue) {
-    android::JavaObject intent = android::JavaClass("android.content.Intent").newObject();
+    android::JavaObject intent = android::JavaClass(device(), "android.content.Intent").newObject();
     android::JavaObject same = intent.call<android::JavaObject>("putExtra", "k", "first");
     same.call<android::JavaObject>("putExtra", "k", "second")
         .call<android::JavaObject>("setType", "text/plain")
         .call("setAction", std::string(android::kActionSend));
-    currentActivity().call("startActivity", intent);
+    currentActivity(device()).call("startActivity", intent);
 
-    const auto shares = android::host::shares();
+    const auto shares = device().shares();
     ASSERT_EQ(shares.size(), 1u);
     EXPECT_EQ(shares[0].extras.size(), 1u);
     EXPECT_EQ(shares[0].extras.at("k"), "second");
@@ -190,53 +218,58 @@ TEST_F(BridgeTest, StartActivityFailsWhenNothingHandlesTheIntent) {
         bool shareTarget;
     };
     const Case cases[] = {
-        {"no app accepts shares", [] { return android::Value(shareIntent("s", "t")); }, false},
+        {"no app accepts shares",
+         [this] { return android::Value(shareIntent(device(), "s", "t")); }, false},
         {"not a SEND action",
-         [] {
-             android::JavaObject intent = shareIntent("s", "t");
+         [this] {
+             android::JavaObject intent = shareIntent(device(), "s", "t");
              intent.call("setAction", "android.intent.action.VIEW");
              return android::Value(intent);
          },
          true},
         {"no MIME type",
-         [] {
-             android::JavaClass intentClass("android.content.Intent");
+         [this] {
+             android::JavaClass intentClass(device(), "android.content.Intent");
              android::JavaObject intent = intentClass.newObject();
              intent.call("setAction", intentClass.getStatic<std::string>("ACTION_SEND"));
              return android::Value(intent);
          },
          true},
         {"null intent", [] { return android::Value(android::JavaObject{}); }, true},
-        {"not an intent", [] { return android::Value(currentActivity()); }, true},
+        {"not an intent", [this] { return android::Value(currentActivity(device())); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        android::host::setShareTargetPresent(c.shareTarget);
+        device().setShareTargetPresent(c.shareTarget);
         try {
-            currentActivity().invoke("startActivity", {c.intent()});
+            currentActivity(device()).invoke("startActivity", {c.intent()});
             ADD_FAILURE() << "startActivity succeeded";
         } catch (const android::BridgeError& e) {
             EXPECT_EQ(e.className(), android::kPlayerClass);
             EXPECT_EQ(e.member(), "startActivity");
         }
     }
-    EXPECT_TRUE(android::host::shares().empty());
+    EXPECT_TRUE(device().shares().empty());
 }
 
-TEST_F(BridgeTest, ResetRestoresAFreshDevice) {
-    android::host::setApiLevel(19);
-    android::host::setActivityPresent(false);
-    android::host::setShareTargetPresent(false);
-    android::host::setAvailable(false);
-    android::host::reset();
+TEST_F(BridgeTest, EachDeviceHasItsOwnSettingsRecordsAndClasses) {
+    device().setApiLevel(19);
+    device().setActivityPresent(false);
+    device().setShareTargetPresent(false);
+    android::JavaClass held(device(), "android.widget.Toast");
+    device().setAvailable(false);
 
-    EXPECT_EQ(android::JavaClass("android.os.Build$VERSION").getStatic<int>("SDK_INT"),
-              android::host::kDefaultApiLevel);
-    currentActivity().call("startActivity", shareIntent("s", "t"));
-    EXPECT_EQ(android::host::shares().size(), 1u);
-    android::host::reset();
-    EXPECT_TRUE(android::host::shares().empty());
-    EXPECT_TRUE(android::host::takeNewShares().empty());
+    android::Device other;
+    EXPECT_EQ(android::JavaClass(other, "android.os.Build$VERSION").getStatic<int>("SDK_INT"),
+              android::Device::kDefaultApiLevel);
+    currentActivity(other).call("startActivity", shareIntent(other, "s", "t"));
+    EXPECT_EQ(other.shares().size(), 1u);
+    EXPECT_EQ(other.openClassHandles(), 0);
+
+    EXPECT_TRUE(device().shares().empty());
+    EXPECT_TRUE(device().takeNewShares().empty());
+    EXPECT_EQ(device().openClassHandles(), 1) << "the other device's handles are its own";
+    EXPECT_THROW(android::JavaClass(device(), "android.os.Build$VERSION"), android::BridgeError);
 }
 
 } // namespace

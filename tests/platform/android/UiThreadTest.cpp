@@ -12,53 +12,57 @@ namespace {
 
 class UiThreadTest : public ::testing::Test {
 protected:
-    void SetUp() override { android::host::reset(); }
-    void TearDown() override { android::host::reset(); }
+    // A device of its own, as each run has.
+    android::Device& device() { return device_; }
+
+    android::JavaObject currentActivity() {
+        return android::JavaClass(device(), android::kPlayerClass)
+            .getStatic<android::JavaObject>("currentActivity");
+    }
+
+    // How the game shows a toast: post to the UI thread, make the toast there and show it.
+    void showToast(const std::string& message) {
+        android::JavaObject activity = currentActivity();
+        android::JavaClass toastClass(device(), "android.widget.Toast");
+        activity.call("runOnUiThread", android::Runnable([activity, toastClass, message] {
+                          toastClass
+                              .callStatic<android::JavaObject>("makeText", activity, message, 0)
+                              .call("show");
+                      }));
+    }
+
+private:
+    android::Device device_;
 };
-
-android::JavaObject currentActivity() {
-    return android::JavaClass(android::kPlayerClass)
-        .getStatic<android::JavaObject>("currentActivity");
-}
-
-// How the game shows a toast: post to the UI thread, make the toast there and show it.
-void showToast(const std::string& message) {
-    android::JavaObject activity = currentActivity();
-    android::JavaClass toastClass("android.widget.Toast");
-    activity.call("runOnUiThread", android::Runnable([activity, toastClass, message] {
-                      toastClass.callStatic<android::JavaObject>("makeText", activity, message, 0)
-                          .call("show");
-                  }));
-}
 
 TEST_F(UiThreadTest, ToastIsRecordedOnceTheUiThreadHasRun) {
     showToast("Internet not Working ...");
-    android::host::waitUntilUiIdle();
+    device().waitUntilUiIdle();
 
-    const auto shown = android::host::shownToasts();
+    const auto shown = device().shownToasts();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "Internet not Working ...");
     EXPECT_EQ(shown[0].duration, 0);
-    EXPECT_TRUE(android::host::uiThreadErrors().empty());
-    EXPECT_EQ(android::host::openClassHandles(), 0) << "the runnable's class handle is released";
+    EXPECT_TRUE(device().uiThreadErrors().empty());
+    EXPECT_EQ(device().openClassHandles(), 0) << "the runnable's class handle is released";
 }
 
 TEST_F(UiThreadTest, FrontendTakesEachToastOnce) {
     showToast("one");
     showToast("two");
-    android::host::waitUntilUiIdle();
-    const auto first = android::host::takeNewToasts();
+    device().waitUntilUiIdle();
+    const auto first = device().takeNewToasts();
     ASSERT_EQ(first.size(), 2u);
     EXPECT_EQ(first[0].text, "one");
     EXPECT_EQ(first[1].text, "two");
-    EXPECT_TRUE(android::host::takeNewToasts().empty());
+    EXPECT_TRUE(device().takeNewToasts().empty());
 
     showToast("three");
-    android::host::waitUntilUiIdle();
-    const auto second = android::host::takeNewToasts();
+    device().waitUntilUiIdle();
+    const auto second = device().takeNewToasts();
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0].text, "three");
-    EXPECT_EQ(android::host::shownToasts().size(), 3u);
+    EXPECT_EQ(device().shownToasts().size(), 3u);
 }
 
 TEST_F(UiThreadTest, RunnablesRunInOrderOnAnotherThread) {
@@ -74,7 +78,7 @@ TEST_F(UiThreadTest, RunnablesRunInOrderOnAnotherThread) {
                           threads.push_back(std::this_thread::get_id());
                       }));
     }
-    android::host::waitUntilUiIdle();
+    device().waitUntilUiIdle();
 
     std::lock_guard lock(mutex);
     ASSERT_EQ(order.size(), static_cast<std::size_t>(kCount));
@@ -94,7 +98,7 @@ TEST_F(UiThreadTest, PostFromTheUiThreadRunsAtOnce) {
                                     android::Runnable([&steps] { steps.push_back("inner"); }));
                       steps.push_back("outer end");
                   }));
-    android::host::waitUntilUiIdle();
+    device().waitUntilUiIdle();
     EXPECT_EQ(steps, (std::vector<std::string>{"outer start", "inner", "outer end"}));
 }
 
@@ -118,14 +122,14 @@ TEST_F(UiThreadTest, PostsFromManyThreadsAllRun) {
     for (std::thread& poster : posters) {
         poster.join();
     }
-    android::host::waitUntilUiIdle();
+    device().waitUntilUiIdle();
     std::lock_guard lock(mutex);
     EXPECT_EQ(ran, kThreads * kPerThread);
 }
 
 TEST_F(UiThreadTest, ToastsNeedTheUiThreadAndAnActivity) {
     android::JavaObject activity = currentActivity();
-    android::JavaClass toastClass("android.widget.Toast");
+    android::JavaClass toastClass(device(), "android.widget.Toast");
     try {
         toastClass.callStatic<android::JavaObject>("makeText", activity, "main thread", 0);
         ADD_FAILURE() << "a toast was made off the UI thread";
@@ -137,11 +141,11 @@ TEST_F(UiThreadTest, ToastsNeedTheUiThreadAndAnActivity) {
                       toastClass.callStatic<android::JavaObject>("makeText", android::JavaObject{},
                                                                  "no activity", 0);
                   }));
-    android::host::waitUntilUiIdle();
-    const auto errors = android::host::uiThreadErrors();
+    device().waitUntilUiIdle();
+    const auto errors = device().uiThreadErrors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("NullPointerException"), std::string::npos) << errors[0];
-    EXPECT_TRUE(android::host::shownToasts().empty());
+    EXPECT_TRUE(device().shownToasts().empty());
 }
 
 TEST_F(UiThreadTest, AThrowingRunnableIsRecordedAndTheNextOneStillRuns) {
@@ -149,11 +153,11 @@ TEST_F(UiThreadTest, AThrowingRunnableIsRecordedAndTheNextOneStillRuns) {
     activity.call("runOnUiThread",
                   android::Runnable([] { throw std::runtime_error("runnable failed"); }));
     showToast("after the failure");
-    android::host::waitUntilUiIdle();
+    device().waitUntilUiIdle();
 
-    EXPECT_EQ(android::host::uiThreadErrors(), (std::vector<std::string>{"runnable failed"}));
-    ASSERT_EQ(android::host::shownToasts().size(), 1u);
-    EXPECT_EQ(android::host::shownToasts()[0].text, "after the failure");
+    EXPECT_EQ(device().uiThreadErrors(), (std::vector<std::string>{"runnable failed"}));
+    ASSERT_EQ(device().shownToasts().size(), 1u);
+    EXPECT_EQ(device().shownToasts()[0].text, "after the failure");
 }
 
 TEST_F(UiThreadTest, StopDrainsTheQueueAndALaterPostStartsAgain) {
@@ -164,21 +168,21 @@ TEST_F(UiThreadTest, StopDrainsTheQueueAndALaterPostStartsAgain) {
                           threads.push_back(std::this_thread::get_id());
                       }));
     }
-    android::host::stopUiThread();
+    device().stopUiThread();
     ASSERT_EQ(threads.size(), 20u) << "stop runs what was queued";
 
     showToast("restarted");
-    android::host::waitUntilUiIdle();
-    ASSERT_EQ(android::host::shownToasts().size(), 1u);
-    android::host::stopUiThread();
-    android::host::stopUiThread();
+    device().waitUntilUiIdle();
+    ASSERT_EQ(device().shownToasts().size(), 1u);
+    device().stopUiThread();
+    device().stopUiThread();
 }
 
 TEST_F(UiThreadTest, WaitingFromTheUiThreadItselfIsAnError) {
     currentActivity().call("runOnUiThread",
-                           android::Runnable([] { android::host::waitUntilUiIdle(); }));
-    android::host::waitUntilUiIdle();
-    const auto errors = android::host::uiThreadErrors();
+                           android::Runnable([this] { device().waitUntilUiIdle(); }));
+    device().waitUntilUiIdle();
+    const auto errors = device().uiThreadErrors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("waitUntilIdle"), std::string::npos) << errors[0];
 }
