@@ -13,9 +13,11 @@
 #include "platform/vehicle/TruckController.h"
 
 #include <cmath>
+#include <functional>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -45,6 +47,10 @@ public:
         : runtime_(runtime), out_(out), observer_(observer) {}
 
     int run() {
+        // Headless, nobody sees a frame: none is drawn.
+        if (runtime_.options().headless) {
+            engine().setDrawsPictures(false);
+        }
         runtime_.boot();
         for (;;) {
             dismissOverlays();
@@ -105,23 +111,26 @@ private:
 
     // The objects the driver looks at every frame stay put for a scene's life: each path
     // is searched once, then again only when its object is gone.
-    eng::GameObject* object(const std::string& path) {
-        auto [it, added] = found_.try_emplace(path);
+    eng::GameObject* object(std::string_view path) {
+        auto it = found_.find(path);
+        if (it == found_.end()) {
+            it = found_.emplace(std::string(path), eng::Handle<eng::GameObject>()).first;
+        }
         if (eng::GameObject* go = it->second.get()) {
             return go;
         }
-        eng::GameObject* go = engine().findByPath(path);
+        eng::GameObject* go = engine().findByPath(it->first);
         it->second = go ? eng::Handle<eng::GameObject>(*go) : eng::Handle<eng::GameObject>();
         return go;
     }
-    bool shown(const std::string& path) {
+    bool shown(std::string_view path) {
         eng::GameObject* go = object(path);
         return go && go->activeInHierarchy();
     }
 
     // A press as a player makes it: only on an active, interactable button, and
     // not sooner than kPressInterval after the previous one.
-    bool press(const std::string& path) {
+    bool press(std::string_view path) {
         if (now() < nextPress_) {
             return false;
         }
@@ -251,15 +260,26 @@ private:
         bool ended = false;
         bool failed = false;
         int leg = -1;
-        std::string group; // the level's object group's path
+        std::string group;            // the level's object group's path
+        std::string loadZone, finish; // its loading and completion zones' paths
         std::vector<eng::Handle<eng::GameObject>> legs[2];
     };
 
     const std::string& group() {
         if (level_.group.empty()) {
             level_.group = "LevelManager/L" + std::to_string(level_.number);
+            level_.loadZone = level_.group + "/LoadZone";
+            level_.finish = level_.group + "/Finish";
         }
         return level_.group;
+    }
+    const std::string& loadZone() {
+        group();
+        return level_.loadZone;
+    }
+    const std::string& finish() {
+        group();
+        return level_.finish;
     }
 
     void play() {
@@ -298,12 +318,12 @@ private:
             level_.loading = true;
             say("loading zone reached, loading cargo");
         }
-        if (level_.loading && !level_.loaded && !shown(group() + "/LoadZone")) {
+        if (level_.loading && !level_.loaded && !shown(loadZone())) {
             level_.loaded = true;
             say("cargo loaded");
         }
-        auto* finish = object(group() + "/Finish");
-        auto* zone = finish ? finish->getComponent<levelcomplete>() : nullptr;
+        auto* end = object(finish());
+        auto* zone = end ? end->getComponent<levelcomplete>() : nullptr;
         if (!level_.finished && zone && !zone->flag) {
             level_.finished = true;
             say("completion zone reached");
@@ -356,7 +376,7 @@ private:
         }
         const auto& points = path->children();
         std::size_t stop = points.size() - 1;
-        if (eng::GameObject* zone = object(group() + "/LoadZone")) {
+        if (eng::GameObject* zone = object(loadZone())) {
             float best = 1e30f;
             eng::Vec3 at = zone->transform().position();
             for (std::size_t i = 0; i < points.size(); ++i) {
@@ -404,7 +424,14 @@ private:
     std::ostream& out_;
     FrameObserver* observer_;
     std::string scene_;
-    std::unordered_map<std::string, eng::Handle<eng::GameObject>> found_;
+    // Looked up by the paths as written, with no string made for the lookup.
+    struct PathHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view path) const {
+            return std::hash<std::string_view>{}(path);
+        }
+    };
+    std::unordered_map<std::string, eng::Handle<eng::GameObject>, PathHash, std::equal_to<>> found_;
     bool loadSeen_ = false;
     double sceneStart_ = 0;
     double nextPress_ = 0;

@@ -59,6 +59,12 @@ public:
     Scene& persistentScene() const { return parts_.objects->persistentScene(); }
     void willRenderObject(GameObject& object) const { parts_.objects->willRenderObject(object); }
 
+    // Whether the frames are drawn. A run that never shows a picture (the headless autoplay)
+    // turns it off: the frame's draw is left out, and so is the work whose only consumer is
+    // the picture (wheels turning, textures scrolling, the chase camera's smoothing); what
+    // the game reads goes on as before.
+    bool drawsPictures() const { return drawsPictures_; }
+
 protected:
     Subsystems() = default;
     ~Subsystems() = default;
@@ -83,6 +89,7 @@ protected:
         RunState* runState = nullptr;
     };
     Parts parts_;
+    bool drawsPictures_ = true;
 
 private:
     static inline Subsystems* current_ = nullptr;

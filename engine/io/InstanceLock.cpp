@@ -8,9 +8,64 @@
 #include <system_error>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// Under node (the headless game on the machine's files) emscripten's flock always succeeds,
+// so the guard is the id in the lock file: a live process other than this one whose command
+// line names hauler holds the folder (a desktop game writes its id there too, once its
+// flock is taken). The result is that holder's id, 0 when the folder is free, and -1 outside
+// node (the page's own data folder, where flock is all there is).
+// clang-format off
+EM_JS(int, hauler_node_lock_holder, (const char* path), {
+    if (typeof process !== "object" || !process.versions || !process.versions.node) {
+        return -1;
+    }
+    var fs = require("fs");
+    var pid = 0;
+    try {
+        pid = parseInt(fs.readFileSync(UTF8ToString(path), "latin1"), 10) || 0;
+    } catch (e) {
+        return 0;
+    }
+    if (pid <= 0 || pid === process.pid) {
+        return 0;
+    }
+    try {
+        process.kill(pid, 0);
+    } catch (e) {
+        if (e.code !== "EPERM") {
+            return 0;
+        }
+    }
+    var command = "";
+    try {
+        command = fs.readFileSync("/proc/" + pid + "/cmdline", "latin1");
+    } catch (e) {
+        return pid;
+    }
+    return command.indexOf("hauler") >= 0 ? pid : 0;
+});
+
+// The process id node runs under (emscripten"s getpid is always 42), or 0 outside node.
+EM_JS(int, hauler_node_pid, (), {
+    return typeof process === "object" && process.versions && process.versions.node ? process.pid : 0;
+});
+// clang-format on
+#endif
+
 namespace eng {
 
 namespace {
+
+int ownProcessId() {
+#ifdef __EMSCRIPTEN__
+    if (const int pid = hauler_node_pid(); pid > 0) {
+        return pid;
+    }
+#endif
+    return getpid();
+}
 
 // The process id the current holder wrote, or empty.
 std::string holderOf(int fd) {
@@ -42,8 +97,13 @@ InstanceLock::InstanceLock(const std::filesystem::path& dataDir) {
         error_ = "the lock file '" + file.string() + "' is not a regular file";
         return;
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int why = errno;
+    int why = flock(fd, LOCK_EX | LOCK_NB) != 0 ? errno : 0;
+#ifdef __EMSCRIPTEN__
+    if (why == 0 && hauler_node_lock_holder(file.c_str()) > 0) {
+        why = EWOULDBLOCK;
+    }
+#endif
+    if (why != 0) {
         const std::string pid = why == EWOULDBLOCK ? holderOf(fd) : std::string();
         ::close(fd);
         if (why == EWOULDBLOCK) {
@@ -56,7 +116,7 @@ InstanceLock::InstanceLock(const std::filesystem::path& dataDir) {
         }
         return;
     }
-    const std::string pid = std::to_string(getpid()) + "\n";
+    const std::string pid = std::to_string(ownProcessId()) + "\n";
     if (ftruncate(fd, 0) == 0) {
         // The id is only for the message above; a failed write changes nothing else.
         [[maybe_unused]] const ssize_t written = pwrite(fd, pid.data(), pid.size(), 0);

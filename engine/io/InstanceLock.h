@@ -3,7 +3,8 @@
 // One running game per data folder: an advisory lock (flock) on "<data dir>/hauler.lock",
 // held for the life of the object. The lock file holds the holder's process id, so that a
 // refused start can say who holds it. The kernel drops the lock when the holder dies, even
-// by kill -9, so a crash never leaves a stale lock behind.
+// by kill -9, so a crash never leaves a stale lock behind. Under node, where flock always
+// succeeds, a live hauler process whose id the file holds is the holder.
 
 #include <filesystem>
 #include <string>

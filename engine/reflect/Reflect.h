@@ -175,7 +175,7 @@ template <class T, class Enable = void> struct Codec {
     // Records registered with TypeRegistry::record.
     static const char* expected() { return "an object with the record's fields"; }
     static void read(T& out, JsonValue v, LoadContext& ctx) {
-        const TypeInfo* info = TypeRegistry::global().find(typeid(T));
+        const TypeInfo* info = described();
         if (!info) {
             ctx.fail("a value of a registered type (this field's type is not registered)");
         }
@@ -195,7 +195,7 @@ template <class T, class Enable = void> struct Codec {
         }
     }
     static Json write(const T& value) {
-        const TypeInfo* info = TypeRegistry::global().find(typeid(T));
+        const TypeInfo* info = described();
         Json j = Json::object();
         if (info) {
             for (const auto& f : info->fields) {
@@ -203,6 +203,18 @@ template <class T, class Enable = void> struct Codec {
             }
         }
         return j;
+    }
+
+private:
+    // T's description, through its place in the type table once it is registered (a place
+    // stays where it is while later registrations of T replace what it holds): a scene's
+    // many values of T cost one lookup by C++ type, not one each.
+    static const TypeInfo* described() {
+        static const ComponentType* const* place = nullptr;
+        if (!place) {
+            place = TypeTable::global().place(typeid(T));
+        }
+        return place ? static_cast<const TypeInfo*>(*place) : nullptr;
     }
 };
 

@@ -128,10 +128,12 @@ void Engine::runFrame(double realDelta) {
     store_.run(ObjectStore::Pass::Update);
     sequences_.resumeDue();
     store_.run(ObjectStore::Pass::LateUpdate);
-    try {
-        installedRenderer_->drawFrame(*this);
-    } catch (const std::exception& e) {
-        Log::error(std::string("drawing the frame failed: ") + e.what());
+    if (drawsPictures_) {
+        try {
+            installedRenderer_->drawFrame(*this);
+        } catch (const std::exception& e) {
+            Log::error(std::string("drawing the frame failed: ") + e.what());
+        }
     }
     guiRecorder_->beginPass();
     store_.run(ObjectStore::Pass::Gui);

@@ -43,6 +43,8 @@ public:
     const EngineConfig& config() const { return config_; }
     // Installs a renderer; nullptr puts the headless one back.
     void setRenderer(std::unique_ptr<Renderer> renderer);
+    // Off: no frame is drawn until it is on again (see Subsystems::drawsPictures).
+    void setDrawsPictures(bool on) { drawsPictures_ = on; }
     std::mt19937_64& random() { return random_; }
 
     // Every writer of the time scale comes here, naming itself; the last writer wins.

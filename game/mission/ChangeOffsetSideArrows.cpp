@@ -1,6 +1,7 @@
 #include "game/mission/ChangeOffsetSideArrows.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Subsystems.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/time/Time.h"
 
@@ -11,6 +12,10 @@ void ChangeOffsetSideArrows::start() {
 }
 
 void ChangeOffsetSideArrows::update() {
+    // The offset follows the clock, so a frame drawn after undrawn ones shows it right.
+    if (!gameObject().engine().drawsPictures()) {
+        return;
+    }
     rend->material().setTextureOffset("_MainTex", {eng::Time::time() * scrollSpeed, 0});
 }
 

@@ -134,6 +134,12 @@ void ChaseCamera::lateUpdate() {
     if (!target) {
         return;
     }
+    // Only the picture follows the truck: without one the camera waits, and takes its place
+    // behind the truck at once in the next drawn frame.
+    if (!gameObject().engine().drawsPictures()) {
+        placed_ = false;
+        return;
+    }
     eng::Vec3 at = target->transform().position();
     if (!placed_ || eng::Vec3::distance(at, lastTarget_) > kJump) {
         lastTarget_ = at;

@@ -48,6 +48,12 @@ void ZoneGuide::lateUpdate() {
     const eng::Vec3 from = truck->transform().position();
     eng::Vec3 to{at.x - from.x, 0, at.z - from.z};
     const float dist = to.length();
+    // Which markers are up is the game's; where they stand only the picture shows, and the
+    // next drawn frame puts them there.
+    if (!gameObject().engine().drawsPictures()) {
+        show(pointer, dist > nearDistance);
+        return;
+    }
     const float yaw = std::atan2(to.x, to.z) * eng::kRad2Deg;
     if (beacon) {
         beacon->transform().setPositionAndRotation(at, eng::Quat::identity());

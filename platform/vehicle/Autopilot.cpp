@@ -48,6 +48,18 @@ bool Autopilot::buildPath() {
         path_.clear();
         return false;
     }
+    curvature_.assign(path_.size(), 0.0f);
+    for (std::size_t k = 1; k + 1 < path_.size(); ++k) {
+        eng::Vec3 in = path_[k] - path_[k - 1];
+        eng::Vec3 out = path_[k + 1] - path_[k];
+        float lin = in.length();
+        float lout = out.length();
+        if (lin < 1e-3f || lout < 1e-3f) {
+            continue;
+        }
+        float cosTurn = eng::clamp(eng::Vec3::dot(in, out) / (lin * lout), -1, 1);
+        curvature_[k] = std::acos(cosTurn) / (0.5f * (lin + lout));
+    }
     return true;
 }
 
@@ -56,6 +68,7 @@ void Autopilot::onEnable() {
     // it is made here, where the waypoints are handed over, not in the step that builds it.
     path_.clear();
     path_.reserve(waypoints.size() + 1);
+    curvature_.reserve(waypoints.size() + 1);
     arrived = false;
 }
 
@@ -77,18 +90,7 @@ float Autopilot::plannedSpeed(eng::Vec3 point) const {
             allowed = std::min(allowed, std::sqrt(2 * deceleration * stop) + kArrivalSpeed);
             return;
         }
-        if (k == 0) {
-            return;
-        }
-        eng::Vec3 in = path_[k] - path_[k - 1];
-        eng::Vec3 out = path_[k + 1] - path_[k];
-        float lin = in.length();
-        float lout = out.length();
-        if (lin < 1e-3f || lout < 1e-3f) {
-            return;
-        }
-        float cosTurn = eng::clamp(eng::Vec3::dot(in, out) / (lin * lout), -1, 1);
-        float curvature = std::acos(cosTurn) / (0.5f * (lin + lout));
+        const float curvature = curvature_[k];
         if (curvature > 1e-4f) {
             float corner = std::sqrt(lateralAcceleration / curvature);
             allowed = std::min(allowed, std::sqrt(corner * corner + 2 * deceleration * ahead));

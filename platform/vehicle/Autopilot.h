@@ -51,6 +51,8 @@ private:
     std::shared_ptr<const DriveInputSource> previous_; // that controller's source before
     std::vector<eng::Vec3> path_; // the truck's start, then the waypoints (y = 0)
     std::size_t segment_ = 0;     // path_[segment_] -> path_[segment_ + 1]
+    // The path's bend at each point (radians per metre), 0 where it does not bend (its ends).
+    std::vector<float> curvature_;
 };
 
 } // namespace vehicle

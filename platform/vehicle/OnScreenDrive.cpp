@@ -152,7 +152,10 @@ void OnScreenDrive::update() {
     driven.throttle = std::max(driven.throttle, a.throttle);
     driven.brake = std::max(driven.brake, a.brake);
     driven.steer = std::fabs(buttons) > 0 ? buttons : driven.steer;
-    showPressed(driven);
+    // The pressed look is only seen; the next drawn frame puts it right.
+    if (gameObject().engine().drawsPictures()) {
+        showPressed(driven);
+    }
 }
 
 void OnScreenDrive::showPressed(const eng::DriveAxes& driven) {

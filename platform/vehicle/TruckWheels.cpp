@@ -1,5 +1,6 @@
 #include "platform/vehicle/TruckWheels.h"
 
+#include "engine/core/Subsystems.h"
 #include "engine/math/Math.h"
 #include "engine/time/Time.h"
 
@@ -16,6 +17,11 @@ void TruckWheels::lateUpdate() {
     roll_ = std::fmod(roll_ + turned * eng::kRad2Deg, 360.0f);
     if (roll_ < 0) {
         roll_ += 360.0f;
+    }
+    // The wheels are only seen: without a picture they keep still, and the next drawn frame
+    // turns them to where they have rolled to.
+    if (!gameObject().engine().drawsPictures()) {
+        return;
     }
     float steer = truck->steerAngle();
     for (const auto& w : steered) {

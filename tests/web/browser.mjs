@@ -37,8 +37,11 @@ export async function launch(extra = []) {
 }
 
 // A new tab of the game at WIDTHxHEIGHT (CSS pixels) and DPR, with its console kept.
-export async function open(browser, url, { width = 1280, height = 720, dpr = 1, touch = true } = {}) {
+// `before` runs in the page before any of its scripts, at every load.
+export async function open(browser, url, { width = 1280, height = 720, dpr = 1, touch = true,
+                                           before = null } = {}) {
   const page = await browser.newPage();
+  if (before) await page.evaluateOnNewDocument(before);
   const log = [];
   page.on('console', (m) => log.push({ type: m.type(), text: m.text() }));
   page.on('pageerror', (e) => log.push({ type: 'error', text: `page error: ${e.message}` }));
@@ -52,6 +55,17 @@ export async function open(browser, url, { width = 1280, height = 720, dpr = 1, 
 export function check(page, line) {
   return page.evaluate((l) => (window.Module && Module.haulerCheck
                                  ? Module.haulerCheck(l) : 'the game has not started'), line);
+}
+
+// The numbers the game found where an expectation that cannot hold ("within -1") was
+// asked: `expect position Truck 0 0 0` gives the truck's x, y, z.
+export async function numbers(page, line) {
+  const said = await check(page, `${line} within -1`);
+  const at = said.lastIndexOf(', got ');
+  if (at < 0) throw new Error(`"${line}": ${said || 'held'}`);
+  const found = said.slice(at + 6).match(/-?\d+(\.\d+)?(e-?\d+)?/g);
+  if (!found) throw new Error(`"${line}": no numbers in ${said}`);
+  return found.map(Number);
 }
 
 // Waits until the expectation holds; throws with what was last found.
@@ -105,6 +119,21 @@ export async function touches(page) {
     },
     async tap(x, y) { await this.press(99, x, y); await sleep(120); await this.lift(99); },
   };
+}
+
+// A picture of the tab as it is now in the screenshot folder, at the phone's two sizes (device
+// pixel ratio 3) and at 1280x720, for a person to look at; the tab goes back to WIDTHxHEIGHT.
+// (Touch and the mobile flag stay as they are: changing them would reload the page.)
+export async function shots(page, name, width, height) {
+  const dir = process.env.HAULER_SHOTS;
+  for (const [w, h, dpr] of [[390, 844, 3], [844, 390, 3], [1280, 720, 1]]) {
+    await page.setViewport({ width: w, height: h, deviceScaleFactor: dpr, hasTouch: true,
+                             isMobile: false });
+    await sleep(700);
+    await page.screenshot({ path: `${dir}/${name}-${w}x${h}.png` });
+  }
+  await page.setViewport({ width, height, deviceScaleFactor: 1, hasTouch: true, isMobile: false });
+  await sleep(500);
 }
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));

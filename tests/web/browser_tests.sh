@@ -3,7 +3,7 @@
 # Usage: browser_tests.sh [--install-only] SOURCE_DIR WEB_BUILD_DIR
 # puppeteer-core comes from npm once into WEB_BUILD_DIR/browser-tests (no browser download:
 # the installed chromium is used); the tests run there, the screenshots go to a temporary
-# folder.
+# folder, or to HAULER_SHOTS when it names one (kept, to be looked at).
 set -eu
 install_only=0
 if [ "$1" = --install-only ]; then
@@ -20,8 +20,13 @@ if ! cmp -s "$src/tests/web/package.json" "$work/package.json" || [ ! -d "$work/
 fi
 [ "$install_only" = 0 ] || exit 0
 cp "$src/tests/web/browser.mjs" "$src/tests/web/page.test.mjs" "$work/"
-shots=$(mktemp -d)
-trap 'rm -rf "$shots"' EXIT
+if [ -n "${HAULER_SHOTS:-}" ]; then
+  shots=$HAULER_SHOTS
+  mkdir -p "$shots"
+else
+  shots=$(mktemp -d)
+  trap 'rm -rf "$shots"' EXIT
+fi
 cd "$work"
 HAULER_SOURCE_DIR="$src" HAULER_WEB_PAGE="$web/game/page" HAULER_SHOTS="$shots" \
-  exec node --test --test-reporter=spec page.test.mjs
+  node --test --test-reporter=spec page.test.mjs

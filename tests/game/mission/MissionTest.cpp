@@ -8,17 +8,20 @@
 #include "engine/physics/Physics.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Render.h"
+#include "engine/render/Renderer.h"
 #include "engine/run/Engine.h"
 #include "engine/ui/UI.h"
 #include "game/flow/FlowTypes.h"
 #include "game/flow/sceneManager.h"
 #include "game/mission/CameraMove.h"
 #include "game/mission/ChangeOffsetSideArrows.h"
+#include "game/mission/ChaseCamera.h"
 #include "game/mission/DragCamera.h"
 #include "game/mission/MinimapCamera.h"
 #include "game/mission/MissionTypes.h"
 #include "game/mission/PlayTruckController.h"
 #include "game/mission/RotateCamers.h"
+#include "game/mission/ZoneGuide.h"
 #include "game/mission/levelndscript.h"
 #include "game/mission/loadbox.h"
 #include "game/mission/managelevel.h"
@@ -339,6 +342,58 @@ TEST_F(MissionTest, ScrollingTextureAndWalkLoop) {
     EXPECT_NEAR(renderer.material().textureOffset("_MainTex").x, 0.5f * 2, 1e-4f);
     EXPECT_EQ(anim.playing(), "maleWalk");
     EXPECT_EQ(anim.starts(), 1);
+}
+
+// A run that shows no picture leaves out the frame's draw and what only the picture shows:
+// the scrolling texture, the chase camera's following and the guide's marker poses wait, and
+// the first drawn frame after puts each where it belongs. Which markers are up still changes.
+TEST_F(MissionTest, WithoutAPictureWhatOnlyThePictureShowsWaitsForTheNextDrawnFrame) {
+    eng::GameObject& arrows = make("Arrows");
+    auto& renderer = arrows.addComponent<eng::MeshRenderer>();
+    arrows.addComponent<ChangeOffsetSideArrows>().scrollSpeed = 2;
+    eng::GameObject& truck = make("Truck");
+    eng::GameObject& view = make("ChaseCamera");
+    view.addComponent<eng::Camera>();
+    view.addComponent<ChaseCamera>().target = truck;
+    eng::GameObject& zone = make("Zone");
+    zone.addComponent<loadbox>();
+    zone.transform().setPosition({0, 0, 25});
+    eng::GameObject& guide = make("Guide");
+    eng::GameObject& pointer = make("Pointer", &guide);
+    auto& zones = guide.addComponent<ZoneGuide>();
+    zones.truck = truck;
+    zones.pointer = pointer;
+    zones.nearDistance = 15;
+    auto& headless = dynamic_cast<eng::HeadlessRenderer&>(engine().renderer());
+    frames(2);
+    const int renders = headless.totalRenders();
+    ASSERT_GT(renders, 0);
+    const eng::Vec3 cameraAt = view.transform().position();
+    const eng::Vec3 pointerAt = pointer.transform().position();
+    ASSERT_TRUE(pointer.activeSelf());
+
+    engine().setDrawsPictures(false);
+    const float offset = renderer.material().textureOffset("_MainTex").x;
+    truck.transform().setPositionAndRotation({0, 0, 12}, eng::Quat::euler(0, 90, 0));
+    frames(3);
+    EXPECT_EQ(headless.totalRenders(), renders);
+    EXPECT_EQ(renderer.material().textureOffset("_MainTex").x, offset);
+    EXPECT_EQ(view.transform().position(), cameraAt);
+    EXPECT_EQ(pointer.transform().position(), pointerAt);
+    EXPECT_FALSE(pointer.activeSelf()) << "the truck is near the zone: the pointer goes";
+
+    engine().setDrawsPictures(true);
+    truck.transform().setPosition({0, 0, 8});
+    frames(1);
+    EXPECT_EQ(headless.totalRenders(), renders + 1);
+    EXPECT_NEAR(renderer.material().textureOffset("_MainTex").x, 0.6f * 2, 1e-4f);
+    // Straight behind the truck (now heading +x) at once, not part of the way there.
+    const eng::Vec3 c = view.transform().position();
+    EXPECT_NEAR(c.x, -12, 1e-3f);
+    EXPECT_NEAR(c.y, 5.5f, 1e-3f);
+    EXPECT_NEAR(c.z, 8, 1e-3f);
+    EXPECT_TRUE(pointer.activeSelf());
+    EXPECT_NEAR(pointer.transform().position().z, 8, 1e-3f);
 }
 
 // The minimap's camera hangs above the truck looking straight down with north up,

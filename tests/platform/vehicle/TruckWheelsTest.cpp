@@ -96,4 +96,25 @@ TEST_F(TruckWheelsTest, WheelsStandStillWhileTheClockIsStoppedOrWithoutATruck) {
     EXPECT_EQ(back->transform().localRotation(), pose);
 }
 
+TEST_F(TruckWheelsTest, WithoutAPictureTheWheelsKeepStillAndTheNextDrawnFrameTurnsThem) {
+    input().throttle = 1;
+    input().steer = 1;
+    run(1);
+    engine().setDrawsPictures(false);
+    const eng::Quat frontPose = front->transform().localRotation();
+    const eng::Quat backPose = back->transform().localRotation();
+    const float rolled = wheels->rollAngle();
+    run(0.3);
+    EXPECT_EQ(front->transform().localRotation(), frontPose);
+    EXPECT_EQ(back->transform().localRotation(), backPose);
+    EXPECT_GT(std::fabs(wheels->rollAngle() - rolled), 5) << "the roll goes on counting";
+    engine().setDrawsPictures(true);
+    engine().runFrame();
+    const eng::Vec3 top = back->transform().localRotation() * eng::Vec3::up();
+    const eng::Vec3 rolledTop = eng::Quat::euler(wheels->rollAngle(), 0, 0) * eng::Vec3::up();
+    EXPECT_NEAR(top.y, rolledTop.y, 1e-4f);
+    EXPECT_NEAR(top.z, rolledTop.z, 1e-4f);
+    EXPECT_NEAR(steerOf(*front), controller->steerAngle(), 0.2f);
+}
+
 } // namespace
