@@ -65,7 +65,7 @@ public:
     // scripts), on a live component: a component that mirrors its fields elsewhere
     // (bodies and colliders in the physics world) takes the change up here.
     virtual void onFieldWritten() {}
-    // A camera (Camera::current()) is about to draw this object's renderer.
+    // A camera (Camera::current(engine)) is about to draw this object's renderer.
     virtual void onWillRenderObject() {}
 
     // The physics world's record this kind of component takes (colliders and bodies have

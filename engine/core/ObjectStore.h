@@ -136,7 +136,7 @@ public:
         });
     }
     void dispatchCollision(GameObject& owner, const Collision& collision);
-    // For renderers: the object is about to be drawn by Camera::current().
+    // For renderers: the object is about to be drawn by Camera::current(engine).
     void willRenderObject(GameObject& object);
     // The moved list (see Transform::addWatcher), for the physics world: objects whose
     // transform changed with a watcher on or below them since the list was last taken.

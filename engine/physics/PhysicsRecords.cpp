@@ -221,9 +221,12 @@ BodyRec* findBody(const PhysicsWorld::Impl& w, GameObject& go) {
             return carried->only;
         }
         for (const auto& comp : g->components()) {
-            auto* pb = dynamic_cast<PhysicsBody*>(comp.get());
-            if (pb && comp->handlesValid() && RecAccess::of(*pb) && RecAccess::of(*pb)->enabled) {
-                return RecAccess::of(*pb);
+            if (comp->worldRecord() != Component::WorldRecord::Body || !comp->handlesValid()) {
+                continue;
+            }
+            BodyRec* rec = RecAccess::of(static_cast<PhysicsBody&>(*comp));
+            if (rec && rec->enabled) {
+                return rec;
             }
         }
     }
@@ -323,14 +326,21 @@ void PhysicsWorld::Impl::checkSubtree(GameObject& go, const PhysicsWorld* owner)
         if (!comp->handlesValid()) {
             continue;
         }
-        if (auto* c = dynamic_cast<Collider*>(comp.get())) {
-            if (ColliderRec* rec = RecAccess::of(*c); rec && rec->world == owner) {
+        switch (comp->worldRecord()) {
+        case Component::WorldRecord::Collider:
+            if (ColliderRec* rec = RecAccess::of(static_cast<Collider&>(*comp));
+                rec && rec->world == owner) {
                 checkCollider(*rec);
             }
-        } else if (auto* pb = dynamic_cast<PhysicsBody*>(comp.get())) {
-            if (BodyRec* rec = RecAccess::of(*pb); rec && rec->world == owner && rec->enabled) {
+            break;
+        case Component::WorldRecord::Body:
+            if (BodyRec* rec = RecAccess::of(static_cast<PhysicsBody&>(*comp));
+                rec && rec->world == owner && rec->enabled) {
                 checkBody(*rec);
             }
+            break;
+        case Component::WorldRecord::None:
+            break;
         }
     }
     for (GameObject* child : go.children()) {

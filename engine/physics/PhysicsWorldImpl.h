@@ -28,7 +28,10 @@
 // touches one). A sleeping body must therefore carry no velocity or force: everything that gives
 // it one wakes it (`PhysicsBody` does; add-ons writing through `bulletBody()` call `activate()`
 // first). Contacts at rest on both sides are carried over without being looked at until a body
-// wakes. `tests/engine/PhysicsSleepTest.cpp` compares the step bit for bit with Bullet's own.
+// wakes; while a step's contacts come in the order of the last step's, their sorted order is
+// reused and no new pair is looked for. With no body asleep the step is Bullet's own (its near
+// callback and islands). `tests/engine/PhysicsSleepTest.cpp` compares the step bit for bit
+// with Bullet's own.
 //
 // Bullet's contact manifold and collision algorithm pools hold 128 each
 // (`detail::kContactPoolSize`, Bullet's default is 4,096, allocated and touched at start: 4.4

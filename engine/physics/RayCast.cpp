@@ -187,7 +187,11 @@ constexpr btScalar kBatchMargin = 0.25f;
 void RayBatch::gather(btCollisionWorld& world, const btVector3& regionMin,
                       const btVector3& regionMax) {
     gathered_ = false;
-    auto* broadphase = dynamic_cast<btDbvtBroadphase*>(world.getBroadphase());
+    if (world.getBroadphase() != broadphaseSeen_) {
+        broadphaseSeen_ = world.getBroadphase();
+        tree_ = dynamic_cast<btDbvtBroadphase*>(world.getBroadphase());
+    }
+    btDbvtBroadphase* broadphase = tree_;
     if (!broadphase) {
         return;
     }

@@ -62,6 +62,9 @@ private:
     // the order of its ray walk.
     std::array<Entry, kMaxLeaves> entries_;
     std::size_t count_ = 0;
+    // The world's broadphase as last seen, and the same as a tree broadphase (or null).
+    const btBroadphaseInterface* broadphaseSeen_ = nullptr;
+    btDbvtBroadphase* tree_ = nullptr;
     btVector3 min_{0, 0, 0}, max_{0, 0, 0};
     bool gathered_ = false;
 };

@@ -11,7 +11,6 @@
 namespace eng {
 
 namespace {
-Handle<Camera> gCurrent;
 
 float sign(float v) {
     return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f);
@@ -36,8 +35,8 @@ Camera* Camera::main() {
     return found;
 }
 
-Camera* Camera::current() {
-    return gCurrent.get();
+Camera* Camera::current(const Subsystems& engine) {
+    return engine.cameras().drawing().get();
 }
 
 int Camera::pixelWidth() const {
@@ -118,16 +117,17 @@ void CameraList::remove(Camera& camera) {
 }
 
 void Camera::render() {
-    Handle<Camera> previous = gCurrent;
-    gCurrent = Handle<Camera>(this);
+    CameraList& cameras = gameObject().engine().cameras();
+    Handle<Camera> previous = cameras.drawing();
+    cameras.setDrawing(Handle<Camera>(this));
     Renderer& renderer = gameObject().engine().renderer();
     try {
         renderer.renderCamera(*this);
     } catch (...) {
-        gCurrent = previous;
+        cameras.setDrawing(previous);
         throw;
     }
-    gCurrent = previous;
+    cameras.setDrawing(previous);
     if (RenderTexture* t = targetTexture.get()) {
         t->noteRendered();
     }

@@ -19,6 +19,8 @@
 
 namespace eng {
 
+class Subsystems;
+
 class TypeRegistry;
 
 // What a camera clears before it draws. Scene files: "skybox", "solidColor",
@@ -42,8 +44,8 @@ public:
 
     // The first enabled camera on an active object tagged "MainCamera", or nullptr.
     static Camera* main();
-    // The camera being drawn right now, or nullptr outside a draw.
-    static Camera* current();
+    // The camera `engine` is drawing right now, or nullptr outside its draws.
+    static Camera* current(const Subsystems& engine);
 
     bool drawsLayer(int layer) const {
         return layer >= 0 && layer < 32 && (static_cast<unsigned>(cullingMask) >> layer) & 1u;
@@ -71,7 +73,7 @@ public:
     Mat4 calculateObliqueMatrix(Vec4 clipPlane) const;
 
     // Draws this camera now through the engine's renderer (current() is this camera
-    // meanwhile), whether the component is enabled or not.
+    // meanwhile, in its engine), whether the component is enabled or not.
     void render();
 
     // Joins and leaves the engine's list of cameras that draw every frame.
@@ -91,9 +93,13 @@ public:
     void add(Camera& camera);
     void remove(Camera& camera);
     const std::vector<Handle<Camera>>& cameras() const { return cameras_; }
+    // The camera being drawn (Camera::current).
+    const Handle<Camera>& drawing() const { return drawing_; }
+    void setDrawing(Handle<Camera> camera) { drawing_ = std::move(camera); }
 
 private:
     std::vector<Handle<Camera>> cameras_;
+    Handle<Camera> drawing_;
 };
 
 } // namespace eng

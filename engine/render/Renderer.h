@@ -7,7 +7,7 @@
 // A renderer draws one camera in renderCamera(): for every object of the frame's
 // render list (RenderList.h: active objects with an enabled MeshRenderer) on a layer in
 // the camera's culling mask it first calls ObjectStore::willRenderObject(object)
-// (Camera::current() is the camera), which may itself draw other cameras, then draws
+// (Camera::current(engine) is the camera), which may itself draw other cameras, then draws
 // the object. The per-pixel light budget is the quality setting
 // QualitySettings::pixelLightCount(), read per camera.
 //
@@ -56,7 +56,7 @@ public:
     virtual ~Renderer() = default;
 
     // Draws the camera into its target texture, or its viewport of the screen.
-    // Called through Camera::render(), which sets Camera::current().
+    // Called through Camera::render(), which sets Camera::current(engine).
     virtual void renderCamera(Camera& camera) = 0;
     // Draws the engine's frame cameras; a frontend may override to bracket them.
     virtual void drawFrame(Subsystems& engine);

@@ -1,19 +1,20 @@
 #include "frontend/input/PointerFilter.h"
 
+#include "engine/core/RunState.h"
+
 namespace frontend {
 
 namespace {
-std::weak_ptr<const PointerFilter>& installed() {
-    static std::weak_ptr<const PointerFilter> filter;
-    return filter;
-}
+struct InstalledFilter {
+    std::weak_ptr<const PointerFilter> filter;
+};
 } // namespace
 
-void setPointerFilter(std::weak_ptr<const PointerFilter> filter) {
-    installed() = std::move(filter);
+void setPointerFilter(eng::RunState& run, std::weak_ptr<const PointerFilter> filter) {
+    run.get<InstalledFilter>().filter = std::move(filter);
 }
 
-bool pointerFiltered(const SDL_Event& event) {
+bool pointerFiltered(eng::RunState& run, const SDL_Event& event) {
     switch (event.type) {
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
@@ -26,7 +27,7 @@ bool pointerFiltered(const SDL_Event& event) {
     default:
         return false;
     }
-    const auto filter = installed().lock();
+    const auto filter = run.get<InstalledFilter>().filter.lock();
     return filter && filter->owns(event);
 }
 

@@ -159,7 +159,7 @@ void SdlInput::fingerEvent(std::int64_t key, eng::TouchPhase phase, eng::Vec2 at
 }
 
 bool SdlInput::onEvent(const SDL_Event& event) {
-    if (pointerFiltered(event)) {
+    if (pointerFiltered(engine_.runState(), event)) {
         return false; // on a layer over the game
     }
     eng::InputState& in = engine_.input();

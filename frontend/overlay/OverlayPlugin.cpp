@@ -58,7 +58,7 @@ eng::Rect centred(int width, int height, float w, float h) {
 OverlayPlugin::OverlayPlugin(eng::Engine& engine)
     : engine_(engine), renderer_(engine.config().contentDir),
       filter_(std::make_shared<Filter>(*this)) {
-    setPointerFilter(filter_);
+    setPointerFilter(engine_.runState(), filter_);
 }
 
 std::unique_ptr<FramePlugin> makeOverlayPlugin(eng::Engine& engine) {

@@ -42,7 +42,7 @@ eng::Vec2 toPixels(Uint32 windowId, int x, int y) {
 } // namespace
 
 bool UiPlugin::onEvent(const SDL_Event& event) {
-    if (!laidOut_ || pointerFiltered(event)) {
+    if (!laidOut_ || pointerFiltered(engine_.runState(), event)) {
         return false; // nothing drawn yet, or a layer over the UI took it
     }
     switch (event.type) {

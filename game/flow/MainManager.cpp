@@ -49,7 +49,7 @@ void MainManager::showcaseRotation(bool on) {
     // Found by its registered name: the showcase camera belongs to the mission
     // library, which builds on this one.
     eng::Component* rotation = nullptr;
-    eng::Engine::current().forEachActive([&](eng::GameObject& go) {
+    gameObject().engine().objects().forEachActive([&](eng::GameObject& go) {
         rotation = go.getComponentByTypeName("RotateCamers");
         return rotation != nullptr;
     });

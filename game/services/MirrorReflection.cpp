@@ -20,7 +20,7 @@ const char* const kReflectionProperty = "_ReflectionTex";
 
 void MirrorReflection::onWillRenderObject() {
     auto* rend = getComponent<eng::MeshRenderer>();
-    eng::Camera* cam = eng::Camera::current();
+    eng::Camera* cam = eng::Camera::current(gameObject().engine());
     bool& insideRendering = hauler::gameState().services.s_InsideRendering;
     if (!enabled() || !rend || !rend->enabled() || rend->materials.empty() || !cam ||
         insideRendering) {
@@ -61,7 +61,7 @@ void MirrorReflection::renderReflection(eng::Camera& cam) {
     reflectionCamera.cullingMask = ~(1 << kNeverReflectedLayer) & m_ReflectLayers;
     reflectionCamera.targetTexture = m_ReflectionTexture;
 
-    eng::Renderer& renderer = eng::Engine::current().renderer();
+    eng::Renderer& renderer = gameObject().engine().renderer();
     renderer.setInvertCulling(true);
     reflectionCamera.transform().setPosition(newpos);
     eng::Vec3 euler = cam.transform().eulerAngles();
@@ -126,9 +126,9 @@ eng::Camera& MirrorReflection::CreateMirrorObjects(eng::Camera& currentCamera) {
     if (entry.camera) {
         return *entry.camera;
     }
-    eng::GameObject& go =
-        eng::Engine::current().createObject("Mirror Refl Camera id" + std::to_string(instanceId()) +
-                                            " for " + std::to_string(currentCamera.instanceId()));
+    eng::GameObject& go = gameObject().engine().objects().createObject(
+        "Mirror Refl Camera id" + std::to_string(instanceId()) + " for " +
+        std::to_string(currentCamera.instanceId()));
     auto& reflectionCamera = go.addComponent<eng::Camera>();
     go.addComponent<eng::Skybox>();
     reflectionCamera.setEnabled(false);

@@ -130,7 +130,7 @@ void TruckController::ensureRig() {
     if (rig_ || !rb || axles.empty()) {
         return;
     }
-    auto& world = eng::Engine::current().physics().bulletWorld();
+    auto& world = gameObject().engine().physics().bulletWorld();
     rig_ = std::make_unique<Rig>(world, *body, *rb);
     btRaycastVehicle::btVehicleTuning tuning;
     tuning.m_suspensionStiffness = suspensionStiffness;

@@ -26,7 +26,7 @@ using eng::Vec4;
 class WillRenderProbe : public eng::Component {
 public:
     void onWillRenderObject() override {
-        Camera* cam = Camera::current();
+        Camera* cam = Camera::current(gameObject().engine());
         enginetest::note(*this, "willRender by " + (cam ? cam->gameObject().name() : "none"));
     }
 };
@@ -36,9 +36,10 @@ class NestedRender : public eng::Component {
 public:
     eng::Handle<Camera> other;
     void onWillRenderObject() override {
-        if (other && Camera::current() != other.get()) {
+        if (other && Camera::current(gameObject().engine()) != other.get()) {
             other->render();
-            enginetest::note(*this, "back in " + Camera::current()->gameObject().name());
+            enginetest::note(
+                *this, "back in " + Camera::current(gameObject().engine())->gameObject().name());
         }
     }
 };
@@ -251,13 +252,35 @@ TEST_F(RenderTest, FrameDrawsEnabledCamerasByDepthAndRenderDrawsOnRequest) {
     engine().runFrame();
     EXPECT_EQ(enginetest::calls(), (Names{"Box.willRender by Early", "Box.willRender by Late"}));
     EXPECT_EQ(headless().lastDraw(off), nullptr) << "a switched-off camera draws only on request";
-    EXPECT_EQ(Camera::current(), nullptr);
+    EXPECT_EQ(Camera::current(engine()), nullptr);
 
     enginetest::calls().clear();
     off.render();
     EXPECT_EQ(enginetest::calls(), (Names{"Box.willRender by Off"}));
     EXPECT_EQ(drawn(off), (Names{"Box"}));
-    EXPECT_EQ(Camera::current(), nullptr) << "current() is only set during the draw";
+    EXPECT_EQ(Camera::current(engine()), nullptr) << "current() is only set during the draw";
+}
+
+// Notes whether another run saw a camera being drawn while this one's drew it.
+class OtherRunProbe : public eng::Component {
+public:
+    const eng::Subsystems* other = nullptr;
+    std::vector<bool> otherDrawing;
+    std::vector<bool> ownDrawing;
+    void onWillRenderObject() override {
+        otherDrawing.push_back(Camera::current(*other) != nullptr);
+        ownDrawing.push_back(Camera::current(gameObject().engine()) != nullptr);
+    }
+};
+
+TEST_F(RenderTest, TheCameraBeingDrawnIsItsOwnRunsAlone) {
+    camera("Main");
+    auto& probe = drawable("Box").addComponent<OtherRunProbe>();
+    eng::Engine other(eng::EngineConfig{});
+    probe.other = &other;
+    engine().runFrame();
+    EXPECT_EQ(probe.ownDrawing, std::vector<bool>{true});
+    EXPECT_EQ(probe.otherDrawing, std::vector<bool>{false});
 }
 
 // Switches a camera off from inside the frame's draw of this object.
@@ -358,7 +381,7 @@ class Swap : public eng::Component {
 public:
     eng::Handle<GameObject> off, on;
     void onWillRenderObject() override {
-        if (off && on && Camera::current()->gameObject().name() == "A") {
+        if (off && on && Camera::current(gameObject().engine())->gameObject().name() == "A") {
             off->setActive(false);
             on->setActive(true);
         }

@@ -202,7 +202,7 @@ namespace {
 class WillRenderProbe : public eng::Component {
 public:
     void onWillRenderObject() override {
-        eng::Camera* c = eng::Camera::current();
+        eng::Camera* c = eng::Camera::current(gameObject().engine());
         seenBy.push_back(c ? c->gameObject().name() : "none");
     }
     std::vector<std::string> seenBy;
