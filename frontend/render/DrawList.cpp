@@ -116,9 +116,8 @@ void InstanceBuffer::upload(const DrawList& list) {
     std::size_t bytes = data_.size() * sizeof(float);
     capacity_ = std::max(bytes, capacity_);
     // A fresh store for every upload: the cameras drawn before this one in the frame may
-    // still read the old one, and a software rasteriser would finish their drawing before
-    // letting it be overwritten (the main view waited for the mirror's, the map for the
-    // main view's).
+    // still read the old one, and a driver asked to overwrite it in place may first have
+    // to finish their drawing.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
     if (bytes > 0) {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data_.data());
