@@ -1,13 +1,17 @@
 // The browser page's entry point: the game in a WebGL2 canvas, with the same window
 // frontend as the desktop's (window, renderer, UI, overlays, input, audio) and the
 // browser's device services. The browser owns the loop: each animation frame runs one
-// engine frame of the time that really passed (at most a tenth of a second).
+// engine frame of the time that really passed (at most a tenth of a second), unless the
+// GPU is still on the frames before: without the browser's frame-rate limit it is called
+// for far more frames than the GPU draws, and a queue of them made single frames wait
+// seconds for it (time the game then lost to the tenth-of-a-second limit).
 #include "app/Options.h"
 #include "app/Runtime.h"
 #include "app/Scenario.h"
 #include "engine/io/Log.h"
 #include "engine/io/PrefStore.h"
 #include "frontend/audio/SdlAudio.h"
+#include "frontend/gl/Fences.h"
 #include "frontend/overlay/OverlayPlugin.h"
 #include "frontend/ui/UiPlugins.h"
 #include "frontend/web/BrowserDevice.h"
@@ -39,6 +43,8 @@ struct Page {
     std::unique_ptr<frontend::BrowserDevice> device;
     std::unique_ptr<app::ScenarioInterpreter> checks;
     AudioPump pump;
+    // Two frames in flight: the GPU draws one while the next is made.
+    frontend::gl::FrameFences fences{2};
     double last = 0;
     std::string checkResult;
 };
@@ -52,11 +58,15 @@ void stop(const std::string& why) {
 }
 
 void frame() {
+    if (!gPage->fences.ready()) {
+        return;
+    }
     const double now = emscripten_get_now() / 1000.0;
     const double dt = std::clamp(now - gPage->last, 1e-4, 0.1);
     gPage->last = now;
     eng::Engine& engine = gPage->runtime->engine();
     engine.runFrame(dt);
+    gPage->fences.mark();
     if (auto error = engine.takeLoadError()) {
         std::cerr << "hauler: " << *error << "\n";
         stop(*error);
@@ -82,6 +92,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hauler_web_check(const char* line) {
     return gPage->checkResult.c_str();
 }
 
+// The engine frames run so far (the benchmark's frame rate counts these, not the browser's
+// animation frames, which may pass without one).
+extern "C" EMSCRIPTEN_KEEPALIVE int hauler_web_frames() {
+    return gPage ? static_cast<int>(gPage->runtime->engine().clock().frameCount) : 0;
+}
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
@@ -96,6 +112,7 @@ int main(int argc, char** argv) {
     wo.height = options->height;
     wo.es = true;
     wo.vsync = true;
+    wo.adaptiveQuality = true;
     auto page = std::make_unique<Page>();
     page->window = frontend::Window::open(wo, error);
     if (!page->window) {

@@ -74,15 +74,13 @@ try {
   await t.press(1, 1187, 610);
   await b.sleep(2000);
   if (shots) await page.screenshot({ path: `${shots}/desktop-level1.png` });
+  // The game's own frames over ten seconds (an animation frame may pass without one while
+  // the GPU is behind).
   const fps = await page.evaluate(() => new Promise((resolve) => {
-    let frames = 0;
+    const frames = () => Module._hauler_web_frames();
+    const first = frames();
     const start = performance.now();
-    const tick = (now) => {
-      frames += 1;
-      if (now - start < 10000) requestAnimationFrame(tick);
-      else resolve(frames / ((now - start) / 1000));
-    };
-    requestAnimationFrame(tick);
+    setTimeout(() => resolve((frames() - first) / ((performance.now() - start) / 1000)), 10000);
   }));
   console.log(`level 1 at 1280x720: ${fps.toFixed(1)} fps (goal >= 30)`);
   await t.lift(1);

@@ -7,6 +7,7 @@
 #include "frontend/window/ScreenshotFolder.h"
 #include "platform/android/Host.h"
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <thread>
@@ -330,12 +331,14 @@ void Window::prepareScene() {
                            ? std::clamp(std::min(sx, sy), 0.1f, 1.0f)
                            : 1.0f;
     }
-    if (renderScale_ >= 1) {
+    renderer_->setShadowsEnabled(quality_.shadows());
+    const float scale = renderScale();
+    if (scale >= 1) {
         renderer_->setScreenTarget(0, width_, height_);
         return;
     }
-    int w = std::max(1, static_cast<int>(static_cast<float>(width_) * renderScale_));
-    int h = std::max(1, static_cast<int>(static_cast<float>(height_) * renderScale_));
+    int w = std::max(1, static_cast<int>(static_cast<float>(width_) * scale));
+    int h = std::max(1, static_cast<int>(static_cast<float>(height_) * scale));
     if (!scene_.fbo || w != scene_.width || h != scene_.height) {
         gl::deleteFramebuffer(scene_);
         scene_ = gl::makeFramebuffer(gl::Framebuffer::Kind::PictureTexture, w, h);
@@ -344,7 +347,7 @@ void Window::prepareScene() {
 }
 
 void Window::finishScene() {
-    if (renderScale_ >= 1) {
+    if (renderScale() >= 1) {
         return;
     }
     gl::blitColour(scene_.fbo, scene_.width, scene_.height, 0, width_, height_);
@@ -478,6 +481,12 @@ void Window::afterFrame() {
     auto now = std::chrono::steady_clock::now();
     frameMs_ = std::chrono::duration<double, std::milli>(now - lastSwap_).count();
     lastSwap_ = now;
+    if (options_.adaptiveQuality && quality_.onFrame(frameMs_)) {
+        eng::Log::info(
+            "window: frames take " + std::to_string(std::lround(quality_.median())) +
+            " ms: the 3D view is drawn at " + std::to_string(std::lround(quality_.scale() * 100)) +
+            " % of the screen's resolution" + (quality_.shadows() ? "" : ", without shadows"));
+    }
 }
 
 } // namespace frontend

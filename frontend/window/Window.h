@@ -29,8 +29,10 @@
 #include "frontend/gl/Framebuffer.h"
 #include "frontend/render/GlRenderer.h"
 #include "frontend/window/FramePlugin.h"
+#include "frontend/window/QualityGovernor.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -54,6 +56,9 @@ struct WindowOptions {
     // (the executable's name). SDL_VIDEO_X11_WMCLASS / SDL_VIDEO_WAYLAND_WMCLASS in the
     // environment win.
     std::string appId;
+    // A slow device draws the 3D view at a lower resolution (QualityGovernor): for the
+    // browser, where the GPU may be a software rasteriser far slower than the screen.
+    bool adaptiveQuality = false;
 };
 
 class Window : public eng::FrameHook {
@@ -82,8 +87,9 @@ public:
     void setStatsOpen(bool open);
     // Milliseconds the last frame took from swap to swap.
     double frameMilliseconds() const { return frameMs_; }
-    // The share of the window's size the 3D pass renders at (1: all of it).
-    float renderScale() const { return renderScale_; }
+    // The share of the window's size the 3D pass renders at (1: all of it): the game's
+    // lowered resolution, or less on a slow device.
+    float renderScale() const { return std::min(renderScale_, quality_.scale()); }
     // What the last frame's 3D pass drew.
     const RenderStats& stats() const { return stats_; }
 
@@ -143,7 +149,8 @@ private:
     // The 3D pass at a lowered resolution, scaled up to the window.
     gl::Framebuffer scene_;
     int resolutionChanges_ = 0;
-    float renderScale_ = 1;
+    float renderScale_ = 1; // the game's lowered resolution
+    QualityGovernor quality_;
     std::chrono::steady_clock::time_point lastSwap_;
     std::chrono::steady_clock::time_point due_; // when the next swap is due (no vsync)
     double frameMs_ = 0;

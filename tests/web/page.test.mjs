@@ -493,3 +493,21 @@ test('a second tab is told another game is running and leaves the first alone', 
   assert.equal(await b.check(tab.page, 'expect scene MainMenu'), '');
   assert.deepEqual(b.errors(tab.log), []);
 });
+
+test('without the frame-rate limit the game keeps its time: the splash ends on time', async () => {
+  // A browser of its own (its own storage and locks), calling for frames as fast as it can.
+  const fast = await b.launch(['--disable-frame-rate-limit', '--disable-gpu-vsync']);
+  try {
+    const t = await b.open(fast, url, { width: W, height: H });
+    await b.until(t.page, 'expect scene Splash', 60);
+    const start = Date.now();
+    // The splash lasts 16 s of game time; frames the GPU had not caught up with once made
+    // single frames wait seconds and the splash took minutes.
+    await b.until(t.page, 'expect scene MainMenu', 30);
+    const seconds = (Date.now() - start) / 1000;
+    assert.ok(seconds > 14, `the splash lasted its time, not less: ${seconds} s`);
+    assert.deepEqual(b.errors(t.log), []);
+  } finally {
+    await fast.close();
+  }
+});

@@ -2,6 +2,7 @@
 // cache reads a picture once and says once that one cannot be read, and each kind of
 // framebuffer is complete (or an error naming its size).
 #include "engine/io/Log.h"
+#include "frontend/gl/Fences.h"
 #include "frontend/gl/Framebuffer.h"
 #include "frontend/gl/Program.h"
 #include "frontend/gl/Texture.h"
@@ -66,6 +67,35 @@ TEST_F(GlLayerTest, AProgramThatDoesNotBuildNamesItselfAndTheStage) {
             EXPECT_GT(message.size(), c.expected.size()) << c.what << ": the driver's log follows";
         }
     }
+}
+
+// Frames are let through while fewer than the depth are unfinished; a frame the GPU has
+// finished no longer counts.
+TEST_F(GlLayerTest, FrameFencesLetFramesThroughWhileTheGpuKeepsUp) {
+    ASSERT_TRUE(window.ok());
+    gl::FrameFences fences(2);
+    EXPECT_TRUE(fences.ready());
+    fences.mark();
+    EXPECT_EQ(fences.pending(), 1u);
+    fences.mark();
+    EXPECT_EQ(fences.pending(), 2u);
+    glFinish();
+    EXPECT_TRUE(fences.ready()) << "the GPU has finished both";
+    EXPECT_EQ(fences.pending(), 0u);
+
+    // A depth of nothing still lets one frame at a time through.
+    gl::FrameFences single(0);
+    EXPECT_TRUE(single.ready());
+    single.mark();
+    glFinish();
+    EXPECT_TRUE(single.ready());
+    for (int i = 0; i < 3; ++i) {
+        single.mark();
+    }
+    EXPECT_EQ(single.pending(), 3u);
+    glFinish();
+    EXPECT_TRUE(single.ready());
+    EXPECT_EQ(single.pending(), 0u);
 }
 
 // The first row GL holds (the bottom one, where texture coordinates start) of a texture.
