@@ -149,7 +149,9 @@ Options:
 
 Exit codes: 0 success; 1 a failed expectation (or an autoplay that did not finish
 every level); 2 a bad command line, script or content; 3 another game is running
-on the same data directory; 4 the display went away under a windowed game.
+on the same data directory; 4 the display went away under a windowed game; 5 a
+scenario or the autoplay stopped by SIGTERM or SIGINT before it was over (the
+preferences are saved).
 )";
 }
 

@@ -243,6 +243,10 @@ test('the orbit camera: one finger turns it, a second finger on the view turns i
 });
 
 test('the on-screen pedal drives level 1 to its cargo', async () => {
+  // The gas is pressed afresh here, so this drive does not hang on the finger the orbit
+  // test left down.
+  await fingers.lift(1);
+  await fingers.press(1, ...at.gas);
   await b.until(tab.page, 'expect active LevelManager/L1/LoadZone false', 60);
   await fingers.lift(1);
   // Buttons take the first finger only (it is also the pointer): Follow once the gas is let go.
